@@ -1,0 +1,207 @@
+// The software PC-9801 that kolva, vintra and the host tool run on.
+//
+// System code reaches hardware and DOS only through Machine: I/O ports, the graphics planes
+// through the GRCG, the CRT BIOS, interrupt 33h, interrupt vectors, DOS memory with its chain of
+// memory control blocks, the near heap, the console keyboard, the command processor and the DOS
+// file services. Formatted I/O and string routines stay the standard library's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace machine {
+
+constexpr int screen_width = 640;
+constexpr int screen_height = 400;
+constexpr int plane_bytes = 32768;   // a plane is addressed as 32 KB
+constexpr int screen_bytes = 32000;  // of which the first 32,000 bytes are shown
+constexpr std::array<uint16_t, 4> plane_segments{0xa800, 0xb000, 0xb800, 0xe000};  // bits 1,2,4,8
+
+constexpr int plane_offset(int x, int y) { return y * 80 + (x >> 3); }
+constexpr uint8_t pixel_mask(int x) { return uint8_t(0x80 >> (x & 7)); }
+
+// A real-mode far address.
+struct FarPtr {
+    uint16_t segment = 0;
+    uint16_t offset = 0;
+    bool is_null() const { return segment == 0 && offset == 0; }
+    bool operator==(const FarPtr&) const = default;
+};
+
+// Registers of a software interrupt (interrupt 18h and 33h).
+struct Regs {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+// An interrupt vector: a routine and the context it was installed with. A handler chains the
+// previous vector by calling `call()` on the copy it saved.
+struct InterruptVector {
+    void (*routine)(void* context) = nullptr;
+    void* context = nullptr;
+    void call() const {
+        if (routine) routine(context);
+    }
+    bool operator==(const InterruptVector&) const = default;
+};
+
+// Result of the DOS file-status call.
+struct DosStat {
+    uint32_t size = 0;
+    uint16_t mode = 0;  // 0x4000 directory, 0x8000 regular file
+};
+constexpr uint16_t dos_mode_directory = 0x4000;
+
+// Search record of find-first / find-next. `name` is the DOS name of the entry (the host name,
+// or its short alias when the host name is longer than 13 characters).
+struct FindRecord {
+    char name[14] = {};
+    uint8_t attrib = 0;  // 0x10 directory
+    uint32_t size = 0;
+    uint32_t handle = 0;  // the machine's own search state
+};
+
+// PC-9801 key codes that are not plain characters.
+enum KeyCode : int {
+    key_backspace = 8,
+    key_enter = 13,
+    key_escape = 27,
+    key_ctrl_d = 4,  // Delete
+    key_left = 0x1d,
+    key_right = 0x1c,
+    key_up = 0x1e,
+    key_down = 0x1f,
+};
+
+// How a machine is put together; tests fill it in directly, programs get it from boot().
+struct Config {
+    int memory_kb = 640;             // conventional memory of a new machine
+    uint32_t near_heap_bytes = 40000;  // what the program's data segment leaves for the heap
+    uint32_t program_paragraphs = 0x1000;  // the program's own block in DOS memory (64 KB)
+    std::string input_script;        // path of an input script: selects the virtual clock
+    bool virtual_clock = false;      // without a script: time moves only by advance_retraces()
+    bool pointing_device = false;    // without a script: is there a mouse at all
+    std::string snapshot;            // PNG written at shutdown when not empty
+    std::string display = "none";    // front end name
+    int scale = 2;                   // window scale of the sdl front end
+};
+
+class FrontEnd;
+class Script;
+struct State;
+
+class Machine {
+public:
+    explicit Machine(const Config& config = {});
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // --- I/O ports -------------------------------------------------------------------------
+    void outp(uint16_t port, uint8_t value);
+    uint8_t inp(uint16_t port);
+
+    // --- Graphics planes -------------------------------------------------------------------
+    // Plane index 0..3 is the segment of plane_segments; offsets are taken modulo 32,768.
+    // A write with the GRCG on in read-modify-write mode acts through the GRCG, as on the
+    // hardware; a read reaches one plane.
+    uint8_t vram_read(int plane, uint16_t offset);
+    void vram_write(int plane, uint16_t offset, uint8_t value);
+    // A solid-drawing write through the GRCG at a plane address (the byte is the mask). With the
+    // GRCG off it reaches plane 0 only and counts as a drawing-bracket violation.
+    void grcg_write(uint16_t offset, uint8_t mask);
+    // The same for `count` bytes in a row (a block fill of the middle bytes of a span).
+    void grcg_fill(uint16_t offset, uint8_t mask, uint16_t count);
+    // Block copies between one plane and host memory, GRCG off (the backing store).
+    void vram_copy_out(int plane, uint16_t offset, uint8_t* dst, uint16_t count);
+    void vram_copy_in(int plane, uint16_t offset, const uint8_t* src, uint16_t count);
+
+    // --- BIOS and drivers ------------------------------------------------------------------
+    void int18(Regs& regs);  // CRT BIOS: AH = 40h graphics on, 42h display area (CH)
+    void int33(Regs& regs);  // mouse driver: AX = 0 reset, 1 show, 2 hide, 3 position/buttons
+
+    // --- DOS -------------------------------------------------------------------------------
+    FarPtr dos_list_of_lists();  // function 52h: the word before it is the first MCB segment
+    InterruptVector dos_get_vector(uint8_t number);
+    void dos_set_vector(uint8_t number, InterruptVector vector);
+    uint16_t dos_allocate(uint16_t paragraphs);  // the block's segment, or 0
+    bool dos_free(uint16_t segment);
+    FarPtr farmalloc(uint32_t bytes);  // null when DOS has no block that large
+    void farfree(FarPtr block);
+    uint32_t farcoreleft();
+    // Host bytes of conventional memory at a far address; null when [p, p + length) is not
+    // inside conventional memory.
+    uint8_t* far_bytes(FarPtr p, uint32_t length);
+
+    void* near_alloc(uint32_t bytes);  // from the near heap budget; null when it is used up
+    void near_free(void* block);
+    uint16_t coreleft();
+
+    bool kbhit();
+    int getch();  // one key without echo; waits for one
+
+    int run_command_processor(const char* command_line);  // the user's shell, interactively
+
+    // File services. A name is looked up as given, else case-insensitively; backslashes are
+    // separators and a drive prefix ("A:") stands for the host's root. A short alias resolves
+    // back to its long host name.
+    std::FILE* fopen(const char* name, const char* mode);
+    int stat(const char* name, DosStat* result);  // 0, or -1
+    bool getcwd(char* buffer, std::size_t size);  // "A:\dir\sub" style; false when too long
+    bool findfirst(const char* pattern, uint8_t attrib, FindRecord* record);
+    bool findnext(FindRecord* record);
+    int remove(const char* name);
+    std::string host_path(const char* name);  // the host path a name stands for
+
+    // --- Time ------------------------------------------------------------------------------
+    // With the virtual clock, lets n retraces pass (tests without a script).
+    void advance_retraces(uint32_t n);
+    uint64_t retrace_count() const;
+
+    // --- Checks for tests ------------------------------------------------------------------
+    uint32_t bracket_violations() const;
+    uint32_t unknown_port_accesses() const;
+    void set_port_log(bool on);  // records every port write from now on
+    const std::vector<std::pair<uint16_t, uint8_t>>& port_log() const;
+    int mouse_calls(int function) const;  // how often int 33h was called with AX = function
+    bool cursor_shown() const;
+
+    // --- Whole-machine state ---------------------------------------------------------------
+    State& state();
+    const State& state() const;
+    void render_rgba(uint32_t* pixels) const;  // 640 x 400, 0xAARRGGBB, through the palette
+    bool write_snapshot(const std::string& png_path, std::string& error) const;
+    bool save_image(const std::string& path, std::string& error);
+    bool load_image(const std::string& path, std::string& error);
+
+    // Ends the program's run: its DOS blocks are freed and the snapshot is written.
+    void end_program();
+
+    // Installs a pointer and key source for tests and front ends.
+    void set_front_end(std::unique_ptr<FrontEnd> front_end);
+
+private:
+    void service();  // delivers the retraces that have passed
+    std::unique_ptr<State> state_;
+    std::unique_ptr<Script> script_;
+    std::unique_ptr<FrontEnd> front_end_;
+    Config config_;
+};
+
+// A program's machine, booted from the environment (PC98_MACHINE, PC98_DISPLAY, PC98_INPUT,
+// PC98_SNAPSHOT, PC98_SCALE, PC98_MEMORY_KB). A program that changes the machine takes the
+// image's lock and writes the image back at shutdown.
+struct Boot {
+    std::unique_ptr<Machine> machine;
+    int status = 0;  // non-zero when booting failed; the message has been written
+};
+Boot boot(const char* program, bool changes_machine);
+// Writes back the image of a program that changes the machine and releases its lock; returns
+// `status`, or 1 when the image could not be written.
+int shutdown(std::unique_ptr<Machine> machine, int status);
+
+}  // namespace machine
