@@ -1,0 +1,87 @@
+#include "pc98/display.h"
+
+namespace pc98 {
+
+namespace {
+
+constexpr uint16_t port_mode_flip_flop = 0x68;
+constexpr uint8_t mode_color_graphics = 0x02;
+constexpr uint8_t mode_400_lines = 0x08;
+constexpr uint16_t port_color_mode = 0x6a;
+constexpr uint8_t color_mode_analog = 0x01;
+constexpr uint16_t port_display_page = 0xa4;
+constexpr uint16_t port_drawing_page = 0xa6;
+
+constexpr uint16_t bios_graphics_on = 0x4000;    // AH = 40h
+constexpr uint16_t bios_display_area = 0x4200;   // AH = 42h
+constexpr uint16_t area_640x400_color = 0xc000;  // CH = C0h: 640 x 400, colour, bank 0
+
+constexpr std::array<int16_t, 4> plane_bits{1, 2, 4, 8};
+
+}  // namespace
+
+Display::Display(machine::Machine& machine) : tick_timer(machine), machine_(machine) {
+    load_font_art(font_state);
+}
+
+void Display::graphics_start() {
+    machine::Regs regs;
+    regs.ax = bios_graphics_on;
+    machine_.int18(regs);
+    regs = {};
+    regs.ax = bios_display_area;
+    regs.cx = area_640x400_color;
+    machine_.int18(regs);
+    machine_.outp(port_mode_flip_flop, mode_color_graphics);
+    machine_.outp(port_mode_flip_flop, mode_400_lines);
+    machine_.outp(port_color_mode, color_mode_analog);
+    machine_.outp(port_display_page, 0);
+    machine_.outp(port_drawing_page, 0);
+}
+
+void Display::grcg_on() {
+    if (graphics.grcg_on) return;
+    graphics.tile_color = no_tile_color;
+    machine_.outp(port_grcg_mode, grcg_mode_rmw);
+    graphics.grcg_on = true;
+}
+
+void Display::grcg_off() {
+    if (!graphics.grcg_on) return;
+    machine_.outp(port_grcg_mode, grcg_mode_off);
+    graphics.grcg_on = false;
+}
+
+void Display::set_tile_color(int16_t color) {
+    if (color == graphics.tile_color) return;
+    for (int16_t bit : plane_bits) {
+        machine_.outp(port_grcg_tile, (color & bit) ? graphics.tile_byte : uint8_t(0));
+    }
+    graphics.tile_color = color;
+}
+
+void Display::set_pattern(const uint8_t* pattern) {
+    graphics.pattern = pattern ? pattern : solid_pattern.data();
+}
+
+int16_t Display::get_pixel(int16_t x, int16_t y) {
+    if (x < 0 || x >= machine::screen_width || y < 0 || y >= machine::screen_height) return 0;
+    const auto offset = uint16_t(machine::plane_offset(x, y));
+    int16_t color = 0;
+    for (int plane = 0; plane < 4; ++plane) {
+        if (machine_.vram_read(plane, offset) & machine::pixel_mask(x)) color |= plane_bits[plane];
+    }
+    return color;
+}
+
+void Display::draw_begin() {
+    cursor_hide();
+    grcg_on();
+}
+
+void Display::draw_end() {
+    grcg_off();
+    cursor_show();
+}
+
+}  // namespace pc98

@@ -1,0 +1,38 @@
+// State and constant tables of the drawing primitives over the GRCG and the four planes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace pc98 {
+
+constexpr uint16_t port_grcg_mode = 0x7c;
+constexpr uint16_t port_grcg_tile = 0x7e;
+constexpr uint8_t grcg_mode_rmw = 0xc0;  // enabled, read-modify-write, all four planes
+constexpr uint8_t grcg_mode_off = 0x00;
+
+constexpr std::array<uint8_t, 8> pixel_masks{0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+constexpr std::array<uint8_t, 8> left_edge_masks{0xff, 0x7f, 0x3f, 0x1f, 0x0f, 0x07, 0x03, 0x01};
+constexpr std::array<uint8_t, 8> right_edge_masks{0x00, 0x80, 0xc0, 0xe0, 0xf0, 0xf8, 0xfc, 0xfe};
+
+// Patterns: screen row y uses byte (y & 7).
+inline constexpr std::array<uint8_t, 8> solid_pattern{0xff, 0xff, 0xff, 0xff,
+                                                      0xff, 0xff, 0xff, 0xff};
+inline constexpr std::array<uint8_t, 8> checker_pattern{0x55, 0xaa, 0x55, 0xaa,
+                                                        0x55, 0xaa, 0x55, 0xaa};
+// Any 8-byte window starting at phase 0..7 is a pattern: stripe_pattern.data() + phase.
+inline constexpr std::array<uint8_t, 16> stripe_pattern{
+    0xf0, 0xe1, 0xc3, 0x87, 0x0f, 0x1e, 0x3c, 0x78, 0xf0, 0xe1, 0xc3, 0x87, 0x0f, 0x1e, 0x3c, 0x78};
+
+constexpr int16_t no_tile_color = -1;
+
+struct GraphicsState {
+    bool grcg_on = false;  // port 0x7c is not written until the first switch-on
+    int16_t tile_color = no_tile_color;
+    uint8_t tile_byte = 0xff;
+    const uint8_t* pattern = solid_pattern.data();
+    int16_t bitmap_color = 0;               // colour of put_bitmap
+    std::array<uint8_t, 82> line_buffer{};  // one shifted bitmap row
+};
+
+}  // namespace pc98
