@@ -1,0 +1,252 @@
+#include "tools/mag_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "tests/tools/mag_encoder.h"
+
+namespace {
+
+using tools::Picture;
+using tools_test::encode_mag;
+using tools_test::MagEncoding;
+using tools_test::MagOptions;
+
+uint32_t next_random(uint32_t& seed) {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 16;
+}
+
+// A picture with flat areas, stripes and noise, so that every kind of unit occurs.
+Picture known_picture(int x, int y, int width, int height, uint32_t seed = 1) {
+    Picture p;
+    p.x = x;
+    p.y = y;
+    p.width = width;
+    p.height = height;
+    p.pixels.resize(std::size_t(width) * height);
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px) {
+            uint8_t v;
+            if (px < width / 3)
+                v = uint8_t((py / 5) % 16);
+            else if (px < 2 * width / 3)
+                v = uint8_t((px / 2 + py) % 3 + 4);
+            else
+                v = uint8_t(next_random(seed) % 16);
+            p.pixels[std::size_t(py) * width + px] = v;
+        }
+    for (int i = 0; i < 16; ++i) p.palette[i] = {uint8_t(i), uint8_t(15 - i), uint8_t(i * 7 % 16)};
+    return p;
+}
+
+Picture decode_ok(const std::vector<uint8_t>& bytes) {
+    Picture out;
+    std::string error;
+    EXPECT_TRUE(tools::decode_mag_picture(bytes, out, error)) << error;
+    return out;
+}
+
+void expect_same(const Picture& got, const Picture& want) {
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    EXPECT_EQ(got.pixels, want.pixels);
+    EXPECT_EQ(got.palette, want.palette);
+}
+
+struct Geometry {
+    const char* name;
+    int x, y, width, height;
+};
+
+class MagRoundTrip : public ::testing::TestWithParam<Geometry> {};
+
+TEST_P(MagRoundTrip, DecodesBackToTheSamePixels) {
+    const Geometry& g = GetParam();
+    const Picture want = known_picture(g.x, g.y, g.width, g.height);
+    const MagEncoding mag = encode_mag(want);
+    expect_same(decode_ok(mag.bytes), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MagRoundTrip,
+                         ::testing::Values(Geometry{"whole_screen", 0, 0, 640, 400},
+                                           Geometry{"one_column", 0, 0, 8, 400},
+                                           Geometry{"one_line", 0, 0, 640, 1},
+                                           Geometry{"placed", 24, 37, 96, 50},
+                                           Geometry{"bottom_right_corner", 632, 399, 8, 1}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Two unit values at random: every copy position finds matches.
+Picture two_unit_picture(uint32_t seed) {
+    Picture p;
+    p.width = 64;
+    p.height = 40;
+    p.pixels.resize(64 * 40);
+    for (int y = 0; y < p.height; ++y)
+        for (int u = 0; u < 16; ++u) {
+            const bool first = next_random(seed) % 2;
+            for (int k = 0; k < 4; ++k)
+                p.pixels[std::size_t(y) * 64 + 4 * u + k] = uint8_t(first ? k : 15 - k * 3);
+        }
+    return p;
+}
+
+class MagCopyPosition : public ::testing::TestWithParam<int> {};
+
+TEST_P(MagCopyPosition, CopiesTheUnitAtItsDistance) {
+    const Picture want = two_unit_picture(uint32_t(GetParam()) * 77);
+    MagOptions options;
+    options.forced_position = GetParam();
+    const MagEncoding mag = encode_mag(want, options);
+    ASSERT_GT(mag.uses[GetParam()], 20) << "the picture must exercise this position";
+    expect_same(decode_ok(mag.bytes), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFifteen, MagCopyPosition, ::testing::Range(1, 16));
+
+TEST(MagGeometry, AStartInsideAColumnCoversTheWholeColumn) {
+    const Picture want = known_picture(16, 3, 32, 10);
+    MagOptions options;
+    options.x_start_offset = 5;  // x start 21 still means the column from 16
+    expect_same(decode_ok(encode_mag(want, options).bytes), want);
+}
+
+TEST(MagGeometry, TwoHundredLinePictureHasEveryLineDoubled) {
+    const Picture lines = known_picture(8, 10, 64, 190);
+    MagOptions options;
+    options.screen_mode = 0x01;
+    const Picture got = decode_ok(encode_mag(lines, options).bytes);
+    EXPECT_EQ(got.x, 8);
+    EXPECT_EQ(got.y, 20);
+    ASSERT_EQ(got.height, 380);
+    ASSERT_EQ(got.width, 64);
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(got.at(x, y), lines.at(x, y / 2)) << x << "," << y;
+}
+
+TEST(MagPalette, LevelsAreTheHighNibbles) {
+    Picture want = known_picture(0, 0, 8, 2);
+    std::vector<uint8_t> bytes = encode_mag(want).bytes;
+    tools::Palette16 palette;
+    std::string error;
+    ASSERT_TRUE(tools::decode_mag_palette(bytes, palette, error)) << error;
+    EXPECT_EQ(palette, want.palette);
+}
+
+TEST(MagFile, ReadsFromDisk) {
+    const Picture want = known_picture(40, 40, 120, 80);
+    const auto path = std::filesystem::temp_directory_path() / "mag_file_reads_from_disk.mag";
+    const auto bytes = encode_mag(want).bytes;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    Picture got;
+    std::string error;
+    ASSERT_TRUE(tools::read_mag_picture(path.string(), got, error)) << error;
+    expect_same(got, want);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(tools::read_mag_picture(path.string(), got, error));
+    EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+}
+
+// --- Damaged and refused files -----------------------------------------------------------
+
+void put32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+uint32_t get32(const std::vector<uint8_t>& b, std::size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
+}
+
+// First line: units 0 and 1 equal, so the encoder writes flag byte 0x01 as flag B's first
+// byte; a test can turn it into a copy from outside the picture.
+Picture first_line_repeats() {
+    Picture p = known_picture(0, 0, 64, 8);
+    for (int x = 0; x < 4; ++x) p.pixels[std::size_t(4 + x)] = p.pixels[std::size_t(x)];
+    for (int x = 8; x < 64; ++x) p.pixels[std::size_t(x)] = uint8_t(x % 16);
+    return p;
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(MagEncoding&)> apply;
+    const char* message_part;
+};
+
+class MagRefused : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(MagRefused, GivesAClearMessageAndDrawsNothing) {
+    MagEncoding mag = encode_mag(first_line_repeats());
+    ASSERT_EQ(mag.bytes[mag.flag_b_at], 0x01);
+    GetParam().apply(mag);
+    Picture picture;
+    picture.width = 3;
+    std::string error;
+    EXPECT_FALSE(tools::decode_mag_picture(mag.bytes, picture, error));
+    EXPECT_NE(error.find(GetParam().message_part), std::string::npos) << error;
+    EXPECT_EQ(picture.width, 3);
+    EXPECT_TRUE(picture.pixels.empty());
+}
+
+const std::size_t flag_b_size_field = 20, pixel_size_field = 28;
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, MagRefused,
+    ::testing::Values(
+        Damage{"signature", [](MagEncoding& m) { m.bytes[5] = '3'; }, "not a MAG"},
+        Damage{"empty", [](MagEncoding& m) { m.bytes.clear(); }, "not a MAG"},
+        Damage{"no_header", [](MagEncoding& m) { m.bytes.resize(m.header_at); },
+               "header is cut short"},
+        Damage{"palette_cut", [](MagEncoding& m) { m.bytes.resize(m.header_at + 60); },
+               "header is cut short"},
+        Damage{"256_colours", [](MagEncoding& m) { m.bytes[m.header_at + 3] |= 0x80; },
+               "256-colour"},
+        Damage{"end_before_start",
+               [](MagEncoding& m) { m.bytes[m.header_at + 8] = 0, m.bytes[m.header_at + 4] = 9; },
+               "end lies before its start"},
+        Damage{
+            "taller_than_screen",
+            [](MagEncoding& m) { m.bytes[m.header_at + 10] = 0x90, m.bytes[m.header_at + 11] = 1; },
+            "does not fit"},
+        Damage{"200_lines_too_many",
+               [](MagEncoding& m) {
+                   m.bytes[m.header_at + 3] = 0x01;
+                   m.bytes[m.header_at + 6] = 195;  // 8 lines from 195: 406 > 400
+                   m.bytes[m.header_at + 10] = 202;
+               },
+               "does not fit"},
+        Damage{"flag_b_short",
+               [](MagEncoding& m) {
+                   put32(m.bytes, m.header_at + flag_b_size_field,
+                         get32(m.bytes, m.header_at + flag_b_size_field) - 1);
+               },
+               "flag B ends early"},
+        Damage{"pixel_data_short",
+               [](MagEncoding& m) {
+                   put32(m.bytes, m.header_at + pixel_size_field,
+                         get32(m.bytes, m.header_at + pixel_size_field) - 2);
+               },
+               "pixel data ends early"},
+        Damage{"flag_a_empty",
+               [](MagEncoding& m) {
+                   put32(m.bytes, m.header_at + 16, get32(m.bytes, m.header_at + 12));
+               },
+               "flag A ends early"},
+        Damage{"flag_b_before_flag_a", [](MagEncoding& m) { put32(m.bytes, m.header_at + 16, 4); },
+               "outside the file"},
+        Damage{"file_cut_short", [](MagEncoding& m) { m.bytes.pop_back(); }, "outside the file"},
+        Damage{"huge_offset", [](MagEncoding& m) { put32(m.bytes, m.header_at + 24, 0xfffffff0u); },
+               "outside the file"},
+        Damage{"copy_from_above_the_first_line",
+               [](MagEncoding& m) { m.bytes[m.flag_b_at] = 0x41; }, "outside the picture"},
+        Damage{"copy_from_left_of_the_first_column",
+               [](MagEncoding& m) { m.bytes[m.flag_b_at] = 0x31; }, "outside the picture"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace

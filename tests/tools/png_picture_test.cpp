@@ -1,0 +1,192 @@
+#include "tools/png_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "tests/tools/png_writer.h"
+
+namespace {
+
+using tools_test::Rgb8;
+
+std::string temp_path(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string unique = std::string(info->test_suite_name()) + "_" + info->name() + "_" + name;
+    for (char& c : unique)
+        if (c == '/') c = '_';
+    return (std::filesystem::temp_directory_path() / unique).string();
+}
+
+Rgb8 color_of(int i) {  // distinct colours whose high nibbles are distinct too
+    return {uint8_t(i * 16 + 3), uint8_t(255 - i * 16), uint8_t((i * 5 % 16) * 16 + 8)};
+}
+
+struct PngCase {
+    const char* name;
+    int width, height;
+    int colors;                       // distinct colours in the picture
+    std::function<int(int, int)> at;  // colour number 0..colors-1 of a pixel
+    enum Kind { indexed, indexed_high, rgb, rgba } kind;
+    int bit_depth;
+};
+
+class PngRead : public ::testing::TestWithParam<PngCase> {};
+
+TEST_P(PngRead, GivesPixelsAndPaletteOfTheFile) {
+    const PngCase& c = GetParam();
+    std::vector<uint8_t> numbers(std::size_t(c.width) * c.height);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            numbers[std::size_t(y) * c.width + x] = uint8_t(c.at(x, y));
+    const std::string path = temp_path("in.png");
+    if (c.kind == PngCase::indexed || c.kind == PngCase::indexed_high) {
+        // indexed_high puts the colours at entries 200 and up of a 256-entry palette.
+        const int base = c.kind == PngCase::indexed_high ? 200 : 0;
+        std::vector<Rgb8> palette(c.kind == PngCase::indexed_high ? 256 : c.colors);
+        for (int i = 0; i < c.colors; ++i) palette[base + i] = color_of(i);
+        std::vector<uint8_t> indices(numbers);
+        for (uint8_t& v : indices) v = uint8_t(v + base);
+        tools_test::write_indexed_png(path, c.width, c.height, indices, palette, c.bit_depth);
+    } else {
+        std::vector<Rgb8> pixels(numbers.size());
+        for (std::size_t i = 0; i < numbers.size(); ++i) pixels[i] = color_of(numbers[i]);
+        tools_test::write_rgb_png(path, c.width, c.height, pixels, c.kind == PngCase::rgba);
+    }
+
+    tools::Picture picture;
+    std::string error;
+    ASSERT_TRUE(tools::read_png_picture(path, picture, error)) << error;
+    EXPECT_EQ(picture.x, 0);
+    EXPECT_EQ(picture.y, 0);
+    ASSERT_EQ(picture.width, c.width);
+    ASSERT_EQ(picture.height, c.height);
+    // Indexed files with entries 0..15 keep their numbers; the others are numbered in the
+    // order their colours first appear.
+    std::vector<int> index_of(16, -1);
+    int next = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const int n = numbers[i];
+        if (c.kind == PngCase::indexed)
+            index_of[n] = n;
+        else if (index_of[n] < 0)
+            index_of[n] = next++;
+        ASSERT_EQ(picture.pixels[i], index_of[n]) << "pixel " << i;
+    }
+    for (int n = 0; n < c.colors; ++n) {
+        if (index_of[n] < 0) continue;
+        const tools::Level3& entry = picture.palette[index_of[n]];
+        const Rgb8 rgb = color_of(n);
+        EXPECT_EQ(entry, (tools::Level3{uint8_t(rgb.green >> 4), uint8_t(rgb.red >> 4),
+                                        uint8_t(rgb.blue >> 4)}))
+            << "colour " << n;
+    }
+    std::filesystem::remove(path);
+}
+
+int stripes16(int x, int y) {
+    return (x / 3 + y) % 16;
+}
+int reversed16(int x, int y) {
+    return 15 - (x + 2 * y) % 16;
+}
+int checker2(int x, int y) {
+    return (x + y) % 2;
+}
+int four(int x, int y) {
+    return (x * y) % 4;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PngRead,
+    ::testing::Values(
+        PngCase{"indexed4", 37, 11, 16, stripes16, PngCase::indexed, 4},
+        PngCase{"indexed1", 19, 5, 2, checker2, PngCase::indexed, 1},
+        PngCase{"indexed2", 9, 9, 4, four, PngCase::indexed, 2},
+        PngCase{"indexed8", 20, 20, 16, stripes16, PngCase::indexed, 8},
+        PngCase{"indexed_high_entries", 20, 7, 16, reversed16, PngCase::indexed_high, 8},
+        PngCase{"rgb", 33, 17, 16, reversed16, PngCase::rgb, 8},
+        PngCase{"rgba", 16, 16, 16, stripes16, PngCase::rgba, 8},
+        PngCase{"whole_screen", 640, 400, 16, stripes16, PngCase::indexed, 4},
+        PngCase{"one_colour", 640, 400, 1, [](int, int) { return 0; }, PngCase::rgb, 8}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+struct Refusal {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* message_part;
+};
+
+class PngRefused : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(PngRefused, GivesAClearMessageAndLeavesThePictureAlone) {
+    const Refusal& r = GetParam();
+    const std::string path = temp_path("bad.png");
+    r.make(path);
+    tools::Picture picture;
+    picture.width = 7;
+    picture.pixels = {1, 2, 3};
+    std::string error;
+    EXPECT_FALSE(tools::read_png_picture(path, picture, error));
+    EXPECT_NE(error.find(r.message_part), std::string::npos) << error;
+    EXPECT_EQ(picture.width, 7);
+    EXPECT_EQ(picture.pixels, (std::vector<uint8_t>{1, 2, 3}));
+    std::filesystem::remove(path);
+}
+
+std::vector<Rgb8> colors_17() {
+    std::vector<Rgb8> pixels;
+    for (int i = 0; i < 17; ++i) pixels.push_back(color_of(i % 16));
+    // The 17th differs from colour 0 only below the high nibble: still a colour of its own.
+    pixels[16].red = uint8_t(color_of(0).red + 1);
+    return pixels;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+void write_cut_png(const std::string& path) {
+    std::vector<Rgb8> pixels(64 * 64);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = color_of(int(i * 7 % 16));
+    tools_test::write_rgb_png(path, 64, 64, pixels);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, PngRefused,
+    ::testing::Values(
+        Refusal{"seventeen_rgb_colours",
+                [](const std::string& p) { tools_test::write_rgb_png(p, 17, 1, colors_17()); },
+                "more than 16 colours"},
+        Refusal{"seventeen_indexed_entries",
+                [](const std::string& p) {
+                    std::vector<Rgb8> palette(32);
+                    std::vector<uint8_t> indices;
+                    for (int i = 0; i < 17; ++i) {
+                        palette[15 + i] = color_of(i % 16);
+                        indices.push_back(uint8_t(15 + i));
+                    }
+                    palette[31] = {7, 7, 7};
+                    tools_test::write_indexed_png(p, 17, 1, indices, palette);
+                },
+                "more than 16 colours"},
+        Refusal{"too_wide",
+                [](const std::string& p) {
+                    tools_test::write_rgb_png(p, 641, 1, std::vector<Rgb8>(641));
+                },
+                "at most 640 x 400"},
+        Refusal{"too_tall",
+                [](const std::string& p) {
+                    tools_test::write_rgb_png(p, 1, 401, std::vector<Rgb8>(401));
+                },
+                "at most 640 x 400"},
+        Refusal{"text_file", [](const std::string& p) { write_text(p, "not a picture at all"); },
+                "not a PNG"},
+        Refusal{"cut_short", write_cut_png, "damaged PNG"},
+        Refusal{"missing", [](const std::string&) {}, "cannot be opened"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace

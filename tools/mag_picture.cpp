@@ -1,0 +1,218 @@
+#include "tools/mag_picture.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "machine/machine.h"
+#include "tools/read_file.h"
+
+namespace tools {
+namespace {
+
+constexpr char signature[] = "MAKI02  ";
+constexpr std::size_t header_size = 32;
+constexpr std::size_t palette_size = 48;
+// The largest picture, 640 x 400, needs far less than this; anything larger is not a MAG.
+constexpr std::size_t max_file_size = 4u << 20;
+
+constexpr std::array<int, 16> copy_dx{0, 1, 2, 4, 0, 1, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
+constexpr std::array<int, 16> copy_dy{0, 0, 0, 0, 1, 1, 2, 2, 2, 4, 4, 4, 8, 8, 8, 16};
+
+uint16_t word_at(std::span<const uint8_t> b, std::size_t at) {
+    return uint16_t(b[at] | b[at + 1] << 8);
+}
+uint32_t dword_at(std::span<const uint8_t> b, std::size_t at) {
+    return uint32_t(word_at(b, at)) | uint32_t(word_at(b, at + 2)) << 16;
+}
+
+struct Header {
+    std::size_t start = 0;  // offsets below count from here
+    uint8_t screen_mode = 0;
+    uint16_t x_start = 0, y_start = 0, x_end = 0, y_end = 0;
+    uint32_t flag_a_offset = 0, flag_b_offset = 0, flag_b_size = 0;
+    uint32_t pixel_offset = 0, pixel_size = 0;
+};
+
+// screen mode byte of the header: bit 0 200 lines, bit 7 256 colours
+constexpr uint8_t mode_200_lines = 0x01;
+constexpr uint8_t mode_256_colours = 0x80;
+
+bool find_header(std::span<const uint8_t> b, Header& h, std::string& error) {
+    if (!is_mag_signature(b)) {
+        error = "is not a MAG picture";
+        return false;
+    }
+    // The 4-byte machine code follows the signature; the comment after the user name ends
+    // with 0x1a, and the header starts at the next zero byte.
+    std::size_t at = 12;
+    while (at < b.size() && b[at] != 0x1a) ++at;
+    while (at < b.size() && b[at] != 0x00) ++at;
+    if (at + header_size + palette_size > b.size()) {
+        error = "is a damaged MAG picture: its header is cut short";
+        return false;
+    }
+    h.start = at;
+    h.screen_mode = b[at + 3];
+    h.x_start = word_at(b, at + 4);
+    h.y_start = word_at(b, at + 6);
+    h.x_end = word_at(b, at + 8);
+    h.y_end = word_at(b, at + 10);
+    h.flag_a_offset = dword_at(b, at + 12);
+    h.flag_b_offset = dword_at(b, at + 16);
+    h.flag_b_size = dword_at(b, at + 20);
+    h.pixel_offset = dword_at(b, at + 24);
+    h.pixel_size = dword_at(b, at + 28);
+    return true;
+}
+
+// A stream of the file: [offset, offset + size) counted from the header, read front to back.
+class Stream {
+  public:
+    Stream(std::span<const uint8_t> file, std::size_t start, uint64_t offset, uint64_t size) {
+        if (start + offset + size <= file.size())
+            bytes_ = file.subspan(start + std::size_t(offset), std::size_t(size));
+        else
+            valid_ = false;
+    }
+    bool valid() const { return valid_; }
+    std::optional<uint8_t> next_byte() {
+        if (pos_ >= bytes_.size()) return std::nullopt;
+        return bytes_[pos_++];
+    }
+    std::optional<bool> next_bit() {  // most significant bit of each byte first
+        if (bit_ / 8 >= bytes_.size()) return std::nullopt;
+        const bool bit = bytes_[bit_ / 8] & (0x80 >> (bit_ % 8));
+        ++bit_;
+        return bit;
+    }
+
+  private:
+    std::span<const uint8_t> bytes_;
+    std::size_t pos_ = 0;
+    std::size_t bit_ = 0;
+    bool valid_ = true;
+};
+
+// Decodes the units (2 bytes, 4 pixels each) of `lines` lines of `units` units.
+bool decode_units(std::span<const uint8_t> file, const Header& h, int units, int lines,
+                  std::vector<uint16_t>& out, std::string& error) {
+    Stream flag_a(file, h.start, h.flag_a_offset, uint64_t(h.flag_b_offset) - h.flag_a_offset);
+    Stream flag_b(file, h.start, h.flag_b_offset, h.flag_b_size);
+    Stream pixel(file, h.start, h.pixel_offset, h.pixel_size);
+    if (h.flag_b_offset < h.flag_a_offset || !flag_a.valid() || !flag_b.valid() || !pixel.valid()) {
+        error = "is a damaged MAG picture: its data lies outside the file";
+        return false;
+    }
+    std::vector<uint8_t> flag_line(std::size_t(units / 2), 0);
+    out.assign(std::size_t(units) * lines, 0);
+    for (int y = 0; y < lines; ++y) {
+        for (int i = 0; i < units / 2; ++i) {
+            const auto changed = flag_a.next_bit();
+            if (!changed) {
+                error = "is a damaged MAG picture: flag A ends early";
+                return false;
+            }
+            if (*changed) {
+                const auto x = flag_b.next_byte();
+                if (!x) {
+                    error = "is a damaged MAG picture: flag B ends early";
+                    return false;
+                }
+                flag_line[i] ^= *x;
+            }
+            for (int half = 0; half < 2; ++half) {
+                const int action = half == 0 ? flag_line[i] >> 4 : flag_line[i] & 0x0f;
+                const int u = 2 * i + half;
+                uint16_t& unit = out[std::size_t(y) * units + u];
+                if (action == 0) {
+                    const auto hi = pixel.next_byte();
+                    const auto lo = pixel.next_byte();
+                    if (!hi || !lo) {
+                        error = "is a damaged MAG picture: its pixel data ends early";
+                        return false;
+                    }
+                    unit = uint16_t(*hi << 8 | *lo);
+                    continue;
+                }
+                const int sx = u - copy_dx[action];
+                const int sy = y - copy_dy[action];
+                if (sx < 0 || sy < 0) {
+                    error = "is a damaged MAG picture: it copies from outside the picture";
+                    return false;
+                }
+                unit = out[std::size_t(sy) * units + sx];
+            }
+        }
+    }
+    return true;
+}
+
+Palette16 palette_after(std::span<const uint8_t> b, const Header& h) {
+    Palette16 palette;
+    const std::size_t at = h.start + header_size;
+    for (int i = 0; i < 16; ++i)
+        palette[i] = {level4(b[at + 3 * i]), level4(b[at + 3 * i + 1]), level4(b[at + 3 * i + 2])};
+    return palette;
+}
+
+}  // namespace
+
+bool is_mag_signature(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), signature, 8) == 0;
+}
+
+bool decode_mag_palette(std::span<const uint8_t> bytes, Palette16& palette, std::string& error) {
+    Header h;
+    if (!find_header(bytes, h, error)) return false;
+    palette = palette_after(bytes, h);
+    return true;
+}
+
+bool decode_mag_picture(std::span<const uint8_t> bytes, Picture& picture, std::string& error) {
+    Header h;
+    if (!find_header(bytes, h, error)) return false;
+    if (h.screen_mode & mode_256_colours) {
+        error = "is a 256-colour MAG picture; the screen has 16 colours";
+        return false;
+    }
+    if (h.x_start > h.x_end || h.y_start > h.y_end) {
+        error = "is a damaged MAG picture: its end lies before its start";
+        return false;
+    }
+    const int line_height = h.screen_mode & mode_200_lines ? 2 : 1;
+    const int x0 = h.x_start & ~7;
+    const int width = (h.x_end | 7) - x0 + 1;
+    const int lines = h.y_end - h.y_start + 1;
+    const int y0 = h.y_start * line_height;
+    if (x0 + width > machine::screen_width || y0 + lines * line_height > machine::screen_height) {
+        error = "does not fit on the 640 x 400 screen";
+        return false;
+    }
+    std::vector<uint16_t> units;
+    if (!decode_units(bytes, h, width / 4, lines, units, error)) return false;
+
+    Picture result;
+    result.x = x0;
+    result.y = y0;
+    result.width = width;
+    result.height = lines * line_height;
+    result.palette = palette_after(bytes, h);
+    result.pixels.resize(std::size_t(width) * result.height);
+    for (int y = 0; y < result.height; ++y) {
+        const uint16_t* line = &units[std::size_t(y / line_height) * (width / 4)];
+        uint8_t* row = &result.pixels[std::size_t(y) * width];
+        for (int x = 0; x < width; ++x) row[x] = uint8_t(line[x / 4] >> (12 - 4 * (x % 4)) & 15);
+    }
+    picture = std::move(result);
+    return true;
+}
+
+bool read_mag_picture(const std::string& path, Picture& picture, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!read_file(path, max_file_size, bytes, error)) return false;
+    return decode_mag_picture(bytes, picture, error);
+}
+
+}  // namespace tools
