@@ -1,0 +1,31 @@
+// The editor as one object: the machine it runs on, the display layer, the window system, and
+// every part of the editor's own state. Each part of the editor is a member here.
+#pragma once
+
+#include "kolva/options.h"
+#include "kolva/palette_store.h"
+#include "kolva/settings.h"
+#include "machine/machine.h"
+#include "pc98/display.h"
+#include "zet/zet.h"
+
+namespace kolva {
+
+struct App {
+    explicit App(machine::Machine& m) : machine(m), display(m), zet(display), palette(m) {}
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Reports an error with the program's name in front; returns -1.
+    int put_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    machine::Machine& machine;
+    pc98::Display display;
+    zet::Zet zet;
+    Options options;
+    Settings settings;
+    PaletteStore palette;
+    machine::FarPtr file_list{};  // the file selector's list, taken and given back by start-up
+};
+
+}  // namespace kolva

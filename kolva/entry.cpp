@@ -1,0 +1,75 @@
+#include "kolva/entry.h"
+
+#include <cstdio>
+
+#include "kolva/app.h"
+#include "kolva/config_files.h"
+#include "kolva/main_loop.h"
+#include "kolva/state_file.h"
+
+namespace kolva {
+
+namespace {
+
+// Hands the command-line settings to the layers that keep the live copies.
+void pass_options_down(App& app) {
+    const Options& options = app.options;
+    app.display.colors = options.colors;
+    app.display.tick_timer.state.software_tick_divisor = options.software_tick_divisor;
+    app.zet.program_name = options.program_name;
+    app.zet.zet_debug = options.zet_debug;
+}
+
+// The mouse driver must be there before anything is read; false when it is not.
+bool check_mouse(App& app) {
+    int16_t type = app.display.pointer_reset();
+    if (app.options.debug_mode) std::printf("mouse type = %d\n", type);
+    if (type != pc98::mouse_type_buttons) {
+        app.put_error("Microsoft type mouse driver is not installed!");
+        return false;
+    }
+    std::fputs("\x1b[2J", stdout);  // clears the text screen that lies over the graphics
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+int run_kolva(App& app, int argc, const char* const* argv) {
+    Options& options = app.options;
+    if (!read_command_line(options, argc, argv)) return show_usage();
+    pass_options_down(app);
+
+    if (!options.skip_setup && !check_mouse(app)) return startup_failure;
+
+    read_config_files(app.machine, options, app.settings);
+    read_state_file(app.machine, options, app.settings);
+
+    app.palette.resident = app.palette.find_resident_palette();
+    if (app.palette.resident.is_null()) {
+        app.put_error("Resident palette not found!");
+        zet::remove_backing_file(app.zet);
+        return startup_failure;
+    }
+
+    zet::ZetDisplay* display = zet::ZetOpen(app.zet, nullptr);
+    app.file_list = app.machine.farmalloc(file_list_bytes);
+    if (app.file_list.is_null()) {
+        app.put_error("More core!");
+        zet::ZetClose(app.zet, display);
+        zet::remove_backing_file(app.zet);
+        return startup_failure;
+    }
+
+    int result = main_loop(app);
+
+    if (!options.skip_setup) app.palette.apply_brightness();
+    write_state_file(app.machine, options, app.settings);
+    app.machine.farfree(app.file_list);
+    app.file_list = {};
+    zet::ZetClose(app.zet, display);
+    zet::remove_backing_file(app.zet);
+    return result;
+}
+
+}  // namespace kolva

@@ -1,0 +1,19 @@
+// Start-up and shut-down of kolva around the main loop.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/machine.h"
+
+namespace kolva {
+
+struct App;
+
+constexpr uint32_t file_list_bytes = 21504;  // 1024 entries of the file selector's list
+constexpr int startup_failure = -1;
+
+// Reads the command line, checks the machine, reads the settings, runs the editor and takes
+// everything down again; returns the exit status. argv must outlive the App.
+int run_kolva(App& app, int argc, const char* const* argv);
+
+}  // namespace kolva
