@@ -1,0 +1,49 @@
+#include "kcf/header.h"
+
+#include <algorithm>
+
+namespace kcf {
+
+namespace {
+
+// Header fields: magic 0..3, file mark 4, bits 5, colours 8..9, palettes 10..11.
+constexpr int mark_at = 4;
+constexpr int bits_at = 5;
+constexpr int colors_at = 8;
+constexpr int palettes_at = 10;
+
+void put_u16(HeaderBytes& bytes, int at, uint16_t value) {
+    bytes[at] = uint8_t(value & 0xff);
+    bytes[at + 1] = uint8_t(value >> 8);
+}
+
+uint16_t get_u16(std::span<const uint8_t, header_size> bytes, int at) {
+    return uint16_t(bytes[at] | (bytes[at + 1] << 8));
+}
+
+}  // namespace
+
+HeaderBytes make_kcf_header(const KcfFormat& format) {
+    HeaderBytes bytes{};
+    std::copy(kcf_magic.begin(), kcf_magic.end(), bytes.begin());
+    bytes[mark_at] = palette_file_mark;
+    bytes[bits_at] = format.bits;
+    put_u16(bytes, colors_at, format.colors);
+    put_u16(bytes, palettes_at, format.palettes);
+    return bytes;
+}
+
+std::optional<KcfFormat> parse_kcf_header(std::span<const uint8_t, header_size> bytes) {
+    if (bytes[mark_at] != palette_file_mark) return std::nullopt;
+    return KcfFormat{.kissgs = true,
+                     .bits = bytes[bits_at],
+                     .colors = get_u16(bytes, colors_at),
+                     .palettes = get_u16(bytes, palettes_at)};
+}
+
+bool has_kcf_magic(std::span<const uint8_t> bytes) {
+    return bytes.size() >= kcf_magic.size() &&
+           std::equal(kcf_magic.begin(), kcf_magic.end(), bytes.begin());
+}
+
+}  // namespace kcf

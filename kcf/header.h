@@ -1,0 +1,39 @@
+// The 32-byte KISS/GS header that opens a KCF file of the new layout.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "kcf/levels.h"
+
+namespace kcf {
+
+constexpr std::array<uint8_t, 4> kcf_magic{'K', 'i', 'S', 'S'};
+constexpr uint8_t palette_file_mark = 0x10;
+constexpr uint32_t header_size = 32;
+
+// The shape of a KCF file: its layout, the size of a colour and of a palette, and how many
+// palettes it holds. The old layout is 12 bits, 16 colours, headerless.
+struct KcfFormat {
+    bool kissgs = false;
+    uint8_t bits = 12;
+    uint16_t colors = 16;
+    uint16_t palettes = 16;
+    uint32_t record_size() const { return record_bytes(bits, colors); }
+    bool operator==(const KcfFormat&) const = default;
+};
+
+using HeaderBytes = std::array<uint8_t, header_size>;
+
+// The header for a format: magic, file mark, bits, colours and palettes low byte first, zeros
+// elsewhere.
+HeaderBytes make_kcf_header(const KcfFormat& format);
+// Bits, colours and palettes of a header; nothing when the file mark is not a palette file's.
+// The magic is the caller's to check, since it decides the layout before the header is read.
+std::optional<KcfFormat> parse_kcf_header(std::span<const uint8_t, header_size> bytes);
+
+bool has_kcf_magic(std::span<const uint8_t> bytes);
+
+}  // namespace kcf

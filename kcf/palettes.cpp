@@ -1,0 +1,104 @@
+#include "kcf/palettes.h"
+
+#include <algorithm>
+
+#include "kcf/header.h"
+#include "kcf/levels.h"
+
+namespace kcf {
+
+namespace {
+
+constexpr std::size_t set_entries = std::tuple_size_v<PaletteSet>;
+
+// Reads a whole record: its head, as much as the buffer holds, stays in `work`; the rest of a
+// longer record is read through a buffer of its own and dropped. The first 16 entries always
+// lie in the head (at most 16 entries of 32 bytes).
+bool read_record(std::FILE* file, WorkBuffer& work, uint32_t length) {
+    uint32_t head = std::min<uint32_t>(length, work.size());
+    if (std::fread(work.data(), 1, head, file) != head) return false;
+    WorkBuffer skip;
+    for (uint32_t remaining = length - head; remaining > 0;) {
+        uint32_t part = std::min<uint32_t>(remaining, skip.size());
+        if (std::fread(skip.data(), 1, part, file) != part) return false;
+        remaining -= part;
+    }
+    return true;
+}
+
+// Byte j of an entry of `size` bytes; bytes an entry does not have count as 0.
+uint8_t entry_byte(const uint8_t* entry, uint32_t size, uint32_t j) {
+    return j < size ? entry[j] : 0;
+}
+
+void decode_set(const WorkBuffer& work, const KcfFormat& format, PaletteSet& row) {
+    uint32_t size = entry_bytes(format.bits);
+    std::size_t n = std::min<std::size_t>(format.colors, set_entries);
+    for (std::size_t k = 0; k < n; ++k) {
+        const uint8_t* entry = work.data() + k * size;
+        ColorGRB& color = row[k];
+        if (format.bits == 12) {
+            color.blue = entry[0] & 0x0f;
+            color.red = entry[0] >> 4;
+            color.green = entry[1];
+        } else {
+            color.red = level_from_8bit(entry_byte(entry, size, 0));
+            color.green = level_from_8bit(entry_byte(entry, size, 1));
+            color.blue = level_from_8bit(entry_byte(entry, size, 2));
+        }
+    }
+}
+
+}  // namespace
+
+int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBuffer& work,
+                      Layout layout, int16_t first, int16_t count) {
+    KcfFormat format;
+    if (layout == Layout::kissgs) {
+        if (std::fread(work.data(), 1, header_size, file) != header_size) return 0;
+        auto parsed =
+            parse_kcf_header(std::span<const uint8_t, header_size>(work.data(), header_size));
+        if (!parsed) return 0;
+        format = *parsed;
+    }
+    int i = 0;
+    for (; i < format.palettes; ++i) {
+        if (!read_record(file, work, format.record_size())) break;
+        int row = i - first;
+        if (row >= 0 && row < count && row < int(destination.size())) {
+            decode_set(work, format, destination[row]);
+        }
+    }
+    return i;
+}
+
+int kcf_write_palettes(std::span<const PaletteSet> source, std::FILE* file, Layout layout) {
+    KcfFormat format{.kissgs = layout == Layout::kissgs,
+                     .bits = uint8_t(layout == Layout::kissgs ? 24 : 12),
+                     .colors = set_entries,
+                     .palettes = uint16_t(source.size())};
+    if (format.kissgs) {
+        HeaderBytes header = make_kcf_header(format);
+        if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) return 1;
+    }
+    std::array<uint8_t, 3 * set_entries> record;
+    const uint32_t length = format.record_size();
+    for (const PaletteSet& row : source) {
+        uint8_t* out = record.data();
+        for (const ColorGRB& color : row) {
+            if (format.bits == 12) {
+                *out++ = uint8_t((color.red << 4) | color.blue);
+                *out++ = color.green;
+            } else {
+                *out++ = level_to_8bit(color.red);
+                *out++ = level_to_8bit(color.green);
+                *out++ = level_to_8bit(color.blue);
+            }
+        }
+        if (std::fwrite(record.data(), 1, length, file) != length) return 1;
+    }
+    // Buffered bytes count as written only once they reached the file.
+    return std::fflush(file) == 0 ? 0 : 1;
+}
+
+}  // namespace kcf

@@ -1,0 +1,249 @@
+// The editor's codec: palettes of both layouts into bank rows and back.
+#include "kcf/palettes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "byte_file.h"
+#include "kcf/levels.h"
+
+namespace {
+
+using kcf::ColorGRB;
+using kcf::Layout;
+using kcf::PaletteSet;
+using namespace kcf_test;
+
+// Entry k of palette p: red level p, green 15 - k, blue k (k < 16); the 8-bit forms carry noise
+// in the low nibble, which the reader must drop.
+Bytes record12(int p, int colors) {
+    Bytes r;
+    for (int k = 0; k < colors; ++k) {
+        r.push_back(uint8_t(((p & 15) << 4) | (k & 15)));
+        r.push_back(uint8_t(15 - (k & 15)));
+    }
+    return r;
+}
+Bytes record24(int p, int colors) {
+    Bytes r;
+    for (int k = 0; k < colors; ++k) {
+        r.push_back(uint8_t(((p & 15) << 4) | 0x0f));
+        r.push_back(uint8_t(((15 - (k & 15)) << 4) | 0x07));
+        r.push_back(uint8_t((k & 15) << 4));
+    }
+    return r;
+}
+ColorGRB expected(int p, int k) {
+    return ColorGRB{.green = uint8_t(15 - k), .red = uint8_t(p & 15), .blue = uint8_t(k)};
+}
+
+Bytes file_of(Layout layout, int bits, int colors, int palettes, int records) {
+    Bytes all = layout == Layout::kissgs
+                    ? header(0x10, uint8_t(bits), uint16_t(colors), uint16_t(palettes))
+                    : Bytes{};
+    for (int p = 0; p < records; ++p) {
+        Bytes r = bits == 12 ? record12(p, colors) : record24(p, colors);
+        all.insert(all.end(), r.begin(), r.end());
+    }
+    return all;
+}
+
+constexpr ColorGRB untouched{1, 2, 3};
+
+std::array<PaletteSet, 17> fresh_rows() {
+    std::array<PaletteSet, 17> rows;
+    for (PaletteSet& row : rows) row.fill(untouched);
+    return rows;
+}
+
+struct ReadCase {
+    std::string name;
+    Bytes file;
+    Layout layout;
+    int16_t first, count;
+    int result;
+    int stored_from;  // file palette that lands in row 0
+    int stored;       // rows filled, each with 16 entries (or `colors`)
+    int colors;
+};
+
+class ReadPalettes : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadPalettes, StoresTheChosenPalettesAndCountsWholeRecords) {
+    const ReadCase& c = GetParam();
+    auto rows = fresh_rows();
+    kcf::WorkBuffer work;
+    File f = file_with(c.file);
+    EXPECT_EQ(kcf::kcf_read_palettes(rows, f.get(), work, c.layout, c.first, c.count), c.result);
+    int given = std::min(c.colors, 16);
+    for (int row = 0; row < 17; ++row) {
+        for (int k = 0; k < 16; ++k) {
+            ColorGRB want =
+                row < c.stored && k < given ? expected(c.stored_from + row, k) : untouched;
+            ASSERT_EQ(rows[row][k], want) << "row " << row << " entry " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadPalettes,
+    testing::Values(ReadCase{"old320", file_of(Layout::old_format, 12, 16, 0, 10),
+                             Layout::old_format, 0, 16, 10, 0, 10, 16},
+                    ReadCase{"old512", file_of(Layout::old_format, 12, 16, 0, 16),
+                             Layout::old_format, 0, 16, 16, 0, 16, 16},
+                    ReadCase{"old_cut_short",
+                             [] {
+                                 Bytes b = file_of(Layout::old_format, 12, 16, 0, 4);
+                                 b.resize(b.size() - 1);
+                                 return b;
+                             }(),
+                             Layout::old_format, 0, 16, 3, 0, 3, 16},
+                    ReadCase{"gs24_twenty", file_of(Layout::kissgs, 24, 16, 20, 20), Layout::kissgs,
+                             0, 16, 20, 0, 16, 16},
+                    ReadCase{"gs12_sixteen", file_of(Layout::kissgs, 12, 16, 16, 16),
+                             Layout::kissgs, 0, 16, 16, 0, 16, 16},
+                    ReadCase{"gs24_256_colors", file_of(Layout::kissgs, 24, 256, 3, 3),
+                             Layout::kissgs, 0, 16, 3, 0, 3, 256},
+                    ReadCase{"gs12_256_colors", file_of(Layout::kissgs, 12, 256, 3, 3),
+                             Layout::kissgs, 0, 16, 3, 0, 3, 256},
+                    ReadCase{"record_beyond_work_buffer", file_of(Layout::kissgs, 24, 1000, 3, 3),
+                             Layout::kissgs, 0, 16, 3, 0, 3, 1000},
+                    ReadCase{"long_record_cut_short",
+                             [] {
+                                 Bytes b = file_of(Layout::kissgs, 24, 1000, 3, 3);
+                                 b.resize(b.size() - 2000);
+                                 return b;
+                             }(),
+                             Layout::kissgs, 0, 16, 2, 0, 2, 1000},
+                    ReadCase{"four_colors_a_row_each", file_of(Layout::kissgs, 24, 4, 5, 5),
+                             Layout::kissgs, 0, 16, 5, 0, 5, 4},
+                    ReadCase{"fourth_palette_only", file_of(Layout::old_format, 12, 16, 0, 16),
+                             Layout::old_format, 3, 1, 16, 3, 1, 16},
+                    ReadCase{"fifth_on_into_rows", file_of(Layout::kissgs, 24, 16, 16, 16),
+                             Layout::kissgs, 4, 16, 16, 4, 12, 16},
+                    ReadCase{"header_counts_fewer", file_of(Layout::kissgs, 24, 16, 2, 5),
+                             Layout::kissgs, 0, 16, 2, 0, 2, 16},
+                    ReadCase{"wrong_file_mark",
+                             [] {
+                                 Bytes b = file_of(Layout::kissgs, 24, 16, 16, 16);
+                                 b[4] = 0x20;
+                                 return b;
+                             }(),
+                             Layout::kissgs, 0, 16, 0, 0, 0, 16},
+                    ReadCase{"header_cut_short", cut(header(0x10, 24, 16, 16), 1), Layout::kissgs,
+                             0, 16, 0, 0, 0, 16},
+                    ReadCase{"empty_file", Bytes{}, Layout::old_format, 0, 16, 0, 0, 0, 16}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(ReadPalettes, DestinationShorterThanCountIsNotOverrun) {
+    std::array<PaletteSet, 2> rows{};
+    kcf::WorkBuffer work;
+    File f = file_with(file_of(Layout::old_format, 12, 16, 0, 16));
+    EXPECT_EQ(kcf::kcf_read_palettes(rows, f.get(), work, Layout::old_format, 0, 16), 16);
+    EXPECT_EQ(rows[1][5], expected(1, 5));
+}
+
+struct EntryCase {
+    std::string name;
+    Layout layout;
+    Bytes entry;
+    ColorGRB color;
+};
+
+class ReadEntry : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(ReadEntry, DecodesTheFirstEntry) {
+    const EntryCase& c = GetParam();
+    Bytes rest(c.layout == Layout::old_format ? 30 : 45, 0);
+    Bytes file = c.layout == Layout::old_format
+                     ? concat({c.entry, rest})
+                     : concat({header(0x10, uint8_t(c.entry.size() * 8), 16, 1), c.entry, rest});
+    PaletteSet row{};
+    kcf::WorkBuffer work;
+    File f = file_with(file);
+    ASSERT_EQ(kcf::kcf_read_palettes(std::span(&row, 1), f.get(), work, c.layout, 0, 1), 1);
+    EXPECT_EQ(row[0], c.color);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ReadEntry,
+    testing::Values(EntryCase{"twelve_bit", Layout::old_format, {0xf3, 0x0a}, {10, 15, 3}},
+                    EntryCase{
+                        "twelve_bit_empty_mark", Layout::old_format, {0x80, 0x80}, {0x80, 8, 0}},
+                    EntryCase{"twentyfour_bit", Layout::kissgs, {0x7f, 0x80, 0xff}, {8, 7, 15}}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(WritePalettes, KissgsHeaderAndTwentyFourBitLevels) {
+    std::array<PaletteSet, 16> rows{};
+    rows[0][0] = ColorGRB{.green = 8, .red = 15, .blue = 0};
+    rows[15][15] = kcf::ColorGRB{0x80, 0x80, 0x80};
+    File f(std::tmpfile());
+    ASSERT_EQ(kcf::kcf_write_palettes(rows, f.get(), Layout::kissgs), 0);
+    Bytes bytes = contents(f.get());
+    ASSERT_EQ(bytes.size(), 800u);
+    Bytes head(bytes.begin(), bytes.begin() + 32);
+    EXPECT_EQ(head,
+              concat({{0x4b, 0x69, 0x53, 0x53, 0x10, 0x18, 0, 0, 0x10, 0, 0x10, 0}, Bytes(20, 0)}));
+    EXPECT_EQ(Bytes(bytes.begin() + 32, bytes.begin() + 35), (Bytes{0xff, 0x88, 0x00}));
+    EXPECT_EQ(Bytes(bytes.end() - 3, bytes.end()), (Bytes{0x80, 0x80, 0x80}));
+}
+
+TEST(WritePalettes, OldFormatKeepsTheGreenByteWhole) {
+    std::array<PaletteSet, 16> rows{};
+    rows[0][0] = ColorGRB{.green = 10, .red = 15, .blue = 3};
+    rows[0][1] = kcf::ColorGRB{0x80, 0x80, 0x80};
+    File f(std::tmpfile());
+    ASSERT_EQ(kcf::kcf_write_palettes(rows, f.get(), Layout::old_format), 0);
+    Bytes bytes = contents(f.get());
+    ASSERT_EQ(bytes.size(), 512u);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), (Bytes{0xf3, 0x0a, 0x80, 0x80}));
+}
+
+TEST(WritePalettes, RoundTripKeepsColoursAndTheOldFormatKeepsEmptyEntries) {
+    std::array<PaletteSet, 16> rows{};
+    for (int r = 0; r < 16; ++r) {
+        for (int k = 0; k < 16; ++k) rows[r][k] = expected(r, k);
+    }
+    rows[7][9] = kcf::ColorGRB{0x80, 0x80, 0x80};
+    for (Layout layout : {Layout::old_format, Layout::kissgs}) {
+        File f(std::tmpfile());
+        ASSERT_EQ(kcf::kcf_write_palettes(rows, f.get(), layout), 0);
+        std::rewind(f.get());
+        auto back = fresh_rows();
+        kcf::WorkBuffer work;
+        ASSERT_EQ(kcf::kcf_read_palettes(back, f.get(), work, layout, 0, 16), 16);
+        for (int r = 0; r < 16; ++r) {
+            for (int k = 0; k < 16; ++k) {
+                ColorGRB want = rows[r][k];
+                // At 12 bits the green byte keeps the empty mark; at 24 bits the 0x80 levels
+                // widen to 0x80 bytes, which read back as level 8: no longer empty.
+                if (r == 7 && k == 9) {
+                    want = layout == Layout::kissgs ? ColorGRB{8, 8, 8} : ColorGRB{0x80, 8, 0};
+                }
+                ASSERT_EQ(back[r][k], want) << int(layout) << " " << r << " " << k;
+            }
+        }
+    }
+}
+
+TEST(WritePalettes, ShortWritesFail) {
+    std::array<PaletteSet, 16> rows{};
+    for (bool unbuffered : {false, true}) {
+        std::FILE* full = std::fopen("/dev/full", "wb");
+        ASSERT_NE(full, nullptr);
+        if (unbuffered) std::setvbuf(full, nullptr, _IONBF, 0);
+        EXPECT_EQ(kcf::kcf_write_palettes(rows, full, Layout::kissgs), 1) << unbuffered;
+        std::fclose(full);
+    }
+}
+
+TEST(Levels, ConversionsBothWays) {
+    const std::pair<uint8_t, uint8_t> down[] = {{0x00, 0}, {0x0f, 0},  {0x10, 1}, {0x7f, 7},
+                                                {0x80, 8}, {0xf0, 15}, {0xff, 15}};
+    for (auto [byte, level] : down) EXPECT_EQ(kcf::level_from_8bit(byte), level) << int(byte);
+    const std::pair<uint8_t, uint8_t> up[] = {{0, 0x00}, {8, 0x88}, {15, 0xff}, {0x80, 0x80}};
+    for (auto [level, byte] : up) EXPECT_EQ(kcf::level_to_8bit(level), byte) << int(level);
+}
+
+}  // namespace
