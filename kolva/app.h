@@ -2,6 +2,9 @@
 // every part of the editor's own state. Each part of the editor is a member here.
 #pragma once
 
+#include "kolva/editor_state.h"
+#include "kolva/history.h"
+#include "kolva/main_window.h"
 #include "kolva/options.h"
 #include "kolva/palette_store.h"
 #include "kolva/settings.h"
@@ -25,6 +28,10 @@ struct App {
     Options options;
     Settings settings;
     PaletteStore palette;
+    EditorState editor;
+    Selection selection;
+    History history;
+    MainView view;
     machine::FarPtr file_list{};  // the file selector's list, taken and given back by start-up
 };
 

@@ -1,0 +1,256 @@
+#include "kolva/commands.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "kolva/app.h"
+#include "kolva/palette_edits.h"
+
+namespace kolva {
+namespace {
+
+constexpr int16_t follow_countdown = 1;  // commands that follow the pointer run once a tick
+
+// The selection rectangle with its corners in order.
+struct Block {
+    int16_t row, column, rows, columns;
+};
+
+Block ordered_block(const Selection& s) {
+    return Block{std::min(s.gsetno, s.gsetno2), std::min(s.gpalno, s.gpalno2),
+                 int16_t(std::abs(s.gsetno2 - s.gsetno) + 1),
+                 int16_t(std::abs(s.gpalno2 - s.gpalno) + 1)};
+}
+
+int16_t& repeat_countdown(App& app) {
+    return app.display.tick_timer.state.repeat_countdown;
+}
+
+int extend_selection(App& app) {
+    Selection& s = app.selection;
+    if (s.gsetno < 0 || s.gpalno < 0) {
+        app.put_error("drug gsetno = %d, gpalno = %d\a\n", s.gsetno, s.gpalno);
+        return 1;
+    }
+    const Cell cell = app.editor.current_cell;
+    select_rect(s, app.palette, s.gsetno, s.gpalno, cell.row, cell.column);
+    s.gsetno2 = cell.row;
+    s.gpalno2 = cell.column;
+    repeat_countdown(app) = follow_countdown;
+    return 0;
+}
+
+void start_move(App& app) {
+    Selection& s = app.selection;
+    if (s.gsetno > s.gsetno2) std::swap(s.gsetno, s.gsetno2);
+    if (s.gpalno > s.gpalno2) std::swap(s.gpalno, s.gpalno2);
+    const ScreenPos pos = app.settings.main_pos;
+    const pc98::PointerState& p = app.display.pointer;
+    s.drag_dx = int16_t(s.gpalno * cell_pitch_x + pos.x + grid_x - p.pointer_x);
+    s.drag_dy = int16_t(s.gsetno * cell_pitch_y + pos.y + grid_y - p.pointer_y);
+    s.drag_box.width = int16_t((s.gpalno2 - s.gpalno + 1) * cell_pitch_x);
+    s.drag_box.height = int16_t((s.gsetno2 - s.gsetno + 1) * cell_pitch_y - 2);
+    s.dragging = true;
+    s.selecting = false;
+    follow_pointer(app);
+    repeat_countdown(app) = follow_countdown;
+}
+
+void drop_block(App& app) {
+    Selection& s = app.selection;
+    PaletteStore& store = app.palette;
+    clear_selection(s, store);
+    const ScreenPos pos = app.settings.main_pos;
+    int16_t row = int16_t((s.drag_box.y - pos.y - grid_y + 6) / cell_pitch_y);
+    int16_t column = int16_t((s.drag_box.x - pos.x - grid_x + 6) / cell_pitch_x);
+    int16_t h = int16_t(s.gsetno2 - s.gsetno), w = int16_t(s.gpalno2 - s.gpalno);
+    if (app.view.buttons.state[button_exchange])
+        exchange_block(store, row, column, s.gsetno, s.gpalno, int16_t(h + 1), int16_t(w + 1));
+    else
+        copy_block(store, row, column, s.gsetno, s.gpalno, int16_t(h + 1), int16_t(w + 1));
+    s.dragging = false;
+    s.gsetno = row;
+    s.gpalno = column;
+    s.gsetno2 = int16_t(row + h);
+    s.gpalno2 = int16_t(column + w);
+    select_rect(s, store, s.gsetno, s.gpalno, s.gsetno2, s.gpalno2);
+    s.selecting = true;
+}
+
+void pick_color(App& app) {
+    Selection& s = app.selection;
+    pc98::Display& d = app.display;
+    d.cursor_hide();
+    d.grcg_off();
+    s.gsetno = app.editor.current_cell.row;
+    s.gpalno = d.get_pixel(d.pointer.pointer_x, d.pointer.pointer_y);
+    d.cursor_show();
+    s.selecting = true;
+    s.gsetno2 = s.gsetno;
+    s.gpalno2 = s.gpalno;
+    select_rect(s, app.palette, s.gsetno, s.gpalno, s.gsetno2, s.gpalno2);
+    repeat_countdown(app) = follow_countdown;
+}
+
+void step_levels(App& app, int16_t red, int16_t green, int16_t blue, int16_t button) {
+    press_button(app.view.buttons, button);
+    adjust_selected(app.palette, app.selection, red, green, blue);
+}
+
+int step_bar_level(App& app, int16_t step) {
+    const int16_t row = app.editor.current_cell.row;
+    if (row < 0) return 0;
+    int16_t steps[3] = {0, 0, 0};
+    const int16_t channel = app.editor.bar_channel;
+    if (channel >= 0 && channel < 3) steps[channel] = step;
+    adjust_cell(app.palette, row, app.editor.bar_column, steps[0], steps[1], steps[2]);
+    return 0;
+}
+
+}  // namespace
+
+int run_command(App& app, int16_t command) {
+    Selection& s = app.selection;
+    ButtonStates& buttons = app.view.buttons;
+    const Block block = ordered_block(s);
+    switch (command) {
+        case command_quit:
+            press_button(buttons, button_quit);
+            return 1;
+        case command_shell:
+            press_button(buttons, button_shell);
+            return 1;
+        case command_about:
+            toggle_button(buttons, button_about);
+            return 1;
+        case command_files:
+            toggle_button(buttons, button_files);
+            return 1;
+        case command_gradation:
+            gradation(app.palette, block.row, block.column, block.rows, block.columns);
+            press_button(buttons, button_gradation);
+            return 1;
+        case command_start_selection:
+            s.gsetno = app.editor.current_cell.row;
+            s.gpalno = app.editor.current_cell.column;
+            s.selecting = true;
+            return extend_selection(app);
+        case command_clear_selection:
+            clear_selection(s, app.palette);
+            s.dragging = false;
+            s.selecting = false;
+            return 1;
+        case command_extend_selection:
+            return extend_selection(app);
+        case command_start_move:
+            start_move(app);
+            return 1;
+        case command_drop:
+            drop_block(app);
+            return 1;
+        case command_exchange:
+            toggle_button(buttons, button_exchange);
+            return 1;
+        case command_undo:
+        case command_redo:
+            if (app.history.undo_enabled) {
+                if (command == command_undo)
+                    history_undo(app.history, app.palette);
+                else
+                    history_redo(app.history, app.palette);
+                press_button(buttons, button_undo);
+            }
+            return 1;
+        case command_red_up:
+            step_levels(app, 1, 0, 0, button_red);
+            return 1;
+        case command_red_down:
+            step_levels(app, -1, 0, 0, button_red);
+            return 1;
+        case command_green_up:
+            step_levels(app, 0, 1, 0, button_green);
+            return 1;
+        case command_green_down:
+            step_levels(app, 0, -1, 0, button_green);
+            return 1;
+        case command_blue_up:
+            step_levels(app, 0, 0, 1, button_blue);
+            return 1;
+        case command_blue_down:
+            step_levels(app, 0, 0, -1, button_blue);
+            return 1;
+        case command_level_up:
+            return step_bar_level(app, 1);
+        case command_level_down:
+            return step_bar_level(app, -1);
+        case command_rotate_right:
+            rotate_right(app.palette, block.row, block.column, block.rows, block.columns);
+            press_button(buttons, button_rotate);
+            return 1;
+        case command_rotate_left:
+            rotate_left(app.palette, block.row, block.column, block.rows, block.columns);
+            press_button(buttons, button_rotate);
+            return 1;
+        case command_pick_color:
+            pick_color(app);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void select_rect(Selection& selection, PaletteStore& store, int16_t row1, int16_t column1,
+                 int16_t row2, int16_t column2) {
+    if (row1 > row2) std::swap(row1, row2);
+    if (column1 > column2) std::swap(column1, column2);
+    for (int16_t row = 0; row < store.row_count; ++row) {
+        for (int16_t column = 0; column < palette_entries; ++column) {
+            uint8_t wanted =
+                row1 <= row && row <= row2 && column1 <= column && column <= column2 ? 1 : 0;
+            if (selection.cell_selected[row][column] == wanted) continue;
+            selection.cell_selected[row][column] = wanted;
+            store.cell_redraw[row][column] = 1;
+        }
+    }
+}
+
+void clear_selection(Selection& selection, PaletteStore& store) {
+    for (int16_t row = 0; row < store.row_count; ++row) {
+        for (int16_t column = 0; column < palette_entries; ++column) {
+            if (!selection.cell_selected[row][column]) continue;
+            selection.cell_selected[row][column] = 0;
+            store.cell_redraw[row][column] = 1;
+        }
+    }
+}
+
+void first_selected(const Selection& selection, const PaletteStore& store, int8_t* row,
+                    int8_t* column) {
+    for (int16_t r = 0; r < store.row_count; ++r) {
+        for (int16_t c = 0; c < palette_entries; ++c) {
+            if (!selection.cell_selected[r][c]) continue;
+            *row = int8_t(r);
+            *column = int8_t(c);
+            return;
+        }
+    }
+}
+
+void follow_pointer(App& app) {
+    Selection& s = app.selection;
+    const ScreenPos pos = app.settings.main_pos;
+    const pc98::PointerState& p = app.display.pointer;
+    Box& box = s.drag_box;
+    box.x = int16_t(p.pointer_x + s.drag_dx);
+    box.y = int16_t(p.pointer_y + s.drag_dy);
+    clamp_range(&box.x, box.width, int16_t(pos.x + grid_x), grid_width);
+    clamp_range(&box.y, box.height, int16_t(pos.y + grid_y),
+                int16_t(app.palette.row_count * cell_pitch_y));
+    int16_t row = int16_t((box.y - pos.y - grid_y + 6) / cell_pitch_y);
+    int16_t column = int16_t((box.x - pos.x - grid_x + 6) / cell_pitch_x);
+    box.y = int16_t(row * cell_pitch_y + pos.y + grid_y);
+    box.x = int16_t(column * cell_pitch_x + pos.x + grid_x);
+}
+
+}  // namespace kolva

@@ -1,0 +1,50 @@
+// The level numbers of the current row above the grid.
+#include "kolva/app.h"
+#include "kolva/main_window.h"
+
+namespace kolva {
+
+void format_level(char* buffer, int16_t level) {
+    if (level / 10 != 0) *buffer++ = char('0' + level / 10);
+    *buffer++ = char('0' + level % 10);
+    *buffer = '\0';
+}
+
+void fill_level_texts(App& app, LevelTexts& texts) {
+    const PaletteSet* set = app.palette.bank_row(app.editor.current_cell.row);
+    if (!set) return;
+    for (int16_t i = 0; i < palette_entries; ++i) {
+        const ColorGRB entry = (*set)[i];
+        if (entry.is_empty()) continue;
+        // Levels above 99 from a file show their last two digits; the texts hold two.
+        format_level(texts[i][0].data(), int16_t(entry.red % 100));
+        format_level(texts[i][1].data(), int16_t(entry.green % 100));
+        format_level(texts[i][2].data(), int16_t(entry.blue % 100));
+    }
+}
+
+void draw_level_bars(App& app, LevelTexts& texts) {
+    if (app.editor.current_cell.row < 0) return;
+    pc98::Display& d = app.display;
+    zet::Zet& z = app.zet;
+    const zet::ZetWindow win = app.editor.main_window;
+    zet::ZetContextValues values{0, d.colors.window_color_index, 0, nullptr};
+    zet::ZetContext face = zet::ZetNewContext(z, zet::context_foreground_bit, &values);
+    d.draw_begin();
+    for (int16_t i = 0; i < palette_entries; ++i) {
+        int16_t x = int16_t(grid_x + cell_pitch_x * i);
+        zet::ZetFillBox(z, win, face, x, bars_y, cell_pitch_x, bars_height);
+        if (texts[i][0][0] == '\0') continue;
+        for (int16_t channel = 0; channel < 3; ++channel) {
+            char* text = texts[i][channel].data();
+            int16_t y = int16_t(bars_y + bar_line_height * channel);
+            int16_t tx = int16_t(x + (cell_pitch_x - d.text_width(pc98::text_font, text)) / 2);
+            zet::ZetDrawText(z, win, app.view.text2_gc, int16_t(tx + 1), int16_t(y + 1), text, 2);
+            zet::ZetDrawText(z, win, app.view.text_gc, tx, y, text, 2);
+        }
+    }
+    d.draw_end();
+    zet::ZetFreeContext(z, face);
+}
+
+}  // namespace kolva

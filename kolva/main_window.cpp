@@ -1,0 +1,201 @@
+#include "kolva/main_window.h"
+
+#include "kolva/app.h"
+
+namespace kolva {
+namespace {
+
+constexpr int16_t header_height = 56;
+constexpr int16_t strip_height = 20;
+constexpr int16_t separator_y = 53;
+constexpr int16_t outline_march_ticks = 6;
+
+bool row_flagged(const PaletteStore& store, int16_t row) {
+    if (row < 0 || row >= bank_rows) return false;
+    for (uint8_t flag : store.cell_redraw[row])
+        if (flag) return true;
+    return false;
+}
+
+bool any_cell_flagged(const PaletteStore& store) {
+    for (int16_t row = 0; row < store.row_count; ++row)
+        if (row_flagged(store, row)) return true;
+    return false;
+}
+
+void flag_all_cells(PaletteStore& store) {
+    for (int16_t row = 0; row < store.row_count; ++row) store.cell_redraw[row].fill(1);
+}
+
+void redraw_flagged_cells(App& app) {
+    PaletteStore& store = app.palette;
+    begin_main_drawing(app);
+    for (int16_t row = 0; row < store.row_count; ++row) {
+        for (int16_t column = 0; column < palette_entries; ++column) {
+            if (!store.cell_redraw[row][column]) continue;
+            update_cell(app, row, column);
+            store.cell_redraw[row][column] = 0;
+        }
+    }
+    app.display.draw_end();
+}
+
+void draw_whole_window(App& app) {
+    const pc98::UiColors& c = app.display.colors;
+    PaletteStore& store = app.palette;
+    begin_main_drawing(app);
+    draw_bevel_panel(app, 0, 0, main_width, main_height(store.row_count), c.font_color_index,
+                     c.font_color_index, c.font_color2_index);
+    draw_bevel_panel(app, 0, 0, main_width, header_height, c.window_color_index, c.font_color_index,
+                     c.font_color2_index);
+    app.display.draw_end();
+    for (int16_t row = 0; row < store.row_count; ++row) {
+        store.cell_redraw[row].fill(1);
+        app.view.cell_drawn[row].fill(0);
+    }
+}
+
+// The outline follows the box at once and marches one step every few retraces in place.
+void march_drag_outline(App& app) {
+    MainView& v = app.view;
+    const Box& box = app.selection.drag_box;
+    int16_t& countdown = app.display.tick_timer.state.repeat_countdown;
+    bool in_place = v.outline.drawn && v.outline.box.x == box.x && v.outline.box.y == box.y;
+    if (countdown == 0 || !in_place) {
+        erase_drag_box(app);
+        draw_drag_box(app);
+    }
+    if (countdown == 0) countdown = outline_march_ticks;
+}
+
+}  // namespace
+
+void refresh_main_window(App& app) {
+    MainView& v = app.view;
+    PaletteStore& store = app.palette;
+    const int16_t current_row = app.editor.current_cell.row;
+    // The row last shown counts too: a change whose redraw came a turn late is not lost.
+    bool row_changed = current_row != app.editor.previous_cell.row || current_row != v.shown_row ||
+                       row_flagged(store, current_row);
+
+    if (v.full_redraw || row_changed) apply_current_row(app);
+    if (app.options.color_mode != 0) {
+        int changed = choose_ui_colors(app);
+        if (changed == 1) v.frame_redraw = true;
+        if (changed >= 2) v.full_redraw = true;
+    }
+    if (v.full_redraw) {
+        draw_whole_window(app);
+        v.frame_redraw = true;
+        row_changed = true;
+        v.full_redraw = false;
+    }
+    if (v.frame_redraw) {
+        draw_header(app);
+        v.buttons_redraw = true;
+        v.frame_redraw = false;
+    }
+    if (v.buttons_redraw) {
+        for_each_button(v.main_buttons, invalidate_button);
+        v.buttons_redraw = false;
+    }
+    if (!app.history.undo_enabled)
+        v.buttons.drawn_state[button_undo] = v.buttons.state[button_undo];
+    for_each_button(v.main_buttons, [&app](MainButton& b) { update_button(app, b); });
+
+    if (row_changed) flag_all_cells(store);
+    if (any_cell_flagged(store)) redraw_flagged_cells(app);
+    if (row_changed) {
+        v.level_texts = LevelTexts{};
+        fill_level_texts(app, v.level_texts);
+        begin_main_drawing(app);
+        move_row_frame(app);
+        draw_level_bars(app, v.level_texts);
+        app.display.draw_end();
+    }
+
+    if (app.selection.dragging)
+        march_drag_outline(app);
+    else
+        erase_drag_box(app);
+    app.display.cursor_show();
+}
+
+void create_ui_contexts(App& app) {
+    const pc98::UiColors& c = app.display.colors;
+    MainView& v = app.view;
+    auto make = [&app](uint16_t mask, int16_t foreground, int16_t background) {
+        zet::ZetContextValues values{0, foreground, background, nullptr};
+        return zet::ZetNewContext(app.zet, mask, &values);
+    };
+    constexpr uint16_t fg = zet::context_foreground_bit;
+    constexpr uint16_t fg_bg = zet::context_foreground_bit | zet::context_background_bit;
+    v.text_gc = make(fg_bg, c.font_color_index, c.window_color_index);
+    v.text2_gc = make(fg_bg, c.font_color2_index, c.window_color_index);
+    v.face_gc = make(fg, c.window_color_index, 0);
+    v.face2_gc = make(fg, c.window_color2_index, 0);
+}
+
+void free_ui_contexts(App& app) {
+    MainView& v = app.view;
+    for (zet::ZetContext* c : {&v.text_gc, &v.text2_gc, &v.face_gc, &v.face2_gc}) {
+        zet::ZetFreeContext(app.zet, *c);
+        *c = nullptr;
+    }
+}
+
+void draw_header(App& app) {
+    pc98::Display& d = app.display;
+    const pc98::UiColors c = d.colors;
+    const ScreenPos p = app.settings.main_pos;
+    begin_main_drawing(app);
+    d.set_pattern(nullptr);
+    d.panel_box(p.x, p.y, main_width, strip_height, c.window_color_index, c.font_color_index,
+                c.font_color2_index);
+    d.panel_box(p.x, int16_t(p.y + separator_y), main_width, 3, c.window_color_index,
+                c.font_color_index, c.font_color2_index);
+    d.fill_box(int16_t(p.x + 1), int16_t(p.y + bars_y), 1, bars_height, c.window_color_index);
+    d.fill_box(int16_t(p.x + main_width - 2), int16_t(p.y + bars_y), 1, bars_height,
+               c.window_color_index);
+    d.draw_end();
+}
+
+void draw_bevel_panel(App& app, int16_t x, int16_t y, int16_t w, int16_t h, int16_t fill,
+                      int16_t light, int16_t dark) {
+    auto make = [&app](int16_t foreground) {
+        zet::ZetContextValues values{0, foreground, 0, nullptr};
+        return zet::ZetNewContext(app.zet, zet::context_foreground_bit, &values);
+    };
+    zet::ZetContext fill_gc = make(fill), light_gc = make(light), dark_gc = make(dark);
+    zet::Zet& z = app.zet;
+    const zet::ZetWindow win = app.editor.main_window;
+    const int16_t right = int16_t(x + w - 1), bottom = int16_t(y + h - 1);
+    app.display.cursor_hide();
+    app.display.grcg_on();
+    zet::ZetFillBox(z, win, fill_gc, int16_t(x + 1), int16_t(y + 1), int16_t(w - 2),
+                    int16_t(h - 2));
+    zet::ZetDrawLine(z, win, light_gc, x, y, right, y);
+    zet::ZetDrawLine(z, win, light_gc, x, int16_t(y + 1), x, int16_t(bottom - 1));
+    zet::ZetDrawLine(z, win, dark_gc, right, int16_t(y + 1), right, int16_t(bottom - 1));
+    zet::ZetDrawLine(z, win, dark_gc, x, bottom, right, bottom);
+    app.display.grcg_off();
+    app.display.cursor_show();
+    for (zet::ZetContext c : {fill_gc, light_gc, dark_gc}) zet::ZetFreeContext(z, c);
+}
+
+void begin_main_drawing(App& app) {
+    app.display.cursor_hide();
+    erase_drag_box(app);
+    app.display.draw_begin();
+}
+
+void update_button(App& app, MainButton& b) {
+    if (*b.state == *b.drawn_state) return;
+    const ScreenPos p = app.settings.main_pos;
+    begin_main_drawing(app);
+    app.display.draw_button_state(int16_t(p.x + b.x), int16_t(p.y + b.y), b.id, *b.state);
+    app.display.draw_end();
+    *b.drawn_state = *b.state;
+}
+
+}  // namespace kolva

@@ -1,0 +1,83 @@
+// The main window: the grid of colour cells, the level numbers of the current row, the button
+// strip, and the incremental refresh that draws only what changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "kolva/editor_state.h"
+#include "kolva/main_buttons.h"
+#include "kolva/palette_store.h"
+#include "zet/context.h"
+
+namespace kolva {
+
+struct App;
+
+// Look bits of a cell: it differs from its last drawing when they differ.
+constexpr uint8_t look_plain = 1;
+constexpr uint8_t look_empty = 2;
+constexpr uint8_t look_differs = 4;  // from the current row's entry of the same column
+constexpr uint8_t look_selected = 8;
+
+// Levels of one column as text, red, green and blue.
+using LevelText = std::array<char, 4>;
+using LevelTexts = std::array<std::array<LevelText, 3>, palette_entries>;
+
+// The moving block's XOR outline as it is on the screen.
+struct DragOutline {
+    bool drawn = false;
+    uint8_t phase = 0;  // 0..7, one step back each drawing
+    Box box{};
+    const uint8_t* pattern = nullptr;
+};
+
+struct MainView {
+    MainView() : main_buttons(make_main_buttons(buttons)) {}
+    MainView(const MainView&) = delete;
+    MainView& operator=(const MainView&) = delete;
+
+    ButtonStates buttons;
+    ButtonTable main_buttons;  // points into `buttons`
+    CellFlags cell_drawn{};    // 0 forces the next drawing
+    bool full_redraw = true;
+    bool frame_redraw = false;
+    bool buttons_redraw = false;
+    LevelTexts level_texts{};
+    int16_t shown_row = -1;  // the row whose frame is drawn, -1 before the first
+    DragOutline outline;
+    zet::ZetContext text_gc = nullptr;
+    zet::ZetContext text2_gc = nullptr;
+    zet::ZetContext face_gc = nullptr;
+    zet::ZetContext face2_gc = nullptr;
+};
+
+void refresh_main_window(App& app);
+void create_ui_contexts(App& app);
+void free_ui_contexts(App& app);
+
+// Re-matches the interface colours to the live palette by the colour mode: 0 nothing changed,
+// 1 the window pair changed (mode 1); in mode 2, 2 for a font colour, plus 1 for a face colour.
+int choose_ui_colors(App& app);
+int16_t nearest_plain(const PaletteSet& palette, const ColorGRB& target);
+int16_t nearest_weighted(const PaletteSet& palette, const ColorGRB& target);
+
+void apply_current_row(App& app);
+uint8_t cell_look(App& app, int16_t row, int16_t column);
+void update_cell(App& app, int16_t row, int16_t column);
+void draw_cell(App& app, int16_t row, int16_t column, uint8_t look);
+void draw_row_frame(App& app, int16_t row, bool on);
+void move_row_frame(App& app);
+void draw_drag_box(App& app);
+void erase_drag_box(App& app);
+
+void format_level(char* buffer, int16_t level);
+void fill_level_texts(App& app, LevelTexts& texts);
+void draw_level_bars(App& app, LevelTexts& texts);
+void draw_header(App& app);
+void draw_bevel_panel(App& app, int16_t x, int16_t y, int16_t width, int16_t height, int16_t fill,
+                      int16_t light, int16_t dark);
+void begin_main_drawing(App& app);
+void update_button(App& app, MainButton& button);
+
+}  // namespace kolva

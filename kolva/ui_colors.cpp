@@ -1,0 +1,75 @@
+// The interface colours matched to the driver's palette.
+#include <cstdlib>
+
+#include "kolva/app.h"
+#include "kolva/main_window.h"
+
+namespace kolva {
+namespace {
+
+int level_sum(const ColorGRB& a, const ColorGRB& b) {
+    return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
+}
+
+int luminance(const ColorGRB& c) {
+    return 3 * c.red + 6 * c.green + c.blue;
+}
+
+// The lowest-numbered entry of the smallest distance below `start`.
+template <class Distance>
+int16_t nearest(const PaletteSet& palette, const ColorGRB& target, int start, Distance distance) {
+    int best = start;
+    int16_t index = 0;
+    for (int16_t i = 0; i < palette_entries; ++i) {
+        int d = distance(palette[i], target);
+        if (d < best) {
+            best = d;
+            index = i;
+        }
+    }
+    return index;
+}
+
+bool set_index(int16_t& index, int16_t value) {
+    if (index == value) return false;
+    index = value;
+    return true;
+}
+
+}  // namespace
+
+int16_t nearest_plain(const PaletteSet& palette, const ColorGRB& target) {
+    return nearest(palette, target, 46, level_sum);
+}
+
+int16_t nearest_weighted(const PaletteSet& palette, const ColorGRB& target) {
+    return nearest(palette, target, 331, [](const ColorGRB& e, const ColorGRB& t) {
+        return 4 * level_sum(e, t) + std::abs(luminance(e) - luminance(t));
+    });
+}
+
+int choose_ui_colors(App& app) {
+    pc98::UiColors& c = app.display.colors;
+    const Settings& s = app.settings;
+    const PaletteSet palette = app.palette.resident_palette();
+    int changed = 0;
+    if (app.options.color_mode == 1) {
+        int16_t n = nearest_plain(palette, s.WindowColor);
+        if (c.window_color_index == n && c.window_color2_index == 15 - n) return 0;
+        set_window_colors(c, n);
+        changed = 1;
+    } else if (app.options.color_mode == 2) {
+        if (set_index(c.font_color_index, nearest_weighted(palette, s.FontColor))) changed = 2;
+        if (set_index(c.font_color2_index, nearest_weighted(palette, s.FontColor2))) changed = 2;
+        if (set_index(c.window_color_index, nearest_weighted(palette, s.WindowColor))) changed |= 1;
+        if (set_index(c.window_color2_index, nearest_weighted(palette, s.WindowColor2)))
+            changed |= 1;
+    }
+    if (changed) {
+        free_ui_contexts(app);
+        create_ui_contexts(app);
+    }
+    return changed;
+}
+
+}  // namespace kolva
