@@ -1,0 +1,209 @@
+// Font metrics against the layout tables, the bitmaps as drawn, text measuring and drawing.
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "display_fixture.h"
+
+namespace pc98_test {
+namespace {
+
+// Width x height of the characters 0x20 to 0x7f, a row of the table for every 16 codes.
+const char* const text_metrics[6] = {
+    "2x1 2x9 6x3 6x9 6x9 6x9 6x9 3x3 4x9 4x9 6x9 6x9 3x10 6x6 2x9 6x9",
+    "5x9 4x9 5x9 5x9 5x9 5x9 5x9 5x9 5x9 5x9 2x9 3x9 5x9 6x7 5x9 6x9",
+    "7x9 8x9 7x9 7x9 7x9 7x9 6x9 7x9 7x9 4x9 7x9 7x9 6x9 8x9 7x9 7x9",
+    "7x9 8x9 7x9 7x9 6x9 7x9 6x9 10x9 6x9 6x9 6x9 3x9 6x9 3x9 6x3 6x9",
+    "3x3 5x9 5x9 5x9 5x9 5x9 4x9 5x11 5x9 2x9 3x11 5x9 2x9 8x9 5x9 5x9",
+    "5x11 5x11 4x9 5x9 4x9 5x9 6x9 6x9 6x9 6x11 6x9 3x9 2x11 3x9 6x2 3x11",
+};
+
+struct IconMetrics {
+    int width, height, x_origin, y_origin;
+};
+const IconMetrics icon_metrics[14] = {
+    {8, 8, 3, 4},   {14, 14, 7, 7}, {16, 14, 7, 7}, {16, 14, 7, 7}, {14, 14, 7, 7},
+    {14, 14, 7, 7}, {14, 14, 7, 7}, {16, 14, 7, 6}, {14, 14, 7, 7}, {16, 14, 8, 8},
+    {16, 14, 7, 7}, {16, 14, 7, 7}, {8, 8, 0, 0},   {14, 14, 7, 7},
+};
+
+class FontTest : public DisplayTest {
+  protected:
+    void SetUp() override { ASSERT_EQ(display.init_fonts(0), 0); }
+};
+
+TEST_F(FontTest, TextGlyphsHaveTheTableMetrics) {
+    const auto& glyphs = display.font_state.fonts[pc98::text_font];
+    ASSERT_EQ(display.font_state.glyph_count[pc98::text_font], 96);
+    EXPECT_EQ(glyphs[96].width, 0);
+    std::size_t bytes = 0;
+    for (int row = 0; row < 6; ++row) {
+        std::istringstream cells(text_metrics[row]);
+        for (int col = 0; col < 16; ++col) {
+            int w = 0, h = 0;
+            char x = 0;
+            cells >> w >> x >> h;
+            const pc98::Glyph& g = glyphs[row * 16 + col];
+            const int code = 0x20 + row * 16 + col;
+            EXPECT_EQ(g.width, w) << "character " << std::hex << code;
+            EXPECT_EQ(g.height, h) << "character " << std::hex << code;
+            EXPECT_EQ(g.x_origin, 0) << "character " << std::hex << code;
+            EXPECT_EQ(g.y_origin, 8) << "character " << std::hex << code;
+            bytes += std::size_t((g.width + 7) / 8) * g.height;
+        }
+    }
+    EXPECT_EQ(bytes, 844u);
+}
+
+TEST_F(FontTest, IconsHaveTheTableMetrics) {
+    const auto& icons = display.font_state.fonts[pc98::icon_font];
+    ASSERT_EQ(display.font_state.glyph_count[pc98::icon_font], 14);
+    std::size_t bytes = 0;
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(icons[i].width, icon_metrics[i].width) << "icon " << i;
+        EXPECT_EQ(icons[i].height, icon_metrics[i].height) << "icon " << i;
+        EXPECT_EQ(icons[i].x_origin, icon_metrics[i].x_origin) << "icon " << i;
+        EXPECT_EQ(icons[i].y_origin, icon_metrics[i].y_origin) << "icon " << i;
+        EXPECT_EQ(display.icon_width(int16_t(i)), icon_metrics[i].width) << "icon " << i;
+        EXPECT_EQ(display.icon_height(int16_t(i)), icon_metrics[i].height) << "icon " << i;
+        bytes += std::size_t((icons[i].width + 7) / 8) * icons[i].height;
+    }
+    EXPECT_EQ(bytes, 352u);
+    EXPECT_EQ(display.icon_width(13), 14);
+    EXPECT_EQ(display.icon_height(7), 14);
+    EXPECT_EQ(display.icon_width(14), 0);
+    EXPECT_EQ(display.icon_height(99), 0);
+}
+
+// Every picture row has the glyph's width, and a glyph is only as tall as its lowest ink.
+TEST(FontArtTest, PicturesMatchTheirMetrics) {
+    for (auto art : {pc98::text_font_art(), pc98::icon_font_art()}) {
+        for (std::size_t k = 0; k < art.size(); ++k) {
+            const pc98::GlyphArt& g = art[k];
+            ASSERT_EQ(std::strlen(g.rows), std::size_t(g.width) * g.height) << "glyph " << k;
+            EXPECT_EQ(std::strspn(g.rows, ".#"), std::strlen(g.rows)) << "glyph " << k;
+            if (art.data() == pc98::text_font_art().data() && k != 0) {
+                const std::string last(g.rows + (g.height - 1) * g.width, g.width);
+                EXPECT_NE(last.find('#'), std::string::npos) << "character " << 0x20 + k;
+            }
+        }
+    }
+}
+
+// Drawn at an odd x, every glyph shows exactly its picture in the bitmap colour.
+TEST_F(FontTest, GlyphsAreDrawnAsPictured) {
+    display.graphics.bitmap_color = 13;
+    for (int font : {pc98::text_font, pc98::icon_font}) {
+        const auto art = font == pc98::text_font ? pc98::text_font_art() : pc98::icon_font_art();
+        for (std::size_t k = 0; k < art.size(); ++k) {
+            const int x0 = 3 + int(k % 16) * 20, y0 = 2 + int(k / 16) * 20 + font * 150;
+            display.draw_begin();
+            if (font == pc98::text_font) {
+                EXPECT_EQ(
+                    display.draw_char(pc98::text_font, int16_t(x0), int16_t(y0), int16_t(0x20 + k)),
+                    art[k].width);
+            } else {
+                display.draw_icon(int16_t(x0), int16_t(y0), int16_t(k));
+            }
+            display.draw_end();
+            for (int row = 0; row < art[k].height; ++row) {
+                for (int col = 0; col < art[k].width; ++col) {
+                    const bool ink = art[k].rows[row * art[k].width + col] == '#';
+                    ASSERT_EQ(pixel(x0 + col, y0 + row), ink ? 13 : 0)
+                        << "font " << font << " glyph " << k << " at " << col << ", " << row;
+                }
+            }
+        }
+    }
+}
+
+TEST(FontInitTest, WrongSelectorLeavesTheStoredBitOrder) {
+    machine::Machine m(test_config());
+    pc98::Display d(m);
+    const std::vector<uint8_t> stored = d.font_state.bitmaps[pc98::text_font];
+    EXPECT_EQ(d.init_fonts(1), -1);
+    EXPECT_EQ(d.font_state.bitmaps[pc98::text_font], stored);
+    EXPECT_EQ(d.font_state.glyph_count[pc98::text_font], 0);
+    EXPECT_EQ(d.text_width(pc98::text_font, "A"), 0);  // nothing is measured before init
+    // The letter A's top row ...#.... is stored leftmost pixel first: bit 3.
+    EXPECT_EQ(d.font_state.fonts[pc98::text_font][0x21].bits[0], 0x08);
+    EXPECT_EQ(d.init_fonts(0), 0);
+    EXPECT_EQ(d.font_state.fonts[pc98::text_font][0x21].bits[0], 0x10);
+}
+
+struct MeasureCase {
+    const char* text;
+    int width, height;
+};
+
+class MeasureTest : public FontTest, public ::testing::WithParamInterface<MeasureCase> {};
+
+TEST_P(MeasureTest, WidthAndHeightOfText) {
+    const MeasureCase& c = GetParam();
+    EXPECT_EQ(display.text_width(pc98::text_font, c.text), c.width);
+    EXPECT_EQ(display.text_height(pc98::text_font, c.text), c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, MeasureTest,
+    ::testing::Values(MeasureCase{"Load all", 32, 9}, MeasureCase{"KISS/GS", 45, 9},
+                      MeasureCase{"15", 9, 9}, MeasureCase{"", 0, 0}, MeasureCase{" A", 10, 9},
+                      MeasureCase{"-", 6, 8}, MeasureCase{"gj", 8, 11}, MeasureCase{"A\xb1", 8, 9},
+                      MeasureCase{"\x01\x1f", 0, 0}, MeasureCase{"a,", 8, 10}));
+
+TEST_F(FontTest, TextFontAdvancesByWidthAndSkipsUndrawableCodes) {
+    Screen blank = screen();
+    display.graphics.bitmap_color = 2;
+    display.draw_begin();
+    EXPECT_EQ(display.draw_char(pc98::text_font, 0, 0, 0x1f), 0);
+    EXPECT_EQ(display.draw_char(pc98::text_font, 0, 0, -0x4f), 0);  // 0xb1 as a signed byte
+    display.draw_end();
+    EXPECT_EQ(screen(), blank);
+
+    display.draw_begin();
+    EXPECT_EQ(display.draw_char(pc98::text_font, 0, 0, 0x7f), 3);
+    display.draw_text(pc98::text_font, 10, 20,
+                      "A\xb1"
+                      "B");
+    display.draw_end();
+    EXPECT_EQ(pixel(0, 10), 2);  // the 3 x 11 glyph reaches row 10
+
+    machine::Machine other(test_config());
+    pc98::Display reference(other);
+    reference.init_fonts(0);
+    reference.graphics.bitmap_color = 2;
+    reference.draw_begin();
+    reference.draw_char(pc98::text_font, 0, 0, 0x7f);
+    reference.draw_char(pc98::text_font, 10, 20, 'A');
+    reference.draw_char(pc98::text_font, 18, 20, 'B');
+    reference.draw_end();
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            ASSERT_EQ(pixel(x, y), reference.get_pixel(int16_t(x), int16_t(y))) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(FontTest, LabelDrawsFaceShadowAndTextUnlessAColourIsNegative) {
+    // "." is a 2 x 9 glyph with one ink pixel at (0, 8); its box is 3 x 10.
+    display.draw_begin();
+    display.draw_label(pc98::text_font, 0, 0, ".");
+    display.colors.window_color_index = -1;
+    display.draw_label(pc98::text_font, 10, 0, ".");
+    display.colors.window_color_index = 7;
+    display.colors.font_color2_index = -1;
+    display.draw_label(pc98::text_font, 20, 0, ".");
+    display.draw_end();
+    EXPECT_EQ(pixel(0, 8), 0);   // text
+    EXPECT_EQ(pixel(1, 9), 15);  // shadow
+    EXPECT_EQ(pixel(2, 0), 7);   // face
+    EXPECT_EQ(pixel(3, 0), 0);   // right of the box
+    EXPECT_EQ(pixel(0, 10), 0);  // below the box
+    EXPECT_EQ(pixel(11, 9), 15);
+    EXPECT_EQ(pixel(12, 0), 0);  // no face
+    EXPECT_EQ(pixel(21, 9), 7);  // no shadow
+    EXPECT_EQ(pixel(22, 0), 7);
+}
+
+}  // namespace
+}  // namespace pc98_test
