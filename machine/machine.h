@@ -22,8 +22,12 @@ constexpr int plane_bytes = 32768;   // a plane is addressed as 32 KB
 constexpr int screen_bytes = 32000;  // of which the first 32,000 bytes are shown
 constexpr std::array<uint16_t, 4> plane_segments{0xa800, 0xb000, 0xb800, 0xe000};  // bits 1,2,4,8
 
-constexpr int plane_offset(int x, int y) { return y * 80 + (x >> 3); }
-constexpr uint8_t pixel_mask(int x) { return uint8_t(0x80 >> (x & 7)); }
+constexpr int plane_offset(int x, int y) {
+    return y * 80 + (x >> 3);
+}
+constexpr uint8_t pixel_mask(int x) {
+    return uint8_t(0x80 >> (x & 7));
+}
 
 // A real-mode far address.
 struct FarPtr {
@@ -79,23 +83,25 @@ enum KeyCode : int {
 
 // How a machine is put together; tests fill it in directly, programs get it from boot().
 struct Config {
-    int memory_kb = 640;             // conventional memory of a new machine
-    uint32_t near_heap_bytes = 40000;  // what the program's data segment leaves for the heap
+    int memory_kb = 640;                   // conventional memory of a new machine
+    uint32_t near_heap_bytes = 40000;      // what the program's data segment leaves for the heap
     uint32_t program_paragraphs = 0x1000;  // the program's own block in DOS memory (64 KB)
-    std::string input_script;        // path of an input script: selects the virtual clock
-    bool virtual_clock = false;      // without a script: time moves only by advance_retraces()
-    bool pointing_device = false;    // without a script: is there a mouse at all
-    std::string snapshot;            // PNG written at shutdown when not empty
-    std::string display = "none";    // front end name
-    int scale = 2;                   // window scale of the sdl front end
+    std::string input_script;              // path of an input script: selects the virtual clock
+    bool virtual_clock = false;    // without a script: time moves only by advance_retraces()
+    bool pointing_device = false;  // without a script: is there a mouse at all
+    std::string snapshot;          // PNG written at shutdown when not empty
+    std::string display = "none";  // front end name
+    int scale = 2;                 // window scale of the sdl front end
 };
 
+class DosFiles;
 class FrontEnd;
 class Script;
 struct State;
+struct Boot;
 
 class Machine {
-public:
+  public:
     explicit Machine(const Config& config = {});
     ~Machine();
     Machine(const Machine&) = delete;
@@ -184,12 +190,38 @@ public:
     // Installs a pointer and key source for tests and front ends.
     void set_front_end(std::unique_ptr<FrontEnd> front_end);
 
-private:
-    void service();  // delivers the retraces that have passed
+    // True when an input script drives the machine.
+    bool scripted() const { return script_ != nullptr; }
+
+  private:
+    friend Boot boot(const char* program, bool changes_machine);
+    friend int shutdown(std::unique_ptr<Machine> machine, int status);
+
+    void service();        // delivers the retraces that have passed
+    void start_program();  // the program's own DOS block, which owns its later allocations
+    bool pointing_device() const;
+    void pointer_poll();
+    void script_poll();
+    void key_taken();
+    [[noreturn]] void end_of_script();
+    void plane_access();  // counts an access while the cursor is shown
+    void grcg_apply(uint32_t offset, uint8_t mask);
+    static void end_of_interrupt(void* machine);
+
     std::unique_ptr<State> state_;
     std::unique_ptr<Script> script_;
     std::unique_ptr<FrontEnd> front_end_;
+    std::unique_ptr<DosFiles> files_;
     Config config_;
+    bool script_started_ = false;
+    bool in_service_ = false;
+    bool program_ended_ = false;
+    bool snapshot_failed_ = false;
+    // Set by boot(): the image this program writes back at shutdown and the lock it holds.
+    std::string program_name_;
+    std::string image_path_;
+    int lock_fd_ = -1;
+    bool writes_back_ = false;
 };
 
 // A program's machine, booted from the environment (PC98_MACHINE, PC98_DISPLAY, PC98_INPUT,

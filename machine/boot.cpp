@@ -1,0 +1,131 @@
+// Booting a program's machine from the environment, and its shutdown.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "machine/front_end.h"
+#include "machine/machine.h"
+
+namespace machine {
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string default_image_path() {
+    std::string state = environment("XDG_STATE_HOME");
+    if (!state.empty()) return state + "/pc98/machine.img";
+    std::string home = environment("HOME");
+    if (home.empty()) return "";
+    return home + "/.local/state/pc98/machine.img";
+}
+
+// An environment number within [low, high]; false when it is set to anything else.
+bool environment_number(const char* name, int low, int high, int& value) {
+    std::string text = environment(name);
+    if (text.empty()) return true;
+    int parsed = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (ec != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+Boot failed(const char* program, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    return {nullptr, 1};
+}
+
+bool display_available() {
+    return !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty();
+}
+
+bool has_front_end(const char* name) {
+    for (const FrontEndEntry& entry : front_ends())
+        if (std::strcmp(entry.name, name) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+Boot boot(const char* program, bool changes_machine) {
+    Config config;
+    std::string image = environment("PC98_MACHINE");
+    if (image.empty()) image = default_image_path();
+    if (image.empty()) return failed(program, "no machine image: set PC98_MACHINE or HOME");
+    if (!environment_number("PC98_MEMORY_KB", 16, 640, config.memory_kb))
+        return failed(program, "PC98_MEMORY_KB must be a size in KB from 16 to 640");
+    if (!environment_number("PC98_SCALE", 1, 16, config.scale))
+        return failed(program, "PC98_SCALE must be a whole number from 1 to 16");
+    config.snapshot = environment("PC98_SNAPSHOT");
+    // A program that only reads the machine opens no window and takes no input.
+    std::string display = changes_machine ? environment("PC98_DISPLAY") : "none";
+    if (changes_machine) config.input_script = environment("PC98_INPUT");
+
+    int lock_fd = -1;
+    if (changes_machine) {
+        std::filesystem::path folder = std::filesystem::path(image).parent_path();
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+        std::string lock_path = image + ".lock";
+        lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lock_fd < 0)
+            return failed(program,
+                          "machine image " + image + " cannot be locked: " + std::strerror(errno));
+        if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(lock_fd);
+            return failed(program, "machine image " + image + " is in use by another program");
+        }
+    }
+
+    std::unique_ptr<Machine> machine;
+    std::string error;
+    try {
+        machine = std::make_unique<Machine>(config);
+        if (std::filesystem::exists(image) && !machine->load_image(image, error))
+            throw std::runtime_error(error);
+        std::unique_ptr<FrontEnd> front_end;
+        if (!display.empty()) {
+            front_end = make_front_end(display, config, error);
+            if (!front_end) throw std::runtime_error(error);
+        } else if (display_available() && has_front_end("sdl")) {
+            front_end = make_front_end("sdl", config, error);
+        }
+        if (front_end) machine->set_front_end(std::move(front_end));
+    } catch (const std::exception& e) {
+        if (lock_fd >= 0) ::close(lock_fd);
+        return failed(program, e.what());
+    }
+    machine->program_name_ = program;
+    machine->image_path_ = image;
+    machine->lock_fd_ = lock_fd;
+    machine->writes_back_ = changes_machine;
+    return {std::move(machine), 0};
+}
+
+int shutdown(std::unique_ptr<Machine> machine, int status) {
+    if (!machine) return status;
+    machine->end_program();
+    if (machine->snapshot_failed_ && status == 0) status = 1;
+    if (machine->writes_back_) {
+        std::string error;
+        if (!machine->save_image(machine->image_path_, error)) {
+            std::fprintf(stderr, "%s: %s\n", machine->program_name_.c_str(), error.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+}  // namespace machine

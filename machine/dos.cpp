@@ -1,0 +1,127 @@
+// DOS: memory, the near heap, and the file services and command processor it forwards to.
+#include <cstdio>
+#include <new>
+
+#include "machine/command_processor.h"
+#include "machine/dos_files.h"
+#include "machine/dos_memory.h"
+#include "machine/machine.h"
+#include "machine/state.h"
+
+namespace machine {
+
+FarPtr Machine::dos_list_of_lists() {
+    service();
+    return {list_of_lists_segment, list_of_lists_offset};
+}
+
+uint16_t Machine::dos_allocate(uint16_t paragraphs) {
+    service();
+    return DosMemory(state_->memory).allocate(paragraphs, state_->program_psp);
+}
+
+bool Machine::dos_free(uint16_t segment) {
+    service();
+    return DosMemory(state_->memory).free(segment);
+}
+
+FarPtr Machine::farmalloc(uint32_t bytes) {
+    uint32_t paragraphs = (uint64_t(bytes) + 15) / 16;
+    if (bytes == 0 || paragraphs > 0xffff) return {};
+    uint16_t segment = dos_allocate(uint16_t(paragraphs));
+    return {segment, 0};
+}
+
+void Machine::farfree(FarPtr block) {
+    if (block.offset == 0 && block.segment != 0) dos_free(block.segment);
+}
+
+uint32_t Machine::farcoreleft() {
+    service();
+    return uint32_t(DosMemory(state_->memory).largest_free()) * 16;
+}
+
+uint8_t* Machine::far_bytes(FarPtr p, uint32_t length) {
+    uint64_t at = uint64_t(p.segment) * 16 + p.offset;
+    if (at + length > state_->memory.size()) return nullptr;
+    return state_->memory.data() + at;
+}
+
+void Machine::end_program() {
+    if (program_ended_) return;
+    program_ended_ = true;
+    DosMemory(state_->memory).free_owner(state_->program_psp);
+    state_->program_psp = 0;
+    if (config_.snapshot.empty()) return;
+    std::string error;
+    if (!write_snapshot(config_.snapshot, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        snapshot_failed_ = true;
+    }
+}
+
+// --- Near heap -----------------------------------------------------------------------------
+
+void* Machine::near_alloc(uint32_t bytes) {
+    NearHeap& heap = state_->near_heap;
+    if (bytes > heap.budget - heap.used) return nullptr;
+    void* block = ::operator new(bytes == 0 ? 1 : bytes, std::nothrow);
+    if (!block) return nullptr;
+    heap.blocks[block] = bytes;
+    heap.used += bytes;
+    return block;
+}
+
+void Machine::near_free(void* block) {
+    NearHeap& heap = state_->near_heap;
+    auto found = heap.blocks.find(block);
+    if (found == heap.blocks.end()) return;
+    heap.used -= found->second;
+    heap.blocks.erase(found);
+    ::operator delete(block);
+}
+
+uint16_t Machine::coreleft() {
+    const NearHeap& heap = state_->near_heap;
+    uint32_t left = heap.budget - heap.used;
+    return uint16_t(left > 0xffff ? 0xffff : left);
+}
+
+// --- Files and the command processor -------------------------------------------------------
+
+std::FILE* Machine::fopen(const char* name, const char* mode) {
+    service();
+    return files_->fopen(name, mode);
+}
+int Machine::stat(const char* name, DosStat* result) {
+    service();
+    return files_->stat(name, result);
+}
+bool Machine::getcwd(char* buffer, std::size_t size) {
+    return files_->getcwd(buffer, size);
+}
+bool Machine::findfirst(const char* pattern, uint8_t attrib, FindRecord* record) {
+    service();
+    return files_->findfirst(pattern, attrib, record);
+}
+bool Machine::findnext(FindRecord* record) {
+    service();
+    return files_->findnext(record);
+}
+int Machine::remove(const char* name) {
+    service();
+    return files_->remove(name);
+}
+std::string Machine::host_path(const char* name) {
+    return files_->host_path(name);
+}
+
+int Machine::run_command_processor(const char* command_line) {
+    service();
+    int status = machine::run_command_processor(command_line);
+    // Time spent in the shell is not replayed as a burst of retraces.
+    state_->clock.delivered = state_->clock.passed();
+    return status;
+}
+
+}  // namespace machine

@@ -1,0 +1,54 @@
+// What a front end gives the machine: a pointer, host input and a place to show the screen.
+//
+// The machine calls `pump` at every keyboard check and mouse poll, `pointer` at every mouse poll
+// when `has_pointer`, `present` at the retrace rate while planes or palette changed, and `wait`
+// when a poll with the real clock finds nothing new. A front end draws the mouse cursor itself
+// over the presented picture while `machine.cursor_shown()`; it never draws into the planes.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+
+namespace machine {
+
+struct PointerSample {
+    int x = 0, y = 0;     // screen pixels
+    uint8_t buttons = 0;  // bit 0 left, bit 1 right
+    bool operator==(const PointerSample&) const = default;
+};
+
+class FrontEnd {
+  public:
+    virtual ~FrontEnd() = default;
+    virtual bool has_pointer() const = 0;
+    virtual PointerSample pointer() = 0;
+    // Takes the host's pending events; keys go into `keys` as PC-9801 codes, and a request to
+    // close the window puts key_escape.
+    virtual void pump(KeyBuffer& keys) = 0;
+    // Shows the screen: machine.render_rgba gives the picture through the palette.
+    virtual void present(const Machine& machine) = 0;
+    // Returns at `deadline` or earlier when host input arrives.
+    virtual void wait(std::chrono::steady_clock::time_point deadline) = 0;
+};
+
+// Makes a front end; null with `error` set when it cannot start.
+using FrontEndMaker = std::unique_ptr<FrontEnd> (*)(const Config& config, std::string& error);
+struct FrontEndEntry {
+    const char* name;
+    FrontEndMaker make;
+};
+std::span<const FrontEndEntry> front_ends();
+// Null with `error` naming the front end when the name is unknown or it cannot start.
+std::unique_ptr<FrontEnd> make_front_end(const std::string& name, const Config& config,
+                                         std::string& error);
+
+// No window and no pointer; waiting sleeps.
+std::unique_ptr<FrontEnd> make_none(const Config& config, std::string& error);
+
+}  // namespace machine

@@ -1,0 +1,183 @@
+// The machine image: a header, the image fields of State, and a CRC-32 of everything before it.
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "machine/dos_memory.h"
+#include "machine/machine.h"
+#include "machine/state.h"
+
+namespace machine {
+namespace {
+
+constexpr char image_magic[8] = {'P', 'C', '9', '8', 'I', 'M', 'G', '\x1a'};
+constexpr uint32_t image_version = 1;
+constexpr std::size_t header_bytes = sizeof image_magic + 3 * 4;
+constexpr std::size_t largest_image = std::size_t(4) * plane_bytes + 1024 * 1024;
+
+struct Writer {
+    std::vector<uint8_t> bytes;
+    void operator()(uint8_t& v) { bytes.push_back(v); }
+    template <std::size_t N>
+    void operator()(std::array<uint8_t, N>& v) {
+        bytes.insert(bytes.end(), v.begin(), v.end());
+    }
+    void operator()(std::vector<uint8_t>& v) { bytes.insert(bytes.end(), v.begin(), v.end()); }
+    void word32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+    }
+};
+
+// Reads what Writer wrote; past the end it reads nothing and remembers that it ran short.
+struct Reader {
+    const uint8_t* at;
+    const uint8_t* end;
+    bool short_read = false;
+    bool take(void* out, std::size_t n) {
+        if (std::size_t(end - at) < n) {
+            short_read = true;
+            return false;
+        }
+        std::memcpy(out, at, n);
+        at += n;
+        return true;
+    }
+    void operator()(uint8_t& v) { take(&v, 1); }
+    template <std::size_t N>
+    void operator()(std::array<uint8_t, N>& v) {
+        take(v.data(), N);
+    }
+    void operator()(std::vector<uint8_t>& v) { take(v.data(), v.size()); }
+    uint32_t word32() {
+        uint8_t b[4] = {};
+        take(b, 4);
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+};
+
+uint32_t crc_of(const uint8_t* bytes, std::size_t n) {
+    return uint32_t(crc32(crc32(0, nullptr, 0), bytes, uInt(n)));
+}
+
+bool fail(std::string& error, const std::string& path, const std::string& why) {
+    error = "machine image " + path + " " + why;
+    return false;
+}
+
+}  // namespace
+
+bool Machine::save_image(const std::string& path, std::string& error) {
+    State& s = *state_;
+    // The image holds the machine as it is between programs: without the running one's blocks.
+    std::vector<uint8_t> running = s.memory;
+    if (s.program_psp != 0) DosMemory(s.memory).free_owner(s.program_psp);
+    Writer w;
+    w.bytes.insert(w.bytes.end(), std::begin(image_magic), std::end(image_magic));
+    w.word32(image_version);
+    w.word32(plane_bytes);
+    w.word32(uint32_t(s.memory.size()));
+    s.fields(w);
+    s.memory = std::move(running);
+    w.word32(crc_of(w.bytes.data(), w.bytes.size()));
+
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    if (ec) return fail(error, path, "cannot be written: " + ec.message());
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail(error, path, std::string("cannot be written: ") + std::strerror(errno));
+    const uint8_t* at = w.bytes.data();
+    std::size_t left = w.bytes.size();
+    int why = 0;
+    while (left > 0 && why == 0) {
+        ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        at += n;
+        left -= std::size_t(n);
+    }
+    if (why == 0 && ::fsync(fd) != 0) why = errno;
+    if (::close(fd) != 0 && why == 0) why = errno;
+    if (why == 0 && ::rename(temp.c_str(), path.c_str()) != 0) why = errno;
+    if (why != 0) {
+        ::unlink(temp.c_str());
+        return fail(error, path, std::string("cannot be written: ") + std::strerror(why));
+    }
+    // The rename itself is made durable by syncing the folder.
+    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool Machine::load_image(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(error, path, "cannot be read");
+    std::vector<uint8_t> bytes;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+        if (bytes.size() > largest_image + header_bytes + 4)
+            return fail(error, path, "is not a machine image (too large)");
+    }
+    if (in.bad()) return fail(error, path, "cannot be read");
+
+    Reader r{bytes.data(), bytes.data() + bytes.size()};
+    char magic[sizeof image_magic] = {};
+    r.take(magic, sizeof magic);
+    if (r.short_read || std::memcmp(magic, image_magic, sizeof magic) != 0)
+        return fail(error, path, "is not a machine image");
+    uint32_t version = r.word32();
+    uint32_t planes = r.word32();
+    uint32_t memory_bytes = r.word32();
+    if (r.short_read) return fail(error, path, "is truncated");
+    if (version != image_version)
+        return fail(
+            error, path,
+            "has version " + std::to_string(version) + ", not " + std::to_string(image_version));
+    if (planes != plane_bytes || memory_bytes % 1024 != 0 ||
+        memory_bytes < smallest_memory_kb * 1024u || memory_bytes > largest_memory_kb * 1024u)
+        return fail(error, path, "is damaged (bad sizes)");
+
+    auto loaded = std::make_unique<State>();
+    loaded->memory.assign(memory_bytes, 0);
+    loaded->fields(r);
+    uint32_t stored_crc = r.word32();
+    if (r.short_read) return fail(error, path, "is truncated");
+    if (r.at != r.end) return fail(error, path, "is damaged (bytes after its end)");
+    if (stored_crc != crc_of(bytes.data(), bytes.size() - 4))
+        return fail(error, path, "is damaged (checksum mismatch)");
+
+    State& s = *state_;
+    std::vector<uint8_t> previous_memory = std::move(s.memory);
+    s.memory = std::move(loaded->memory);
+    try {
+        start_program();
+    } catch (const std::exception& e) {
+        s.memory = std::move(previous_memory);
+        return fail(error, path, std::string("cannot run the program: ") + e.what());
+    }
+    s.planes = loaded->planes;
+    s.grcg = loaded->grcg;
+    s.palette = loaded->palette;
+    s.crt = loaded->crt;
+    s.pic = loaded->pic;
+    s.screen_changed = true;
+    return true;
+}
+
+}  // namespace machine

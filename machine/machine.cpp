@@ -1,0 +1,215 @@
+#include "machine/machine.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "machine/dos_files.h"
+#include "machine/dos_memory.h"
+#include "machine/front_end.h"
+#include "machine/script.h"
+#include "machine/state.h"
+
+namespace machine {
+
+Machine::Machine(const Config& config)
+    : state_(std::make_unique<State>()), files_(std::make_unique<DosFiles>()), config_(config) {
+    if (config.memory_kb < smallest_memory_kb || config.memory_kb > largest_memory_kb)
+        throw std::invalid_argument("memory of " + std::to_string(config.memory_kb) +
+                                    " KB is outside " + std::to_string(smallest_memory_kb) +
+                                    " to " + std::to_string(largest_memory_kb) + " KB");
+    std::string error;
+    if (!config.input_script.empty()) {
+        script_ = Script::load(config.input_script, error);
+        if (!script_) throw std::invalid_argument(error);
+    }
+    front_end_ = make_front_end(config.display, config, error);
+    if (!front_end_) throw std::invalid_argument(error);
+
+    State& s = *state_;
+    s.clock.is_virtual = script_ || config.virtual_clock;
+    s.memory = DosMemory::fresh(config.memory_kb);
+    s.near_heap.budget = config.near_heap_bytes;
+    s.vectors[0x0a] = {&Machine::end_of_interrupt, this};
+    start_program();
+}
+
+Machine::~Machine() {
+    for (auto& [block, bytes] : state_->near_heap.blocks) ::operator delete(block);
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+void Machine::start_program() {
+    DosMemory memory(state_->memory);
+    uint16_t block = memory.allocate(uint16_t(config_.program_paragraphs), 0);
+    if (block == 0)
+        throw std::invalid_argument("the program does not fit in " +
+                                    std::to_string(state_->memory.size() / 1024) + " KB");
+    // A program's block is owned by itself: its segment is the program's PSP.
+    memory.set_word(uint32_t(block - 1) * 16 + 1, block);
+    state_->program_psp = block;
+    program_ended_ = false;
+}
+
+void Machine::end_of_interrupt(void* context) {
+    static_cast<Machine*>(context)->outp(0x00, 0x20);
+}
+
+// --- Ports ---------------------------------------------------------------------------------
+
+namespace {
+
+struct Port {
+    uint16_t number;
+    void (*write)(State&, uint8_t);
+    uint8_t (*read)(State&);  // null: write-only
+};
+
+constexpr Port port_table[] = {
+    {0x00, [](State& s, uint8_t v) { s.pic.write_command(v); }, [](State&) { return uint8_t(0); }},
+    {0x02, [](State& s, uint8_t v) { s.pic.mask = v; }, [](State& s) { return s.pic.mask; }},
+    {0x64, [](State& s, uint8_t) { s.crt.vsync_armed = 1; }, nullptr},
+    {0x68, [](State& s, uint8_t v) { s.crt.write_mode1(v); }, nullptr},
+    {0x6a, [](State& s, uint8_t v) { s.crt.write_mode2(v); }, nullptr},
+    {0x7c, [](State& s, uint8_t v) { s.grcg.write_mode(v); }, nullptr},
+    {0x7e, [](State& s, uint8_t v) { s.grcg.write_tile(v); }, nullptr},
+    {0xa4, [](State& s, uint8_t v) { s.crt.display_page = v; }, nullptr},
+    {0xa6, [](State& s, uint8_t v) { s.crt.drawing_page = v; }, nullptr},
+    {0xa8, [](State& s, uint8_t v) { s.palette.index = v; }, nullptr},
+    {0xaa,
+     [](State& s, uint8_t v) {
+         s.palette.current().green = v & 15;
+         s.screen_changed = true;
+     },
+     nullptr},
+    {0xac,
+     [](State& s, uint8_t v) {
+         s.palette.current().red = v & 15;
+         s.screen_changed = true;
+     },
+     nullptr},
+    {0xae,
+     [](State& s, uint8_t v) {
+         s.palette.current().blue = v & 15;
+         s.screen_changed = true;
+     },
+     nullptr},
+};
+
+const Port* find_port(uint16_t number) {
+    for (const Port& port : port_table)
+        if (port.number == number) return &port;
+    return nullptr;
+}
+
+}  // namespace
+
+void Machine::outp(uint16_t port, uint8_t value) {
+    service();
+    if (state_->port_log_on) state_->port_log.emplace_back(port, value);
+    const Port* known = find_port(port);
+    if (!known) {
+        ++state_->unknown_port_accesses;
+        return;
+    }
+    known->write(*state_, value);
+}
+
+uint8_t Machine::inp(uint16_t port) {
+    service();
+    const Port* known = find_port(port);
+    if (!known || !known->read) {
+        ++state_->unknown_port_accesses;
+        return 0xff;
+    }
+    return known->read(*state_);
+}
+
+// --- Time ----------------------------------------------------------------------------------
+
+void Machine::service() {
+    if (in_service_) return;
+    in_service_ = true;
+    State& s = *state_;
+    if (script_ && !script_started_) {
+        script_started_ = true;
+        script_->advance(*this);
+    }
+    uint64_t passed = s.clock.passed();
+    bool any = s.clock.delivered < passed;
+    while (s.clock.delivered < passed) {
+        ++s.clock.delivered;
+        if (s.pic.retrace_unmasked() && s.crt.vsync_armed) {
+            s.crt.vsync_armed = 0;
+            s.vectors[0x0a].call();
+        }
+    }
+    if (any && s.screen_changed) {
+        s.screen_changed = false;
+        front_end_->present(*this);
+    }
+    in_service_ = false;
+}
+
+void Machine::advance_retraces(uint32_t n) {
+    if (state_->clock.is_virtual) state_->clock.virtual_retraces += n;
+    service();
+}
+
+uint64_t Machine::retrace_count() const {
+    return state_->clock.passed();
+}
+
+// --- Vectors -------------------------------------------------------------------------------
+
+InterruptVector Machine::dos_get_vector(uint8_t number) {
+    service();
+    return state_->vectors[number];
+}
+
+void Machine::dos_set_vector(uint8_t number, InterruptVector vector) {
+    service();
+    state_->vectors[number] = vector;
+}
+
+// --- Checks --------------------------------------------------------------------------------
+
+uint32_t Machine::bracket_violations() const {
+    return state_->bracket_violations;
+}
+uint32_t Machine::unknown_port_accesses() const {
+    return state_->unknown_port_accesses;
+}
+
+void Machine::set_port_log(bool on) {
+    state_->port_log_on = on;
+    if (on) state_->port_log.clear();
+}
+
+const std::vector<std::pair<uint16_t, uint8_t>>& Machine::port_log() const {
+    return state_->port_log;
+}
+
+int Machine::mouse_calls(int function) const {
+    auto found = state_->mouse.calls.find(uint16_t(function));
+    return found == state_->mouse.calls.end() ? 0 : found->second;
+}
+
+bool Machine::cursor_shown() const {
+    return state_->mouse.shown();
+}
+
+State& Machine::state() {
+    return *state_;
+}
+const State& Machine::state() const {
+    return *state_;
+}
+
+void Machine::set_front_end(std::unique_ptr<FrontEnd> front_end) {
+    front_end_ = std::move(front_end);
+    std::string unused;
+    if (!front_end_) front_end_ = make_none(config_, unused);
+}
+
+}  // namespace machine
