@@ -1,0 +1,142 @@
+#include "zet_fixture.h"
+
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+namespace zet_test {
+
+ScratchDirectory::ScratchDirectory() : previous_(std::filesystem::current_path()) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "zet";
+    static int made = 0;
+    name += "_" + std::to_string(made++);
+    for (char& c : name)
+        if (c == '/') c = '_';
+    path_ = std::filesystem::temp_directory_path() /
+            ("zet_test_" + std::to_string(::getpid()) + "_" + name);
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+    std::filesystem::current_path(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+machine::Config test_config(int memory_kb) {
+    machine::Config config;
+    config.virtual_clock = true;
+    config.pointing_device = true;
+    config.memory_kb = memory_kb;
+    return config;
+}
+
+machine::PointerSample ScriptedPointer::pointer() {
+    ++readings;
+    machine::PointerSample s = samples.front();
+    if (samples.size() > 1) samples.pop_front();
+    return s;
+}
+
+Rig::Rig(const machine::Config& config)
+    : machine(std::make_unique<machine::Machine>(config)),
+      display(std::make_unique<pc98::Display>(*machine)),
+      z(std::make_unique<Zet>(*display)) {
+    auto front_end = std::make_unique<ScriptedPointer>();
+    pointer = front_end.get();
+    machine->set_front_end(std::move(front_end));
+}
+
+void Rig::paint_picture(uint32_t seed) {
+    std::mt19937 random(seed);
+    for (machine::Plane& plane : machine->state().planes)
+        for (uint8_t& byte : plane) byte = uint8_t(random());
+}
+
+Planes Rig::planes() {
+    return machine->state().planes;
+}
+
+void Rig::pointer_script(std::initializer_list<machine::PointerSample> samples) {
+    pointer->samples.assign(samples);
+}
+
+ZetEvent Rig::next_event_at(int x, int y, uint8_t buttons) {
+    pointer_script({{x, y, buttons}});
+    ZetEvent ev;
+    ZetNextEvent(*z, &ev);
+    return ev;
+}
+
+int16_t pixel(const Planes& planes, int x, int y) {
+    int16_t color = 0;
+    for (int p = 0; p < 4; ++p)
+        if (planes[size_t(p)][size_t(machine::plane_offset(x, y))] & machine::pixel_mask(x))
+            color = int16_t(color | (1 << p));
+    return color;
+}
+
+void paint_client(Zet& z, ZetWindow w) {
+    const Window& win = z.windows[size_t(w)];
+    ZetContextValues values{0, int16_t((win.x / 8 + win.y) % 14 + 1), 0, nullptr};
+    ZetContext c = ZetNewContext(z, context_foreground_bit, &values);
+    z.pc98.draw_begin();
+    ZetFillBox(z, w, c, 0, 0, win.width, win.height);
+    z.pc98.draw_end();
+    ZetFreeContext(z, c);
+}
+
+void ZetTest::SetUp() {
+    rig.paint_picture();
+    ZetOpen(z(), nullptr);
+    // The pointer rests in the top-left corner, where the tests open no window.
+    rig.pointer_script({{0, 0, 0}});
+}
+
+void ZetTest::TearDown() {
+    EXPECT_EQ(rig.machine->bracket_violations(), 0u);
+    ZetClose(z(), &z().display);
+}
+
+std::vector<ZetEvent> ZetTest::drain_queue() {
+    std::vector<ZetEvent> events;
+    while (ZetEventsPending(z()) > 0) {
+        ZetEvent ev;
+        ZetNextEvent(z(), &ev);
+        if (ev.type == NoEvent) continue;
+        events.push_back(ev);
+        const Window* win = z().window(ev.window);
+        if (ev.type == Expose && win && win->kind != window_free) paint_client(z(), ev.window);
+    }
+    return events;
+}
+
+std::vector<ZetWindow> ZetTest::open_windows(std::span<const Geometry> windows) {
+    std::vector<ZetWindow> opened;
+    for (const Geometry& g : windows) {
+        opened.push_back(ZetOpenWindow(z(), 0, g.x, g.y, g.width, g.height, 1, 0, 15));
+        ZetQueueExpose(z(), opened.back());
+        drain_queue();
+    }
+    return opened;
+}
+
+::testing::AssertionResult SamePlanes(const Planes& expected, const Planes& actual) {
+    for (size_t p = 0; p < 4; ++p) {
+        for (size_t i = 0; i < expected[p].size(); ++i) {
+            if (expected[p][i] == actual[p][i]) continue;
+            int row = int(i / 80), column = int(i % 80);
+            return ::testing::AssertionFailure()
+                   << "plane " << p << " byte " << i << " (row " << row << ", byte column "
+                   << column << "): expected 0x" << std::hex << int(expected[p][i]) << ", got 0x"
+                   << int(actual[p][i]);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace zet_test
