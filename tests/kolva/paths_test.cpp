@@ -63,9 +63,9 @@ TEST(NameHelpers, SuffixIgnoresTheCaseOfTheName) {
 }
 
 TEST(NameHelpers, LowerNameChangesOnlyCapitalLetters) {
-    char text[] = "A:\\DATA\\PAL.KCF @[`{\x83\x41Z";
+    char text[] = "A:\\DATA\\PAL.KCF @[`{\x83\x5cZ";
     kolva::lower_name(text);
-    EXPECT_STREQ(text, "a:\\data\\pal.kcf @[`{\x83\x41z");
+    EXPECT_STREQ(text, "a:\\data\\pal.kcf @[`{\x83\x5cz");
 }
 
 TEST(SearchPattern, AddsOneSeparatorAndTheWildcards) {

@@ -1,0 +1,192 @@
+#include "kolva/text_field.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "machine/machine.h"
+#include "pc98/display.h"
+#include "zet/zet.h"
+
+namespace {
+
+// A machine driven by an input script, with the window system started and one window.
+class TextFieldTest : public ::testing::Test {
+  protected:
+    void start(const std::string& script) {
+        stop();
+        char path[] = "/tmp/text_field_script.XXXXXX";
+        int fd = ::mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        script_path_ = path;
+        std::ofstream(script_path_) << script;
+        machine::Config config;
+        config.input_script = script_path_;
+        machine_ = std::make_unique<machine::Machine>(config);
+        display_ = std::make_unique<pc98::Display>(*machine_);
+        zet_ = std::make_unique<zet::Zet>(*display_);
+        display_->pointer_reset();
+        zet_display_ = zet::ZetOpen(*zet_, nullptr);
+        window_ = zet::ZetOpenWindow(*zet_, 0, 100, 50, 180, 240, 1);
+        ASSERT_GT(window_, 0);
+    }
+    void stop() {
+        if (zet_) zet::ZetClose(*zet_, zet_display_);
+        zet_.reset();
+        display_.reset();
+        machine_.reset();
+        if (!script_path_.empty()) std::remove(script_path_.c_str());
+    }
+    void TearDown() override { stop(); }
+    int pixel(int x, int y) {
+        int color = 0;
+        for (int plane = 0; plane < 4; ++plane)
+            if (machine_->vram_read(plane, uint16_t(machine::plane_offset(x, y))) &
+                machine::pixel_mask(x))
+                color |= 1 << plane;
+        return color;
+    }
+
+    std::string script_path_;
+    std::unique_ptr<machine::Machine> machine_;
+    std::unique_ptr<pc98::Display> display_;
+    std::unique_ptr<zet::Zet> zet_;
+    zet::ZetDisplay* zet_display_ = nullptr;
+    zet::ZetWindow window_ = 0;
+};
+
+struct EditCase {
+    const char* name;
+    const char* text;
+    std::size_t limit;
+    const char* script;
+    int key;
+    const char* result;
+};
+
+class EditLineTest : public TextFieldTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditLineTest, EditsByKeys) {
+    const EditCase& c = GetParam();
+    start(c.script);
+    char text[1025];
+    std::strcpy(text, c.text);
+    EXPECT_EQ(kolva::edit_line(*display_, 8, 51, 2000, text, c.limit), c.key);
+    EXPECT_STREQ(text, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditLineTest,
+    ::testing::Values(
+        EditCase{"typing", "", 80, "type Pal.kcf\nkey enter\n", 13, "Pal.kcf"},
+        EditCase{"backspace", "ABCDE", 80, "key left\nkey left\nkey bs\nkey enter\n", 13, "ABDE"},
+        EditCase{"delete", "ABCDE", 80, "key left\nkey left\nkey bs\nkey del\nkey enter\n", 13,
+                 "ABE"},
+        EditCase{"ctrl keys", "ABCDE", 80,
+                 "key ctrl-b\nkey ctrl-b\nkey ctrl-h\nkey ctrl-d\nkey ctrl-f\nkey X\nkey 10\n", 10,
+                 "ABEX"},
+        EditCase{"insert in the middle", "AD", 80, "key left\ntype BC\nkey enter\n", 13, "ABCD"},
+        EditCase{"at the edges", "AB", 80,
+                 "key del\nkey right\nkey left\nkey left\nkey left\nkey bs\nkey Z\nkey enter\n", 13,
+                 "ZAB"},
+        EditCase{"ignored codes", "A", 80,
+                 "key 127\nkey 200\nkey ctrl-a\nkey ctrl-z\nkey 255\nkey enter\n", 13, "A"},
+        EditCase{"escape ends", "A", 80, "type BC\nkey esc\n", 27, "ABC"},
+        EditCase{"file name limit", "", 14, "type ABCDEFGHIJKLMNOP\nkey enter\n", 13,
+                 "ABCDEFGHIJKL"},
+        EditCase{"path limit", "", 80,
+                 "type 0123456789012345678901234567890123456789\n"
+                 "type 0123456789012345678901234567890123456789\nkey enter\n",
+                 13,
+                 "0123456789012345678901234567890123456789"
+                 "01234567890123456789012345678901234567"}),
+    [](const ::testing::TestParamInfo<EditCase>& p) {
+        std::string name = p.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST_F(TextFieldTest, TheWidthOfTheFieldStopsTheText) {
+    start("type WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\nkey enter\n");
+    char text[80] = "";
+    EXPECT_EQ(kolva::edit_line(*display_, 101, 51, 118, text, 80), 13);
+    std::string shown = std::string(text) + kolva::cursor_mark;
+    EXPECT_LT(display_->text_width(pc98::text_font, shown.c_str()), 118);
+    std::string one_more = std::string(text) + "W" + kolva::cursor_mark;
+    EXPECT_GE(display_->text_width(pc98::text_font, one_more.c_str()), 118);
+}
+
+TEST_F(TextFieldTest, EscapeAndTheRightButtonLeaveTheTextAsItWas) {
+    for (const char* ending : {"key esc\n", "press right\nrelease right\n"}) {
+        SCOPED_TRACE(ending);
+        start(std::string("key bs\ntype XY\n") + ending);
+        char text[14] = "PAL.KCF";
+        EXPECT_EQ(kolva::edit_field(*zet_, window_, {58, 52, 120, 14}, text, sizeof text), 27);
+        EXPECT_STREQ(text, "PAL.KCF");
+    }
+}
+
+TEST_F(TextFieldTest, EnterWritesBackTheEditedText) {
+    start("key bs\nkey bs\nkey bs\ntype MAG\nkey enter\n");
+    char text[14] = "PIC.KCF";
+    EXPECT_EQ(kolva::edit_field(*zet_, window_, {58, 52, 120, 14}, text, sizeof text), 13);
+    EXPECT_STREQ(text, "PIC.MAG");
+}
+
+TEST_F(TextFieldTest, EnterWithoutChangesWritesBackTheShownText) {
+    start("key enter\n");
+    char text[80] = "A:\\A\\RATHER\\LONG\\DIRECTORY\\NAME\\THAT\\IS\\WIDER\\THAN\\THE\\FIELD";
+    std::string before = text;
+    EXPECT_EQ(kolva::edit_field(*zet_, window_, {58, 52, 120, 14}, text, sizeof text), 13);
+    EXPECT_LT(std::strlen(text), before.size());
+    EXPECT_EQ(before.compare(0, std::strlen(text), text), 0);
+    EXPECT_LE(display_->text_width(pc98::text_font, text), 118);
+}
+
+TEST_F(TextFieldTest, AKeyWinsOverTheRightButton) {
+    start("press right\nkey Q\nrelease right\nkey enter\n");
+    char text[14] = "";
+    EXPECT_EQ(kolva::edit_field(*zet_, window_, {58, 52, 120, 14}, text, sizeof text), 13);
+    EXPECT_STREQ(text, "Q");
+}
+
+TEST_F(TextFieldTest, AnEmptyFieldShowsTheCursorInTheEditingColours) {
+    start("key enter\n");
+    char text[14] = "";
+    kolva::edit_field(*zet_, window_, {58, 52, 120, 14}, text, sizeof text);
+    // The inner area starts at the window's (59, 53); right of the cursor mark it is filled
+    // with the exchanged face colour, and the mark itself is drawn.
+    int16_t wx = 0, wy = 0;
+    zet::ZetGetGeometry(*zet_, window_, &wx, &wy, nullptr, nullptr);
+    const pc98::UiColors& colors = display_->colors;
+    EXPECT_EQ(pixel(wx + 59 + 100, wy + 53 + 5), colors.window_color2_index);
+    int marked = 0;
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 8; ++x)
+            marked += pixel(wx + 59 + x, wy + 53 + y) != colors.window_color2_index;
+    EXPECT_GT(marked, 0);
+    EXPECT_EQ(colors.window_color_index, 7);  // the colours are back afterwards
+}
+
+TEST(InsertChar, RefusesWhenTheTextHasLimitMinusTwoCharacters) {
+    char out[16];
+    EXPECT_EQ(kolva::insert_char(out, "ABC", 5, 1, 'x'), 0);
+    EXPECT_EQ(kolva::insert_char(out, "ABC", 6, 1, 'x'), 1);
+    EXPECT_STREQ(out, "AxBC");
+    EXPECT_EQ(kolva::insert_char(out, "", 0, 0, 'x'), 0);  // a limit below 2 takes nothing
+}
+
+TEST(DeleteChar, RemovesTheCharacterAtTheIndex) {
+    char text[] = "ABC";
+    EXPECT_EQ(kolva::delete_char(text, 3), 0);
+    EXPECT_EQ(kolva::delete_char(text, 0), 1);
+    EXPECT_STREQ(text, "BC");
+}
+
+}  // namespace
