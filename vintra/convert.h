@@ -1,0 +1,23 @@
+// One pass over a KCF input: header, then palette by palette read, resolve, rotate, write.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "vintra/settings.h"
+
+namespace vintra {
+
+// Destination entries 0..15 are source entries (n + k) mod 16; the index never goes negative,
+// so a negative count rotates the other way.
+void rotate_palette(kcf::InColor* destination, const kcf::InColor* source, int16_t n);
+
+// Lists n entries on `err`: three hex digits at 12 bits, else three 8-bit levels.
+void print_palette(std::FILE* err, const kcf::InColor* entries, uint32_t n, uint8_t bits);
+
+// Converts `in` to `out` with the settings of `v`; 0 when every palette was written, 1 for a
+// rejected head, an input too large for the working storage (nothing written), a record cut
+// short, or a short write ("write error!").
+int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err);
+
+}  // namespace vintra

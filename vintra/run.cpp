@@ -1,0 +1,33 @@
+#include "vintra/run.h"
+
+#include <memory>
+
+#include "vintra/convert.h"
+#include "vintra/options.h"
+
+namespace vintra {
+
+int run_vintra(int argc, char** argv, const Streams& io, const OriginPixel& origin_pixel) {
+    auto v = std::make_unique<Vintra>();
+    CommandLine line = read_options(argc, argv, v->settings, io.err);
+    if (line.usage) return 1;
+    if (v->settings.use_origin_pixel) {
+        std::optional<int16_t> index = origin_pixel();
+        if (!index) return 1;
+        v->settings.rotate_count = *index;
+    }
+    // The host's streams pass bytes as they are: there is no text mode to switch off.
+    if (v->settings.verbose) std::fprintf(io.err, "color0 = %d.\n", v->settings.rotate_count);
+
+    if (!line.input) return convert_palettes(*v, io.in, io.out, io.err);
+    std::FILE* file = std::fopen(line.input, "rb");
+    if (!file) {
+        std::fprintf(io.err, "``%s'' open error!\a\n", line.input);
+        return 1;
+    }
+    int status = convert_palettes(*v, file, io.out, io.err);
+    std::fclose(file);
+    return status;
+}
+
+}  // namespace vintra
