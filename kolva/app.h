@@ -2,7 +2,9 @@
 // every part of the editor's own state. Each part of the editor is a member here.
 #pragma once
 
+#include "kolva/about_window.h"
 #include "kolva/editor_state.h"
+#include "kolva/file_selector.h"
 #include "kolva/history.h"
 #include "kolva/main_window.h"
 #include "kolva/options.h"
@@ -33,6 +35,8 @@ struct App {
     History history;
     MainView view;
     machine::FarPtr file_list{};  // the file selector's list, taken and given back by start-up
+    FileSelector files{machine, file_list};
+    AboutWindow about;
 };
 
 }  // namespace kolva

@@ -1,0 +1,32 @@
+// The about window: the program's name and revision and the free memory.
+#pragma once
+
+#include <cstdint>
+
+#include "zet/event.h"
+
+namespace kolva {
+
+struct App;
+
+constexpr int16_t about_client_width = 160;
+constexpr int16_t about_client_height = 92;
+constexpr uint16_t about_event_mask = 0x8004;  // press, exposure
+constexpr const char* about_title_format = "* %s %s *";
+constexpr const char* about_revision = "$Revision: 1.18 $";
+
+struct AboutWindow {
+    zet::ZetWindow about_window = 0;
+    char about_title[64] = {};  // filled once when the main loop starts
+    char about_text[64] = {};   // the window's copy, taken when it opens
+};
+
+// Fills `about_title` from the program name and the revision.
+void compose_about_title(AboutWindow& about, const char* program);
+int about_open(App& app);
+void about_close(App& app);
+// 1 for a press of either button: the main loop then closes the window.
+int about_press(const zet::ZetEvent& event);
+void draw_about(App& app);
+
+}  // namespace kolva
