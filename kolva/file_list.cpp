@@ -2,13 +2,16 @@
 
 #include <cstring>
 
+#include "kolva/entry.h"
 #include "kolva/paths.h"
 
 namespace kolva {
 
+static_assert(file_list_block_size == file_list_bytes, "start-up takes the block of the list");
+
 FileEntry* FileListing::file_list() const {
     if (file_list_block.is_null()) return nullptr;
-    return reinterpret_cast<FileEntry*>(machine.far_bytes(file_list_block, file_list_bytes));
+    return reinterpret_cast<FileEntry*>(machine.far_bytes(file_list_block, file_list_block_size));
 }
 
 void rescan_files(FileListing& listing, bool mask, bool sort) {
@@ -20,7 +23,7 @@ void rescan_files(FileListing& listing, bool mask, bool sort) {
 int16_t scan_directory(FileListing& listing, const char* path) {
     FileEntry* entries = listing.file_list();
     if (!entries) return 0;
-    std::memset(entries, 0, file_list_bytes);
+    std::memset(entries, 0, file_list_block_size);
     DirReader* reader = dir_open(listing.machine, listing.reader, path);
     if (!reader) return 0;
     int16_t count = 0;

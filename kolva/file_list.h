@@ -30,10 +30,10 @@ struct FileEntry {
 static_assert(sizeof(FileEntry) == 21);
 
 constexpr int16_t file_list_entries = 1024;
-constexpr uint32_t file_list_bytes = uint32_t(file_list_entries) * sizeof(FileEntry);
+constexpr uint32_t file_list_block_size = uint32_t(file_list_entries) * sizeof(FileEntry);
 
 struct FileListing {
-    // `block` is the far block of file_list_bytes that start-up takes and gives back.
+    // `block` is the far block of file_list_block_size that start-up takes and gives back.
     FileListing(machine::Machine& m, const machine::FarPtr& block)
         : machine(m), file_list_block(block) {}
     FileListing(const FileListing&) = delete;

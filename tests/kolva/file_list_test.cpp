@@ -24,7 +24,7 @@ class FileListTest : public ::testing::Test {
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         root_ = pattern;
         fs::current_path(root_);
-        block_ = machine_.farmalloc(kolva::file_list_bytes);
+        block_ = machine_.farmalloc(kolva::file_list_block_size);
         ASSERT_FALSE(block_.is_null());
         ASSERT_TRUE(machine_.getcwd(listing_.current_dir, sizeof listing_.current_dir));
     }
