@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/state.h"
+
+namespace machine {
+namespace {
+
+Config quiet() {
+    Config config;
+    config.virtual_clock = true;
+    return config;
+}
+
+uint8_t buf[4];  // host side of the block copies below
+
+void set_tiles(Machine& m, uint8_t mode, std::array<uint8_t, 4> tiles) {
+    m.outp(0x7c, mode);
+    for (uint8_t t : tiles) m.outp(0x7e, t);
+}
+
+TEST(Grcg, ReadModifyWriteSetsEachPlaneFromItsOwnTile) {
+    Machine m(quiet());
+    for (int p = 0; p < 4; ++p) m.state().planes[p][100] = 0b1010'1010;
+    set_tiles(m, 0xc0, {0xff, 0x00, 0xf0, 0x0f});
+    m.grcg_write(100, 0b0011'1100);
+    EXPECT_EQ(m.state().planes[0][100], 0b1011'1110);  // tile ff: mask bits set
+    EXPECT_EQ(m.state().planes[1][100], 0b1000'0010);  // tile 00: mask bits cleared
+    EXPECT_EQ(m.state().planes[2][100], 0b1011'0010);  // tile f0
+    EXPECT_EQ(m.state().planes[3][100], 0b1000'1110);  // tile 0f
+    EXPECT_EQ(m.bracket_violations(), 0u);
+}
+
+TEST(Grcg, ModeWriteRestartsTheTileTurn) {
+    Machine m(quiet());
+    m.outp(0x7c, 0xc0);
+    m.outp(0x7e, 0x11);
+    m.outp(0x7e, 0x22);  // the turn is now at the third tile
+    set_tiles(m, 0xc0, {0xa1, 0xa2, 0xa3, 0xa4});
+    EXPECT_EQ(m.state().grcg.tile, (std::array<uint8_t, 4>{0xa1, 0xa2, 0xa3, 0xa4}));
+    m.outp(0x7e, 0xb1);  // a fifth tile write wraps round to plane 0
+    EXPECT_EQ(m.state().grcg.tile[0], 0xb1);
+}
+
+TEST(Grcg, DisabledPlanesAreLeftAlone) {
+    Machine m(quiet());
+    set_tiles(m, 0xc0 | 0b0101, {0xff, 0xff, 0xff, 0xff});  // planes 0 and 2 off
+    m.grcg_fill(10, 0xff, 4);
+    EXPECT_EQ(m.state().planes[0][10], 0);
+    EXPECT_EQ(m.state().planes[1][10], 0xff);
+    EXPECT_EQ(m.state().planes[2][13], 0);
+    EXPECT_EQ(m.state().planes[3][13], 0xff);
+}
+
+TEST(Grcg, TileWriteModeIgnoresTheWrittenByte) {
+    Machine m(quiet());
+    set_tiles(m, 0x80, {0x12, 0x34, 0x56, 0x78});
+    m.vram_write(2, 5, 0x01);
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(m.state().planes[p][5], (std::array{0x12, 0x34, 0x56, 0x78}[p]));
+}
+
+TEST(Grcg, FillMatchesBytewiseWritesForEveryMask) {
+    for (uint8_t mask : {0x00, 0x01, 0x80, 0x5a, 0xff}) {
+        Machine fill(quiet()), single(quiet());
+        for (Machine* m : {&fill, &single}) {
+            for (int p = 0; p < 4; ++p)
+                for (int i = 0; i < 64; ++i) m->state().planes[p][200 + i] = uint8_t(i * 37 + p);
+            set_tiles(*m, 0xc0, {0x0f, 0xf0, 0xff, 0x00});
+        }
+        fill.grcg_fill(200, mask, 64);
+        for (int i = 0; i < 64; ++i) single.grcg_write(uint16_t(200 + i), mask);
+        EXPECT_EQ(fill.state().planes, single.state().planes) << "mask " << int(mask);
+    }
+}
+
+TEST(Planes, OffsetsWrapInsideThePlane) {
+    Machine m(quiet());
+    m.vram_write(1, 0x8000 + 7, 0x42);
+    EXPECT_EQ(m.state().planes[1][7], 0x42);
+    EXPECT_EQ(m.vram_read(1, 0xffff & (0x8000 + 7)), 0x42);
+
+    set_tiles(m, 0xc0, {0xff, 0xff, 0xff, 0xff});
+    m.grcg_fill(plane_bytes - 2, 0xff, 4);  // runs off the end and continues at 0
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(m.state().planes[p][plane_bytes - 1], 0xff);
+        EXPECT_EQ(m.state().planes[p][1], 0xff);
+        EXPECT_EQ(m.state().planes[p][2], 0x00);
+    }
+    m.grcg_fill(3, 0xff, 0xffff);  // longer than a plane: the whole plane, nothing beyond
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(m.state().planes[p][2], 0xff);
+}
+
+TEST(Planes, GrcgOffReachesOnePlane) {
+    Machine m(quiet());
+    m.vram_write(3, 40, 0x99);
+    EXPECT_EQ(m.state().planes[3][40], 0x99);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(m.state().planes[p][40], 0);
+
+    std::vector<uint8_t> row{1, 2, 3, 4};
+    m.vram_copy_in(2, 80, row.data(), 4);
+    std::vector<uint8_t> back(4);
+    m.vram_copy_out(2, 80, back.data(), 4);
+    EXPECT_EQ(back, row);
+    EXPECT_EQ(m.state().planes[1][80], 0);
+}
+
+// Each access that breaks the drawing bracket counts once.
+TEST(Planes, ViolationsAreCounted) {
+    struct Case {
+        const char* what;
+        void (*access)(Machine&);
+        bool grcg_on;
+        bool cursor_shown;
+        uint32_t violations;
+    };
+    const Case cases[] = {
+        {"solid write, GRCG off", [](Machine& m) { m.grcg_write(0, 0xff); }, false, false, 1},
+        {"solid fill, GRCG off", [](Machine& m) { m.grcg_fill(0, 0xff, 8); }, false, false, 1},
+        {"solid write, bracket kept", [](Machine& m) { m.grcg_write(0, 0xff); }, true, false, 0},
+        {"read, cursor shown", [](Machine& m) { m.vram_read(0, 0); }, false, true, 1},
+        {"write, cursor shown", [](Machine& m) { m.vram_write(0, 0, 1); }, false, true, 1},
+        {"copy out, cursor shown", [](Machine& m) { m.vram_copy_out(0, 0, buf, 4); }, false, true,
+         1},
+        {"copy in, cursor shown", [](Machine& m) { m.vram_copy_in(0, 0, buf, 4); }, false, true, 1},
+        {"solid write, GRCG off and cursor shown", [](Machine& m) { m.grcg_write(0, 1); }, false,
+         true, 2},
+        {"read, cursor hidden", [](Machine& m) { m.vram_read(0, 0); }, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        Machine m(quiet());
+        if (c.grcg_on) m.outp(0x7c, 0xc0);
+        if (c.cursor_shown) {
+            Regs show{1};
+            m.int33(show);
+        }
+        c.access(m);
+        EXPECT_EQ(m.bracket_violations(), c.violations) << c.what;
+    }
+}
+
+TEST(Planes, SolidWriteWithGrcgOffGoesToPlaneZeroOnly) {
+    Machine m(quiet());
+    m.grcg_fill(10, 0x3c, 2);
+    EXPECT_EQ(m.state().planes[0][11], 0x3c);
+    EXPECT_EQ(m.state().planes[1][11], 0);
+}
+
+}  // namespace
+}  // namespace machine
