@@ -1,0 +1,68 @@
+// Test helpers that put a resident palette driver's data block into a machine's DOS memory.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "kolva/palette_store.h"
+#include "machine/machine.h"
+
+namespace kolva::testing {
+
+constexpr uint16_t resident_owner = 0x0008;  // an owner that is not the running program
+
+inline uint16_t read_word(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+inline void write_word(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v & 0xff);
+    p[1] = uint8_t(v >> 8);
+}
+
+inline uint8_t* control_block(machine::Machine& m, uint16_t memory_segment) {
+    return m.far_bytes({uint16_t(memory_segment - 1), 0}, 16);
+}
+
+inline uint16_t first_control_block(machine::Machine& m) {
+    machine::FarPtr lists = m.dos_list_of_lists();
+    return read_word(m.far_bytes({lists.segment, uint16_t(lists.offset - 2)}, 2));
+}
+
+// Segment of the control block of the last block of the chain.
+inline uint16_t last_control_block(machine::Machine& m) {
+    uint16_t segment = first_control_block(m);
+    for (;;) {
+        const uint8_t* mcb = m.far_bytes({segment, 0}, 16);
+        if (mcb[0] == 'Z') return segment;
+        segment = uint16_t(segment + read_word(mcb + 3) + 1);
+    }
+}
+
+struct DriverBlock {
+    uint8_t brightness = 100;
+    PaletteSet palette{};
+    bool signature_zero = true;  // false: the signature text is followed by another byte
+    uint16_t owner = resident_owner;
+    bool last_in_chain = false;  // take the whole free block at the end of the chain
+};
+
+// Allocates a block, fills it as the driver would and sets its owner; returns its segment.
+inline uint16_t install_driver_block(machine::Machine& m, const DriverBlock& d) {
+    uint16_t paragraphs = 4;
+    if (d.last_in_chain) {
+        const uint8_t* last = m.far_bytes({last_control_block(m), 0}, 16);
+        paragraphs = read_word(last + 3);
+    }
+    uint16_t segment = m.dos_allocate(paragraphs);
+    if (segment == 0) return 0;
+    uint8_t* block = m.far_bytes({segment, 0}, resident_block_size);
+    std::memset(block, 0, resident_block_size);
+    std::memcpy(block, resident_signature, resident_signature_size);
+    if (!d.signature_zero) block[resident_signature_size - 1] = '!';
+    block[resident_brightness_offset] = d.brightness;
+    std::memcpy(block + resident_palette_offset, d.palette.data(), sizeof d.palette);
+    write_word(control_block(m, segment) + 1, d.owner);
+    return segment;
+}
+
+}  // namespace kolva::testing

@@ -1,0 +1,352 @@
+#include "kolva/palette_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver_block.h"
+
+namespace kolva {
+namespace {
+
+using kolva::testing::DriverBlock;
+using kolva::testing::install_driver_block;
+using PortWrites = std::vector<std::pair<uint16_t, uint8_t>>;
+
+PaletteSet uniform(ColorGRB c) {
+    PaletteSet p;
+    p.fill(c);
+    return p;
+}
+
+class PaletteStoreTest : public ::testing::Test {
+  protected:
+    // Installs a driver block and points the store at it.
+    uint16_t install(const DriverBlock& d) {
+        uint16_t segment = install_driver_block(machine, d);
+        store.resident = {segment, 0};
+        return segment;
+    }
+    PaletteSet driver_palette() {
+        PaletteSet p;
+        std::memcpy(p.data(), machine.far_bytes(store.resident, resident_block_size) + 16,
+                    sizeof p);
+        return p;
+    }
+    static PortWrites color_writes(int16_t entry, ColorGRB c) {
+        return {{0xa8, uint8_t(entry)}, {0xaa, c.green}, {0xac, c.red}, {0xae, c.blue}};
+    }
+
+    machine::Machine machine;
+    PaletteStore store{machine};
+};
+
+// --- Finding the driver ------------------------------------------------------------------
+
+TEST_F(PaletteStoreTest, FindsTheDriverInTheMiddleOfTheChain) {
+    machine.dos_allocate(16);
+    uint16_t segment = install_driver_block(machine, {});
+    machine.dos_allocate(16);
+    EXPECT_EQ(store.find_resident_palette(), (machine::FarPtr{segment, 0}));
+}
+
+TEST_F(PaletteStoreTest, FindsTheDriverInTheLastBlockOfTheChain) {
+    uint16_t segment = install_driver_block(machine, {.last_in_chain = true});
+    ASSERT_NE(segment, 0);
+    ASSERT_EQ(kolva::testing::control_block(machine, segment)[0], 'Z');
+    EXPECT_EQ(store.find_resident_palette(), (machine::FarPtr{segment, 0}));
+}
+
+TEST_F(PaletteStoreTest, ReportsNothingWhenNoBlockCarriesTheSignature) {
+    machine.dos_allocate(16);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.find_resident_palette().is_null());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(PaletteStoreTest, SkipsAFreeBlockThatHoldsTheSignature) {
+    install_driver_block(machine, {.owner = 0});
+    EXPECT_TRUE(store.find_resident_palette().is_null());
+}
+
+TEST_F(PaletteStoreTest, TheZeroByteIsPartOfTheSignature) {
+    install_driver_block(machine, {.signature_zero = false});
+    EXPECT_TRUE(store.find_resident_palette().is_null());
+}
+
+TEST_F(PaletteStoreTest, TheFirstMatchInChainOrderWins) {
+    install_driver_block(machine, {.owner = 0});
+    uint16_t first = install_driver_block(machine, {.brightness = 1});
+    install_driver_block(machine, {.brightness = 2});
+    EXPECT_EQ(store.find_resident_palette(), (machine::FarPtr{first, 0}));
+}
+
+TEST_F(PaletteStoreTest, ADamagedControlBlockBreaksTheWalk) {
+    uint16_t before = machine.dos_allocate(16);
+    install_driver_block(machine, {});
+    kolva::testing::control_block(machine, before)[0] = 'X';
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.find_resident_palette().is_null());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), " MCB chain broken!\n");
+}
+
+TEST_F(PaletteStoreTest, ASizeThatRunsOutOfMemoryBreaksTheWalk) {
+    uint16_t before = machine.dos_allocate(16);
+    install_driver_block(machine, {});
+    kolva::testing::write_word(kolva::testing::control_block(machine, before) + 3, 0xfff0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.find_resident_palette().is_null());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), " MCB chain broken!\n");
+}
+
+// --- The hardware and the driver's palette -----------------------------------------------
+
+TEST_F(PaletteStoreTest, HardwareColourGoesThroughThePortsInOrder) {
+    machine.set_port_log(true);
+    store.hw_set_color(9, ColorGRB{1, 2, 3});
+    EXPECT_EQ(machine.port_log(), color_writes(9, {1, 2, 3}));
+}
+
+TEST_F(PaletteStoreTest, SetPaletteEntryWritesHardwareThenDriver) {
+    install({.palette = uniform({4, 4, 4})});
+    machine.set_port_log(true);
+    store.set_palette_entry(3, ColorGRB{7, 8, 9});
+    EXPECT_EQ(machine.port_log(), color_writes(3, {7, 8, 9}));
+    PaletteSet want = uniform({4, 4, 4});
+    want[3] = {7, 8, 9};
+    EXPECT_EQ(driver_palette(), want);
+}
+
+struct Entry15Case {
+    const char* name;
+    int16_t entry;
+    int differing;  // index among 0..14 that differs from the colour, -1 none
+    bool bell;
+};
+
+class Entry15Rule : public PaletteStoreTest, public ::testing::WithParamInterface<Entry15Case> {};
+
+TEST_P(Entry15Rule, BlackAndWhiteOnlyWhenEveryOtherEntryEqualsEntry15) {
+    const Entry15Case& c = GetParam();
+    const ColorGRB grey{5, 5, 5};
+    PaletteSet start = uniform(grey);
+    start[15] = {1, 2, 3};
+    if (c.differing >= 0) start[c.differing] = {5, 5, 6};
+    install({.palette = start});
+    machine.set_port_log(true);
+    ::testing::internal::CaptureStderr();
+    store.set_palette_entry(c.entry, grey);
+    std::string err = ::testing::internal::GetCapturedStderr();
+
+    PaletteSet want = start;
+    PortWrites writes;
+    if (c.bell) {
+        EXPECT_EQ(err, "\a");
+        want[0] = {0, 0, 0};
+        want[15] = {15, 15, 15};
+        writes = color_writes(0, {0, 0, 0});
+        PortWrites white = color_writes(15, {15, 15, 15});
+        writes.insert(writes.end(), white.begin(), white.end());
+    } else {
+        EXPECT_EQ(err, "");
+        want[c.entry] = grey;
+        writes = color_writes(c.entry, grey);
+    }
+    EXPECT_EQ(machine.port_log(), writes);
+    EXPECT_EQ(driver_palette(), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Entry15Rule,
+                         ::testing::Values(Entry15Case{"AllFifteenEqual", 15, -1, true},
+                                           Entry15Case{"FourteenEqual", 15, 7, false},
+                                           Entry15Case{"EntryZeroDiffers", 15, 0, false},
+                                           Entry15Case{"EntryFourteenDiffers", 15, 14, false},
+                                           Entry15Case{"OtherEntriesHaveNoRule", 14, -1, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(PaletteStoreTest, SetPaletteEntryOutsideTheEntriesWritesNothing) {
+    install({.palette = uniform({4, 4, 4})});
+    machine.set_port_log(true);
+    store.set_palette_entry(16, ColorGRB{1, 1, 1});
+    store.set_palette_entry(-1, ColorGRB{1, 1, 1});
+    EXPECT_TRUE(machine.port_log().empty());
+    EXPECT_EQ(driver_palette(), uniform({4, 4, 4}));
+}
+
+struct BrightnessCase {
+    uint8_t percent;
+    ColorGRB stored;
+    ColorGRB shown;
+};
+
+class Brightness : public PaletteStoreTest, public ::testing::WithParamInterface<BrightnessCase> {};
+
+TEST_P(Brightness, HardwareShowsTheDriverPaletteScaled) {
+    const BrightnessCase& c = GetParam();
+    PaletteSet palette = uniform({0, 0, 0});
+    palette[6] = c.stored;
+    install({.brightness = c.percent, .palette = palette});
+    machine.set_port_log(true);
+    store.apply_brightness();
+    const PortWrites& log = machine.port_log();
+    ASSERT_EQ(log.size(), 64u);
+    for (int16_t i = 0; i < 16; ++i) {
+        ColorGRB want = i == 6 ? c.shown : ColorGRB{};
+        PortWrites entry(log.begin() + 4 * i, log.begin() + 4 * i + 4);
+        EXPECT_EQ(entry, color_writes(i, want)) << "entry " << i;
+    }
+    EXPECT_EQ(driver_palette(), palette);  // the block is left alone
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Brightness,
+                         ::testing::Values(BrightnessCase{50, {15, 9, 1}, {7, 4, 0}},
+                                           BrightnessCase{100, {15, 9, 1}, {15, 9, 1}},
+                                           BrightnessCase{0, {15, 9, 1}, {0, 0, 0}},
+                                           BrightnessCase{200, {15, 9, 1}, {30, 18, 2}},
+                                           BrightnessCase{255, {128, 128, 128}, {70, 70, 70}}));
+
+// --- The bank ----------------------------------------------------------------------------
+
+TEST(InitialBank, HoldsTheGreyRampAndTheDigitalColours) {
+    PaletteBank bank = initial_bank();
+    for (uint8_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(bank[0][i], ColorGRB{});
+        EXPECT_EQ(bank[1][i], (ColorGRB{i, i, i}));
+        for (int row = 3; row < 17; ++row) EXPECT_EQ(bank[row][i], ColorGRB{});
+    }
+    EXPECT_EQ(bank[2][0], ColorGRB{});
+    EXPECT_EQ(bank[2][1], (ColorGRB{0, 0, 7}));
+    EXPECT_EQ(bank[2][2], (ColorGRB{0, 7, 0}));
+    EXPECT_EQ(bank[2][4], (ColorGRB{7, 0, 0}));
+    EXPECT_EQ(bank[2][7], (ColorGRB{7, 7, 7}));
+    EXPECT_EQ(bank[2][8], ColorGRB{});
+    EXPECT_EQ(bank[2][10], (ColorGRB{0, 15, 0}));
+    EXPECT_EQ(bank[2][15], (ColorGRB{15, 15, 15}));
+}
+
+TEST_F(PaletteStoreTest, InitBankTakesTheDriverPaletteAndEmptiesTheSpareRows) {
+    PaletteSet palette;
+    for (uint8_t i = 0; i < 16; ++i) palette[i] = {i, uint8_t(15 - i), uint8_t(i | 0x80)};
+    install({.palette = palette});
+    store.bank[1][3] = {9, 9, 9};
+    store.init_bank();
+    EXPECT_EQ(store.bank[0], palette);
+    EXPECT_EQ(store.bank[1][3], (ColorGRB{9, 9, 9}));
+    EXPECT_EQ(store.bank[2], initial_bank()[2]);
+    for (int row = 3; row < 17; ++row) {
+        EXPECT_EQ(store.bank[row], uniform(empty_color));
+        EXPECT_TRUE(store.bank[row][0].is_empty());
+    }
+}
+
+TEST(EmptyEntry, OnlyBitSevenOfGreenCounts) {
+    EXPECT_TRUE((ColorGRB{0x80, 0, 0}).is_empty());
+    EXPECT_TRUE((ColorGRB{0xff, 1, 1}).is_empty());
+    EXPECT_FALSE((ColorGRB{0x7f, 0x80, 0x80}).is_empty());
+}
+
+TEST_F(PaletteStoreTest, BankRowIsNullOutsideTheBank) {
+    EXPECT_EQ(store.bank_row(-1), nullptr);
+    EXPECT_EQ(store.bank_row(17), nullptr);
+    EXPECT_EQ(store.bank_row(0), &store.bank[0]);
+    EXPECT_EQ(store.bank_row(16), &store.bank[16]);
+}
+
+TEST_F(PaletteStoreTest, WriteCellFlagsItsColumnInTheRowsInUse) {
+    store.row_count = 4;
+    machine.set_port_log(true);
+    store.write_cell(5, 3, ColorGRB{1, 2, 3});
+    EXPECT_EQ(store.bank[5][3], (ColorGRB{1, 2, 3}));
+    for (int row = 0; row < 17; ++row) {
+        for (int entry = 0; entry < 16; ++entry)
+            EXPECT_EQ(store.cell_redraw[row][entry], row < 4 && entry == 3 ? 1 : 0)
+                << row << "," << entry;
+    }
+    EXPECT_TRUE(machine.port_log().empty());
+}
+
+TEST_F(PaletteStoreTest, ReadBlockCopiesIntoRowsOfSixteen) {
+    for (uint8_t r = 0; r < 17; ++r)
+        for (uint8_t i = 0; i < 16; ++i) store.bank[r][i] = {r, i, 0};
+    PaletteBank buffer{};
+    store.read_block(buffer.data(), 2, 5, 3, 4);
+    for (uint8_t k = 0; k < 17; ++k) {
+        for (uint8_t j = 0; j < 16; ++j) {
+            ColorGRB want =
+                k < 3 && j < 4 ? ColorGRB{uint8_t(2 + k), uint8_t(5 + j), 0} : ColorGRB{};
+            EXPECT_EQ(buffer[k][j], want) << int(k) << "," << int(j);
+        }
+    }
+}
+
+TEST_F(PaletteStoreTest, BlockCopiesOfNoRowsOrNoEntriesDoNothing) {
+    PaletteBank buffer{};
+    buffer[0].fill({1, 1, 1});
+    store.read_block(buffer.data(), 0, 0, 0, 16);
+    store.read_block(buffer.data(), 0, 0, 16, -1);
+    EXPECT_EQ(buffer[0], uniform({1, 1, 1}));
+    store.write_block(buffer.data(), 0, 0, -3, 16);
+    store.write_block(buffer.data(), 0, 0, 1, 0);
+    EXPECT_EQ(store.bank, initial_bank());
+    EXPECT_EQ(store.cell_redraw, CellFlags{});
+}
+
+TEST_F(PaletteStoreTest, WriteBlockStoresCellsAndFlagsTheirColumns) {
+    store.row_count = 17;
+    PaletteBank buffer{};
+    buffer[0][0] = {1, 1, 1};
+    buffer[0][1] = {2, 2, 2};
+    buffer[1][0] = {3, 3, 3};
+    buffer[1][1] = {4, 4, 4};
+    store.write_block(buffer.data(), 6, 14, 2, 2);
+    EXPECT_EQ(store.bank[6][14], (ColorGRB{1, 1, 1}));
+    EXPECT_EQ(store.bank[6][15], (ColorGRB{2, 2, 2}));
+    EXPECT_EQ(store.bank[7][14], (ColorGRB{3, 3, 3}));
+    EXPECT_EQ(store.bank[7][15], (ColorGRB{4, 4, 4}));
+    for (int row = 0; row < 17; ++row) {
+        EXPECT_EQ(store.cell_redraw[row][14], 1);
+        EXPECT_EQ(store.cell_redraw[row][13], 0);
+    }
+}
+
+TEST_F(PaletteStoreTest, WholeBankRoundTrip) {
+    PaletteBank saved{};
+    store.read_block(saved.data(), 0, 0, 17, 16);
+    EXPECT_EQ(saved, store.bank);
+    PaletteBank changed = saved;
+    changed[16][15] = {9, 9, 9};
+    store.write_block(changed.data(), 0, 0, 17, 16);
+    EXPECT_EQ(store.bank, changed);
+}
+
+TEST_F(PaletteStoreTest, BlocksReachingPastTheBankStopAtItsEdge) {
+    PaletteBank buffer{};
+    buffer[0].fill({9, 9, 9});
+    store.write_block(buffer.data(), 16, 12, 3, 8);
+    EXPECT_EQ(store.bank[16][12], (ColorGRB{9, 9, 9}));
+    EXPECT_EQ(store.bank[16][15], (ColorGRB{9, 9, 9}));
+    EXPECT_EQ(store.bank[15][11], ColorGRB{});
+}
+
+// --- Range clamp -------------------------------------------------------------------------
+
+TEST(ClampRange, KeepsASpanInsideTheRange) {
+    struct Case {
+        int16_t start, extent, lower, length, result;
+    };
+    const Case cases[] = {
+        {630, 196, 0, 640, 444}, {-3, 196, 0, 640, 0},    {10, 700, 0, 640, -60},
+        {444, 196, 0, 640, 444}, {445, 196, 0, 640, 444}, {0, 196, 0, 640, 0},
+        {5, 10, 20, 100, 20},    {115, 10, 20, 100, 110}, {32000, 1000, 0, 640, 32000},
+    };
+    for (const Case& c : cases) {
+        int16_t p = c.start;
+        clamp_range(&p, c.extent, c.lower, c.length);
+        EXPECT_EQ(p, c.result) << c.start << " " << c.extent;
+    }
+}
+
+}  // namespace
+}  // namespace kolva

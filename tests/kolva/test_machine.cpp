@@ -1,0 +1,104 @@
+// Makes machine images for the whole-program runs of kolva and reads their palette back.
+//
+//   kolva_test_machine make IMAGE KIND   KIND: none, driver, last, owner0, nozero
+//   kolva_test_machine palette IMAGE     prints the 16 palette registers as "green red blue"
+//
+// A made image shows colour i in the screen's byte column i of every row, so the palette can be
+// read back from the rendered screen. The registers start at the driver's palette at full
+// brightness; the driver's block holds brightness 50 and entry 1 = (15, 9, 1).
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver_block.h"
+#include "machine/machine.h"
+
+namespace {
+
+using kolva::ColorGRB;
+using kolva::PaletteSet;
+using namespace kolva::testing;
+
+PaletteSet driver_palette() {
+    PaletteSet p;
+    for (uint8_t i = 0; i < 16; ++i) p[i] = {uint8_t(15 - i), i, uint8_t(i / 2)};
+    p[1] = {15, 9, 1};
+    return p;
+}
+
+void draw_colour_columns(machine::Machine& m) {
+    for (int y = 0; y < machine::screen_height; ++y) {
+        for (int colour = 0; colour < 16; ++colour) {
+            for (int plane = 0; plane < 4; ++plane) {
+                uint8_t bits = (colour >> plane) & 1 ? 0xff : 0x00;
+                m.vram_write(plane, uint16_t(machine::plane_offset(8 * colour, y)), bits);
+            }
+        }
+    }
+}
+
+void set_registers(machine::Machine& m, const PaletteSet& p) {
+    for (uint8_t i = 0; i < 16; ++i) {
+        m.outp(0xa8, i);
+        m.outp(0xaa, p[i].green);
+        m.outp(0xac, p[i].red);
+        m.outp(0xae, p[i].blue);
+    }
+}
+
+int make(const std::string& image, const std::string& kind) {
+    machine::Machine m;
+    m.end_program();  // the image holds only what stays resident
+    draw_colour_columns(m);
+    PaletteSet palette = driver_palette();
+    set_registers(m, palette);
+
+    DriverBlock d{.brightness = 50, .palette = palette};
+    if (kind == "owner0") d.owner = 0;
+    if (kind == "nozero") d.signature_zero = false;
+    if (kind == "last") d.last_in_chain = true;
+    if (kind != "none") {
+        // A hole at the bottom keeps room for the program when the driver takes the rest.
+        uint16_t hole = m.dos_allocate(0x3000);
+        uint16_t before = m.dos_allocate(16);
+        write_word(control_block(m, before) + 1, resident_owner);
+        if (hole == 0 || install_driver_block(m, d) == 0) {
+            std::fprintf(stderr, "no memory for the driver's block\n");
+            return 1;
+        }
+        m.dos_free(hole);
+    }
+    std::string error;
+    if (!m.save_image(image, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int palette(const std::string& image) {
+    machine::Machine m;
+    std::string error;
+    if (!m.load_image(image, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::vector<uint32_t> pixels(machine::screen_width * machine::screen_height);
+    m.render_rgba(pixels.data());
+    for (int colour = 0; colour < 16; ++colour) {
+        uint32_t argb = pixels[size_t(8 * colour)];
+        auto level = [&](int shift) { return int((argb >> shift) & 0xff) / 17; };
+        std::printf("%d %d %d\n", level(8), level(16), level(0));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "make") == 0) return make(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "palette") == 0) return palette(argv[2]);
+    std::fprintf(stderr, "usage: kolva_test_machine make IMAGE KIND | palette IMAGE\n");
+    return 2;
+}
