@@ -1,0 +1,186 @@
+#include "kolva/palette_edits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kolva {
+namespace {
+
+class PaletteEditsTest : public ::testing::Test {
+  protected:
+    // Red levels of entries `first`.. of a row.
+    void set_reds(int16_t row, int16_t first, std::vector<uint8_t> reds) {
+        for (size_t i = 0; i < reds.size(); ++i)
+            store.bank[row][first + i] = ColorGRB{0, reds[i], 0};
+    }
+    std::vector<uint8_t> reds(int16_t row, int16_t first, int16_t count) const {
+        std::vector<uint8_t> r;
+        for (int16_t i = 0; i < count; ++i) r.push_back(store.bank[row][first + i].red);
+        return r;
+    }
+    // A bank whose every entry tells its place: red = row, blue = column.
+    void number_cells() {
+        for (int16_t row = 0; row < bank_rows; ++row)
+            for (int16_t column = 0; column < palette_entries; ++column)
+                store.bank[row][column] = ColorGRB{0, uint8_t(row), uint8_t(column)};
+    }
+    ColorGRB numbered(int row, int column) const { return {0, uint8_t(row), uint8_t(column)}; }
+
+    machine::Machine machine;
+    PaletteStore store{machine};
+};
+
+struct AdjustCase {
+    const char* name;
+    ColorGRB before;
+    int16_t red, green, blue;
+    ColorGRB after;
+};
+
+class AdjustCellTest : public PaletteEditsTest, public ::testing::WithParamInterface<AdjustCase> {};
+
+TEST_P(AdjustCellTest, StepsAndLimitsEveryChannel) {
+    const AdjustCase& c = GetParam();
+    store.bank[3][7] = c.before;
+    adjust_cell(store, 3, 7, c.red, c.green, c.blue);
+    EXPECT_EQ(store.bank[3][7], c.after);
+}
+
+// ColorGRB is green, red, blue.
+INSTANTIATE_TEST_SUITE_P(
+    Levels, AdjustCellTest,
+    ::testing::Values(
+        AdjustCase{"RedUp", {4, 5, 6}, 1, 0, 0, {4, 6, 6}},
+        AdjustCase{"StaysAtTop", {15, 15, 15}, 1, 0, 0, {15, 15, 15}},
+        AdjustCase{"StaysAtBottom", {0, 0, 0}, -1, 0, 0, {0, 0, 0}},
+        AdjustCase{"BlueDown", {2, 2, 9}, 0, 0, -1, {2, 2, 8}},
+        AdjustCase{"FileLevelsAboveFifteenAreLimited", {20, 3, 3}, 1, 0, 0, {15, 4, 3}},
+        AdjustCase{"EmptyEntryIsLeftAlone", {128, 128, 128}, 1, 1, 1, {128, 128, 128}},
+        AdjustCase{"OnlyBitSevenOfGreenMarksEmpty", {0x90, 1, 1}, 0, 1, 0, {0x90, 1, 1}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(PaletteEditsTest, AdjustCellFlagsTheColumnInEveryRowInUse) {
+    store.row_count = 4;
+    adjust_cell(store, 2, 9, 1, 0, 0);
+    for (int16_t row = 0; row < 4; ++row) EXPECT_EQ(store.cell_redraw[row][9], 1);
+    EXPECT_EQ(store.cell_redraw[4][9], 0);
+}
+
+TEST_F(PaletteEditsTest, AdjustSelectedSkipsRowsOutsideThoseInUse) {
+    store.row_count = 3;
+    Selection selection;
+    selection.cell_selected[1][4] = 1;
+    selection.cell_selected[5][4] = 1;  // left over from a longer grid
+    store.bank[1][4] = {1, 1, 1};
+    store.bank[5][4] = {1, 1, 1};
+    adjust_selected(store, selection, 0, 1, 0);
+    EXPECT_EQ(store.bank[1][4], (ColorGRB{2, 1, 1}));
+    EXPECT_EQ(store.bank[5][4], (ColorGRB{1, 1, 1}));
+}
+
+TEST_F(PaletteEditsTest, RotationsMoveEntriesAlongEachRowOfTheBlock) {
+    for (int16_t row : {4, 5}) set_reds(row, 2, {1, 2, 3, 4});
+    rotate_right(store, 4, 2, 2, 4);
+    EXPECT_EQ(reds(4, 2, 4), (std::vector<uint8_t>{4, 1, 2, 3}));
+    EXPECT_EQ(reds(5, 2, 4), (std::vector<uint8_t>{4, 1, 2, 3}));
+    set_reds(4, 2, {1, 2, 3, 4});
+    rotate_left(store, 4, 2, 1, 4);
+    EXPECT_EQ(reds(4, 2, 4), (std::vector<uint8_t>{2, 3, 4, 1}));
+    EXPECT_EQ(store.bank[4][1], (ColorGRB{0, 0, 0}));  // outside the block
+    EXPECT_EQ(store.bank[4][6], (ColorGRB{0, 0, 0}));
+}
+
+TEST_F(PaletteEditsTest, RotatingOneColumnKeepsItButFlagsIt) {
+    set_reds(6, 3, {9});
+    store.cell_redraw = {};
+    rotate_right(store, 6, 3, 1, 1);
+    EXPECT_EQ(reds(6, 3, 1), (std::vector<uint8_t>{9}));
+    EXPECT_EQ(store.cell_redraw[6][3], 1);
+}
+
+struct GradationCase {
+    const char* name;
+    std::vector<uint8_t> before;
+    std::vector<uint8_t> after;
+};
+
+class GradationTest : public PaletteEditsTest,
+                      public ::testing::WithParamInterface<GradationCase> {};
+
+TEST_P(GradationTest, GradesFromTheFirstToTheLastEntry) {
+    const GradationCase& c = GetParam();
+    set_reds(2, 1, c.before);
+    gradation(store, 2, 1, 1, int16_t(c.before.size()));
+    EXPECT_EQ(reds(2, 1, int16_t(c.after.size())), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GradationTest,
+    ::testing::Values(
+        GradationCase{"TwoToFourteenOverSeven", {2, 0, 0, 0, 0, 0, 14}, {2, 4, 6, 8, 10, 12, 14}},
+        GradationCase{"Rising", {0, 9, 9, 10}, {0, 3, 6, 10}},
+        GradationCase{"FallingTruncatesTowardZero", {10, 0, 0, 0}, {10, 7, 4, 0}},
+        GradationCase{"TwoColumnsStay", {3, 8}, {3, 8}},
+        GradationCase{"OneColumnDoesNothing", {7}, {7}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(PaletteEditsTest, GradationRunsIntoAnEmptyLastEntryUnclamped) {
+    store.bank[1][0] = {0, 0, 0};
+    store.bank[1][2] = empty_color;
+    gradation(store, 1, 0, 1, 3);
+    EXPECT_EQ(store.bank[1][1], (ColorGRB{64, 64, 64}));
+    EXPECT_EQ(store.bank[1][2], empty_color);
+}
+
+TEST_F(PaletteEditsTest, CopyLeavesTheSourceInPlace) {
+    number_cells();
+    copy_block(store, 8, 10, 1, 2, 2, 3);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(store.bank[8 + r][10 + c], numbered(1 + r, 2 + c));
+            EXPECT_EQ(store.bank[1 + r][2 + c], numbered(1 + r, 2 + c));
+        }
+}
+
+TEST_F(PaletteEditsTest, ExchangeSwapsTwoPlaces) {
+    number_cells();
+    exchange_block(store, 8, 10, 1, 2, 2, 3);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(store.bank[8 + r][10 + c], numbered(1 + r, 2 + c));
+            EXPECT_EQ(store.bank[1 + r][2 + c], numbered(8 + r, 10 + c));
+        }
+}
+
+TEST_F(PaletteEditsTest, CopyOneRowDownReadsTheWholeSourceFirst) {
+    number_cells();
+    copy_block(store, 4, 0, 3, 0, 2, 16);
+    for (int c = 0; c < 16; ++c) {
+        EXPECT_EQ(store.bank[3][c], numbered(3, c));
+        EXPECT_EQ(store.bank[4][c], numbered(3, c));
+        EXPECT_EQ(store.bank[5][c], numbered(4, c));
+    }
+}
+
+TEST_F(PaletteEditsTest, OverlappingExchangeLetsTheOldSourceWin) {
+    number_cells();
+    exchange_block(store, 4, 0, 3, 0, 2, 1);
+    EXPECT_EQ(store.bank[3][0], numbered(4, 0));
+    EXPECT_EQ(store.bank[4][0], numbered(3, 0));
+    EXPECT_EQ(store.bank[5][0], numbered(4, 0));
+}
+
+TEST_F(PaletteEditsTest, BlocksReachingPastTheBankAreRefused) {
+    number_cells();
+    const PaletteBank before = store.bank;
+    copy_block(store, 16, 0, 15, 0, 2, 16);
+    exchange_block(store, 0, 14, 0, 0, 1, 4);
+    rotate_right(store, -1, 0, 1, 4);
+    gradation(store, 0, 0, 18, 4);
+    EXPECT_EQ(store.bank, before);
+}
+
+}  // namespace
+}  // namespace kolva
