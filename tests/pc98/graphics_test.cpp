@@ -128,6 +128,7 @@ TEST_F(DisplayTest, XorDrawingTwiceRestoresTheScreen) {
     display.xor_box(3, 7, 100, 50);
     EXPECT_FALSE(planes() == before);
     display.xor_box(3, 7, 100, 50);
+    display.cursor_hide();  // xor_box shows the cursor again when it is done
     display.xor_hline(7, 200, 300);
     display.xor_hline(7, 200, 300);
     EXPECT_TRUE(planes() == before);

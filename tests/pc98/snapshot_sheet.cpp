@@ -12,6 +12,14 @@ namespace {
 constexpr int16_t face = 7;
 constexpr int16_t ink = 0;
 
+// An analog palette entry: index, then green, red and blue levels 0 to 15.
+void set_palette(machine::Machine& m, uint8_t index, uint8_t green, uint8_t red, uint8_t blue) {
+    m.outp(0xa8, index);
+    m.outp(0xaa, green);
+    m.outp(0xac, red);
+    m.outp(0xae, blue);
+}
+
 // A glyph's picture with every pixel as a scale x scale square.
 void draw_magnified(pc98::Display& d, int x, int y, const pc98::GlyphArt& g, int scale) {
     for (int row = 0; row < g.height; ++row) {
@@ -36,7 +44,7 @@ void draw_text_sheet(pc98::Display& d) {
     for (std::size_t k = 0; k < art.size(); ++k) {
         const int cell_x = 4 + int(k % 16) * 34;
         const int cell_y = 32 + int(k / 16) * 36;
-        d.fill_box(int16_t(cell_x), int16_t(cell_y), int16_t(art[k].width * 3), 27, 15);
+        d.fill_box(int16_t(cell_x), int16_t(cell_y), int16_t(art[k].width * 3), 33, 15);
         draw_magnified(d, cell_x, cell_y, art[k], 3);
     }
 }
@@ -85,6 +93,8 @@ int main(int argc, char** argv) {
     machine::Machine m(config);
     pc98::Display d(m);
     d.graphics_start();
+    set_palette(m, face, 12, 12, 12);  // the window face and the pressed face in two greys
+    set_palette(m, 8, 8, 8, 8);
     d.init_fonts(0);
     d.draw_begin();
     d.fill_box(0, 0, 640, 400, face);
@@ -95,6 +105,7 @@ int main(int argc, char** argv) {
     d.cursor_hide();
     d.xor_box(450, 330, 170, 50);
     d.xor_box(460, 340, 150, 30);
+    d.cursor_hide();
     d.xor_hline(440, 385, 190);
     if (m.bracket_violations() != 0) {
         std::fprintf(stderr, "pc98_snapshot_sheet: %u drawing-bracket violations\n",

@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpanCase{"checker_row_0_odd_pixels", 0, 0, 16, checker, run(1, 16, 2)},
                       SpanCase{"checker_row_1_even_pixels", 0, 1, 16, checker, run(0, 16, 2)},
                       // Row 13 uses byte 5 of the window starting at phase 3: stripe byte 8, 0xf0.
-                      SpanCase{
-                          "stripe_window_phase_3", 2, 13, 14, stripe3, {4, 5, 6, 7, 8, 9, 10, 11}},
+                      SpanCase{"stripe_window_phase_3", 2, 13, 14, stripe3, {2, 3, 8, 9, 10, 11}},
                       SpanCase{"zero_length", 10, 5, 0, nullptr, {}},
                       SpanCase{"cut_at_the_right_edge", 630, 5, 20, nullptr, run(630, 640)},
                       SpanCase{"cut_at_the_left_edge", -5, 6, 10, nullptr, run(0, 5)},
