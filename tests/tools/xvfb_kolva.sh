@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# kolva in a real window under Xvfb: xdotool clicks a cell of the first colour set and the red
+# button, takes a screenshot and presses Escape; the saved colour file must hold the raised red.
+# Usage: xvfb_kolva.sh BIN_DIR SAMPLES_DIR WORK_DIR. Exit 77: skipped (no kolva or no Xvfb).
+set -euo pipefail
+bin=$1 samples=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+[[ -x $bin/kolva ]] || { echo "kolva is not built: skipped"; exit 77; }
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
+done
+
+source "$here/xvfb_session.sh"
+kolva_pid=""
+cleanup() {
+    [[ -n $kolva_pid ]] && kill "$kolva_pid" 2>/dev/null || true
+    stop_xvfb
+}
+trap cleanup EXIT
+
+rm -rf "$work" && mkdir -p "$work"
+export PC98_MACHINE=$work/machine.img PC98_DISPLAY=sdl PC98_SCALE=2
+unset PC98_INPUT PC98_SNAPSHOT
+"$bin/pc98" reset
+"$bin/pc98" hue98 "$samples/doll.png"
+"$bin/pc98" load "$samples/doll.png"
+cp "$samples/doll.kcf" "$work/colours.kcf"
+
+start_xvfb
+# -m keeps kolva's state file in the work folder, so the main window opens where it always does.
+(cd "$work" && exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>&1 &
+kolva_pid=$!
+window=$(wait_for_window kolva) || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 1; }
+sleep 0.5
+
+scale=2
+main_x=352 main_y=40                                  # the main window's client area
+cell_x=$((main_x + 2 + 12 * 3 + 6)) cell_y=$((main_y + 57 + 14 * 1 + 6))  # set 0, entry 3
+red_x=$((main_x + 1 + 8)) red_y=$((main_y + 1 + 8))
+click() {
+    xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale))
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+    sleep 0.3
+}
+click "$cell_x" "$cell_y"
+click "$red_x" "$red_y"
+import -window "$window" "$work/kolva_window.png"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key Escape
+
+for _ in $(seq 100); do kill -0 "$kolva_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$kolva_pid" 2>/dev/null; then echo "kolva did not end on Escape"; exit 1; fi
+wait "$kolva_pid" && status=0 || status=$?
+kolva_pid=""
+[[ $status -eq 0 ]] || { echo "kolva ended with status $status"; cat "$work/kolva.out"; exit 1; }
+
+# The colour file is KISS/GS at 24 bits: entry 3 of set 0 starts at byte 32 + 9, red first.
+before=$(od -An -tu1 -j41 -N1 "$samples/doll.kcf" | tr -d ' ')
+after=$(od -An -tu1 -j41 -N1 "$work/colours.kcf" | tr -d ' ')
+echo "red of set 0, entry 3: $before -> $after; screenshot $work/kolva_window.png"
+[[ $after -eq $((before + 17)) ]] || { echo "the red level was not raised by one"; exit 1; }
+[[ -s $work/kolva_window.png ]] || { echo "no screenshot"; exit 1; }

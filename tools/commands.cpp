@@ -1,0 +1,101 @@
+#include "tools/commands.h"
+
+#include "machine/hue98.h"
+#include "machine/state.h"
+#include "tools/screen.h"
+
+namespace tools {
+namespace {
+
+machine::Hue98Palette registers_of(machine::Machine& machine) {
+    machine::Hue98Palette palette{};
+    const auto& entries = machine.state().palette.entries;
+    for (int i = 0; i < 16; ++i) palette[i] = {entries[i].green, entries[i].red, entries[i].blue};
+    return palette;
+}
+
+void print_palette(std::FILE* out, const machine::Hue98Palette& palette) {
+    std::fprintf(out, "    entry:");
+    for (int i = 0; i < 16; ++i) std::fprintf(out, " %3d", i);
+    static const char* const names[] = {"green", "red", "blue"};
+    for (int c = 0; c < 3; ++c) {
+        std::fprintf(out, "\n    %5s:", names[c]);
+        for (int i = 0; i < 16; ++i) std::fprintf(out, " %3d", palette[i][c]);
+    }
+    std::fprintf(out, "\n");
+}
+
+}  // namespace
+
+bool install_driver(machine::Machine& machine, uint8_t brightness,
+                    const std::optional<FilePalette>& file_palette, std::string& error) {
+    const machine::FarPtr installed = machine::find_hue98(machine);
+    machine::Hue98 driver;
+    driver.palette = installed.is_null() ? registers_of(machine)
+                                         : machine::read_hue98(machine, installed).palette;
+    driver.brightness = brightness;
+    if (file_palette) {
+        const machine::Hue98Palette given = to_hue98_palette(file_palette->levels);
+        for (int i = 0; i < 16; ++i)
+            if (file_palette->present[i]) driver.palette[i] = given[i];
+    }
+    if (machine::install_hue98(machine, driver, error).is_null()) return false;
+    set_palette_registers(machine, machine::hue98_shown_palette(driver));
+    return true;
+}
+
+bool load_picture(machine::Machine& machine, const Picture& picture, std::string& error) {
+    const machine::FarPtr installed = machine::find_hue98(machine);
+    machine::Hue98 driver;
+    driver.palette = to_hue98_palette(picture.palette);
+    if (!installed.is_null()) {
+        driver.brightness = machine::read_hue98(machine, installed).brightness;
+        if (machine::install_hue98(machine, driver, error).is_null()) return false;
+    }
+    put_picture(machine, picture);
+    set_palette_registers(machine, machine::hue98_shown_palette(driver));
+    return true;
+}
+
+void reset_machine(machine::Machine& machine, int memory_kb) {
+    machine::Config config;
+    config.memory_kb = memory_kb;
+    const machine::Machine fresh(config);
+    const machine::State& from = fresh.state();
+    machine::State& to = machine.state();
+    to.planes = from.planes;
+    to.grcg = from.grcg;
+    to.palette = from.palette;
+    to.crt = from.crt;
+    to.pic = from.pic;
+    to.memory = from.memory;
+    to.program_psp = from.program_psp;
+    to.screen_changed = true;
+}
+
+void print_info(machine::Machine& machine, const std::string& image_path, std::FILE* out) {
+    std::fprintf(out, "machine image: %s\n", image_path.c_str());
+    const machine::MemoryChain chain = machine::memory_chain(machine);
+    const machine::FarPtr driver_at = machine::find_hue98(machine);
+    std::fprintf(out, "memory blocks (segment of the control block, kind, owner, size):\n");
+    for (const machine::MemoryBlock& block : chain.blocks) {
+        const char* what = block.owner == 0                         ? " free"
+                           : block.segment + 1 == driver_at.segment ? " palette driver hue98"
+                                                                    : "";
+        std::fprintf(out, "  %04X  %c  owner %04X  %6u bytes%s\n", block.segment, block.kind,
+                     block.owner, unsigned(block.paragraphs) * 16, what);
+    }
+    if (chain.broken) std::fprintf(out, "  the chain is broken after the last block listed\n");
+    std::fprintf(out, "palette registers:\n");
+    print_palette(out, registers_of(machine));
+    if (driver_at.is_null()) {
+        std::fprintf(out, "palette driver hue98: not installed\n");
+        return;
+    }
+    const machine::Hue98 driver = machine::read_hue98(machine, driver_at);
+    std::fprintf(out, "palette driver hue98: block at %04X:0000, brightness %u%%\n",
+                 driver_at.segment, driver.brightness);
+    print_palette(out, driver.palette);
+}
+
+}  // namespace tools

@@ -1,0 +1,178 @@
+// pc98: the machine's own utility. It prepares the machine image that kolva and vintra run on.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "machine/front_end.h"
+#include "machine/machine.h"
+#include "tools/commands.h"
+#include "tools/file_palette.h"
+#include "tools/picture.h"
+#include "tools/read_picture.h"
+
+namespace {
+
+constexpr const char* usage_text =
+    "usage: pc98 COMMAND [ARGUMENTS]\n"
+    "  hue98 [-b PERCENT] [FILE]  install or update the resident palette driver; the palette\n"
+    "                             comes from FILE (KCF, MAG or PNG) or the palette registers\n"
+    "  load PICTURE               put a PNG (at most 16 colours) or MAG picture on the screen\n"
+    "  snap FILE.png              write the screen as a PNG\n"
+    "  show                       show the screen in a window until it is closed\n"
+    "  info                       the image's path, DOS memory and the palette driver\n"
+    "  reset                      make the machine new\n";
+
+int usage() {
+    std::fputs(usage_text, stderr);
+    return 2;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "pc98: %s\n", message.c_str());
+    return 1;
+}
+
+int fail_file(const std::string& path, const std::string& why) {
+    return fail("`" + path + "' " + why + "; the machine is unchanged");
+}
+
+// The machine image the way boot() finds it, for `info`.
+std::string image_path() {
+    if (const char* path = std::getenv("PC98_MACHINE"); path && *path) return path;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
+        return std::string(state) + "/pc98/machine.img";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.local/state/pc98/machine.img";
+}
+
+// A command that changes the machine would otherwise get a window when a display exists.
+void boot_without_window() {
+    setenv("PC98_DISPLAY", "none", 1);
+}
+
+int run_hue98(int argc, char** argv) {
+    int brightness = 100;
+    std::optional<std::string> file;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-b") == 0) {
+            if (++i == argc) return usage();
+            char* end = nullptr;
+            const long value = std::strtol(argv[i], &end, 10);
+            // Above 100 the levels would pass 15, which the palette cannot show.
+            if (end == argv[i] || *end || value < 0 || value > 100)
+                return fail(std::string("brightness `") + argv[i] + "' is not 0 to 100");
+            brightness = int(value);
+        } else if (argv[i][0] == '-' || file) {
+            return usage();
+        } else {
+            file = argv[i];
+        }
+    }
+    std::optional<tools::FilePalette> palette;
+    if (file) {
+        std::string error;
+        palette.emplace();
+        if (!tools::read_file_palette(*file, *palette, error)) return fail_file(*file, error);
+    }
+    boot_without_window();
+    machine::Boot booted = machine::boot("pc98", true);
+    if (booted.status) return booted.status;
+    std::string error;
+    if (!tools::install_driver(*booted.machine, uint8_t(brightness), palette, error)) {
+        fail(error);
+        return machine::shutdown(std::move(booted.machine), 1);
+    }
+    return machine::shutdown(std::move(booted.machine), 0);
+}
+
+int run_load(const std::string& path) {
+    tools::Picture picture;
+    std::string error;
+    if (!tools::read_picture(path, picture, error)) return fail_file(path, error);
+    boot_without_window();
+    machine::Boot booted = machine::boot("pc98", true);
+    if (booted.status) return booted.status;
+    if (!tools::load_picture(*booted.machine, picture, error)) {
+        fail(error);
+        return machine::shutdown(std::move(booted.machine), 1);
+    }
+    return machine::shutdown(std::move(booted.machine), 0);
+}
+
+int run_snap(const std::string& path) {
+    machine::Boot booted = machine::boot("pc98", false);
+    if (booted.status) return booted.status;
+    std::string error;
+    const bool written = booted.machine->write_snapshot(path, error);
+    if (!written) fail(error);
+    return machine::shutdown(std::move(booted.machine), written ? 0 : 1);
+}
+
+int run_show() {
+    const char* display = std::getenv("PC98_DISPLAY");
+    if (display && std::strcmp(display, "sdl") != 0)
+        return fail(std::string("show needs a window, but PC98_DISPLAY is `") + display + "'");
+    machine::Boot booted = machine::boot("pc98", false);
+    if (booted.status) return booted.status;
+    // A program that only reads the machine boots without a window; show brings its own.
+    machine::Config config;
+    const char* scale = std::getenv("PC98_SCALE");  // boot() has checked it
+    if (scale && *scale) config.scale = std::atoi(scale);
+    std::string error;
+    auto window = machine::make_front_end("sdl", config, error);
+    if (!window) {
+        fail(error);
+        return machine::shutdown(std::move(booted.machine), 1);
+    }
+    booted.machine->set_front_end(std::move(window));
+    while (booted.machine->getch() != machine::key_escape) {
+    }
+    return machine::shutdown(std::move(booted.machine), 0);
+}
+
+int run_info() {
+    machine::Boot booted = machine::boot("pc98", false);
+    if (booted.status) return booted.status;
+    tools::print_info(*booted.machine, image_path(), stdout);
+    return machine::shutdown(std::move(booted.machine), 0);
+}
+
+int run_reset() {
+    // A damaged image cannot be booted; it is kept aside and the machine starts new.
+    const std::string path = image_path();
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        machine::Machine probe;
+        std::string error;
+        if (!probe.load_image(path, error)) {
+            const std::string aside = path + ".damaged";
+            std::filesystem::rename(path, aside, ec);
+            if (ec) return fail(error + "; it cannot be moved aside: " + ec.message());
+            std::fprintf(stderr, "pc98: %s; it was kept as %s\n", error.c_str(), aside.c_str());
+        }
+    }
+    boot_without_window();
+    machine::Boot booted = machine::boot("pc98", true);
+    if (booted.status) return booted.status;
+    // boot() has checked PC98_MEMORY_KB.
+    const char* memory = std::getenv("PC98_MEMORY_KB");
+    tools::reset_machine(*booted.machine, memory && *memory ? std::atoi(memory) : 640);
+    return machine::shutdown(std::move(booted.machine), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    if (command == "hue98") return run_hue98(argc, argv);
+    if (command == "load" && argc == 3) return run_load(argv[2]);
+    if (command == "snap" && argc == 3) return run_snap(argv[2]);
+    if (command == "show" && argc == 2) return run_show();
+    if (command == "info" && argc == 2) return run_info();
+    if (command == "reset" && argc == 2) return run_reset();
+    return usage();
+}
