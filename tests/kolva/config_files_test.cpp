@@ -97,6 +97,7 @@ TEST_F(ConfigFiles, ALineLongerThanTheBufferIsReadInPieces) {
 TEST_F(ConfigFiles, PathsThatDoNotFitTheirBufferCountAsMissing) {
     // With 70 characters of lumo_dir, ".../lumo.cfg" is 79 characters and fits; ".../kolva.cfg"
     // is 80 and does not.
+    ASSERT_LT(lumo.size(), 60u) << "the temporary directory's path is too long for this test";
     std::string long_lumo = lumo + "/" + std::string(69 - lumo.size(), 'l');
     ASSERT_EQ(long_lumo.size(), 70u);
     std::string relative = long_lumo.substr(dir.path().size() + 1);

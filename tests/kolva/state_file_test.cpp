@@ -114,6 +114,7 @@ TEST_F(StateFile, AFileThatCannotBeWrittenIsReported) {
 
 TEST_F(StateFile, TheWritePathMustFitEightyCharactersTheReadPathTwoHundredFiftySix) {
     // 70 + "/kolvastat" is 80 characters: too long to write, short enough to read.
+    ASSERT_LT(dir.path().size(), 60u) << "the temporary directory's path is too long for this test";
     std::string deep = dir.path() + "/" + std::string(69 - dir.path().size(), 'd');
     ASSERT_EQ(deep.size(), 70u);
     dir.write(deep.substr(dir.path().size() + 1) + "/kolvastat", "position 5, 6\n");
