@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "machine/front_end.h"
+#include "machine/front_end_sdl.h"
 
 namespace machine {
 namespace {
@@ -18,6 +19,7 @@ class NoneFrontEnd final : public FrontEnd {
 
 constexpr FrontEndEntry front_end_table[] = {
     {"none", make_none},
+    {"sdl", make_sdl},
 };
 
 }  // namespace
