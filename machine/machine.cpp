@@ -210,6 +210,7 @@ void Machine::set_front_end(std::unique_ptr<FrontEnd> front_end) {
     front_end_ = std::move(front_end);
     std::string unused;
     if (!front_end_) front_end_ = make_none(config_, unused);
+    state_->screen_changed = true;  // a new front end shows the screen at the next retrace
 }
 
 }  // namespace machine

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "machine/machine.h"
+#include "machine/state.h"
+
+namespace machine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test boots from its own folder with a clean machine environment.
+class BootTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("boot_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        image = dir / "state" / "machine.img";
+        for (const char* name : {"PC98_DISPLAY", "PC98_INPUT", "PC98_SNAPSHOT", "PC98_SCALE",
+                                 "PC98_MEMORY_KB", "DISPLAY", "WAYLAND_DISPLAY"})
+            ::unsetenv(name);
+        ::setenv("PC98_MACHINE", image.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("PC98_MACHINE");
+        fs::remove_all(dir);
+    }
+    // Boots and returns what it wrote to the standard error stream.
+    std::string boot_quietly(Boot& result, const char* program, bool changes) {
+        ::testing::internal::CaptureStderr();
+        result = boot(program, changes);
+        return ::testing::internal::GetCapturedStderr();
+    }
+    fs::path dir, image;
+};
+
+TEST_F(BootTest, SecondChangingProgramIsRefusedWhileTheFirstRuns) {
+    Boot first = boot("kolva", true);
+    ASSERT_EQ(first.status, 0);
+    Boot second;
+    std::string message = boot_quietly(second, "pc98", true);
+    EXPECT_NE(second.status, 0);
+    EXPECT_EQ(second.machine, nullptr);
+    EXPECT_EQ(message, "pc98: machine image " + image.string() + " is in use by another program\n");
+
+    Boot reader = boot("vintra", false);  // reading takes no lock
+    EXPECT_EQ(reader.status, 0);
+    EXPECT_EQ(shutdown(std::move(reader.machine), 0), 0);
+
+    EXPECT_EQ(shutdown(std::move(first.machine), 0), 0);
+    Boot third = boot("pc98", true);  // the lock went with the first program
+    EXPECT_EQ(third.status, 0);
+    EXPECT_EQ(shutdown(std::move(third.machine), 0), 0);
+}
+
+TEST_F(BootTest, ChangingProgramWritesTheMachineBack) {
+    Boot first = boot("pc98", true);
+    ASSERT_EQ(first.status, 0);
+    first.machine->state().planes[1][1234] = 0x42;
+    first.machine->outp(0xa8, 2);
+    first.machine->outp(0xaa, 9);
+    uint32_t free_bytes = first.machine->farcoreleft();
+    first.machine->farmalloc(5000);
+    EXPECT_EQ(shutdown(std::move(first.machine), 7), 7);
+    ASSERT_TRUE(fs::exists(image));
+
+    Boot second = boot("kolva", true);
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(second.machine->state().planes[1][1234], 0x42);
+    EXPECT_EQ(second.machine->state().palette.entries[2].green, 9);
+    EXPECT_EQ(second.machine->farcoreleft(), free_bytes);  // the first program's blocks are gone
+    shutdown(std::move(second.machine), 0);
+}
+
+TEST_F(BootTest, ReadingProgramNeverWrites) {
+    Boot reader = boot("vintra", false);
+    ASSERT_EQ(reader.status, 0);
+    reader.machine->state().planes[0][0] = 1;
+    EXPECT_EQ(shutdown(std::move(reader.machine), 0), 0);
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_FALSE(fs::exists(image.string() + ".lock"));
+}
+
+TEST_F(BootTest, DamagedImageIsRefusedAndKept) {
+    fs::create_directories(image.parent_path());
+    std::ofstream(image) << "not a machine";
+    for (bool changes : {true, false}) {
+        Boot result;
+        std::string message = boot_quietly(result, "kolva", changes);
+        EXPECT_NE(result.status, 0);
+        EXPECT_NE(message.find("machine image " + image.string() + " is not a machine image"),
+                  std::string::npos)
+            << message;
+    }
+    std::ifstream in(image);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "not a machine");
+    Boot again;  // a refused boot released its lock, so this one fails on the image again
+    EXPECT_NE(boot_quietly(again, "pc98", true).find("is not a machine image"), std::string::npos);
+}
+
+TEST_F(BootTest, EnvironmentErrorsAreNamed) {
+    struct Case {
+        const char* variable;
+        std::string value;
+        std::string message;
+    };
+    fs::path script = dir / "bad.txt";
+    std::ofstream(script) << "move 1 1\nfly away\n";
+    const Case cases[] = {
+        {"PC98_DISPLAY", "bogus", "unknown display bogus"},
+        {"PC98_MEMORY_KB", "12", "PC98_MEMORY_KB"},
+        {"PC98_MEMORY_KB", "64k", "PC98_MEMORY_KB"},
+        {"PC98_SCALE", "0", "PC98_SCALE"},
+        {"PC98_INPUT", script.string(), script.string() + " line 2"},
+    };
+    for (const Case& c : cases) {
+        ::setenv(c.variable, c.value.c_str(), 1);
+        Boot result;
+        std::string message = boot_quietly(result, "kolva", true);
+        ::unsetenv(c.variable);
+        EXPECT_NE(result.status, 0) << c.variable;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_EQ(message.rfind("kolva: ", 0), 0u) << message;
+    }
+    EXPECT_FALSE(fs::exists(image));
+}
+
+TEST_F(BootTest, NewImageTakesItsMemorySizeFromTheEnvironment) {
+    ::setenv("PC98_MEMORY_KB", "128", 1);
+    Boot first = boot("pc98", true);
+    ::unsetenv("PC98_MEMORY_KB");
+    ASSERT_EQ(first.status, 0);
+    EXPECT_EQ(first.machine->state().memory.size(), 128u * 1024);
+    shutdown(std::move(first.machine), 0);
+    Boot second = boot("pc98", true);  // an existing image keeps its size
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(second.machine->state().memory.size(), 128u * 1024);
+    shutdown(std::move(second.machine), 0);
+}
+
+TEST_F(BootTest, DefaultImageLivesInTheStateFolder) {
+    ::unsetenv("PC98_MACHINE");
+    std::string saved_state = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    ::setenv("XDG_STATE_HOME", (dir / "xdg").c_str(), 1);
+    Boot result = boot("pc98", true);
+    ASSERT_EQ(result.status, 0);
+    shutdown(std::move(result.machine), 0);
+    EXPECT_TRUE(fs::exists(dir / "xdg" / "pc98" / "machine.img"));
+    if (saved_state.empty())
+        ::unsetenv("XDG_STATE_HOME");
+    else
+        ::setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+}
+
+TEST_F(BootTest, SnapshotIsWrittenAtShutdown) {
+    fs::path snapshot = dir / "end.png";
+    ::setenv("PC98_SNAPSHOT", snapshot.c_str(), 1);
+    Boot reader = boot("vintra", false);
+    ::unsetenv("PC98_SNAPSHOT");
+    ASSERT_EQ(reader.status, 0);
+    EXPECT_EQ(shutdown(std::move(reader.machine), 0), 0);
+    EXPECT_TRUE(fs::exists(snapshot));
+}
+
+}  // namespace
+}  // namespace machine

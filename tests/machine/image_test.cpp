@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/state.h"
+
+namespace machine {
+namespace {
+
+namespace fs = std::filesystem;
+
+Config quiet(int memory_kb = 640) {
+    Config config;
+    config.virtual_clock = true;
+    config.memory_kb = memory_kb;
+    return config;
+}
+
+std::vector<char> read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_all(const fs::path& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+class ImageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("image_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A machine whose every image field differs from a new one's.
+    static void change_everything(Machine& m) {
+        for (int p = 0; p < 4; ++p)
+            for (int i = 0; i < plane_bytes; i += 97) m.state().planes[p][i] = uint8_t(i + p);
+        m.outp(0x7c, 0xc3);
+        m.outp(0x7e, 0x5a);
+        m.outp(0xa8, 3);
+        m.outp(0xaa, 1);
+        m.outp(0xac, 2);
+        m.outp(0xae, 3);
+        m.outp(0x68, 0x07);
+        m.outp(0x6a, 0x21);
+        m.outp(0xa4, 1);
+        m.outp(0xa6, 1);
+        m.outp(0x02, 0x00);
+        m.outp(0x64, 0);
+        Regs area{0x4200, 0, 0x8000};
+        m.int18(area);
+        uint16_t resident = m.dos_allocate(2);
+        uint8_t* block = m.far_bytes({resident, 0}, 32);
+        for (int i = 0; i < 32; ++i) block[i] = uint8_t(0xe0 + i);
+        uint8_t* mcb = m.far_bytes({uint16_t(resident - 1), 0}, 16);
+        mcb[1] = uint8_t(resident);
+        mcb[2] = uint8_t(resident >> 8);
+    }
+    fs::path dir;
+};
+
+TEST_F(ImageTest, RoundTripKeepsEveryField) {
+    Machine original(quiet(512));
+    change_everything(original);
+    FarPtr program_block = original.farmalloc(100);  // the running program's, not saved
+    std::string error;
+    fs::path path = dir / "deep" / "folder" / "machine.img";  // the folder is created
+    ASSERT_TRUE(original.save_image(path.string(), error)) << error;
+    EXPECT_FALSE(program_block.is_null());
+
+    Machine loaded(quiet());
+    ASSERT_TRUE(loaded.load_image(path.string(), error)) << error;
+    const State& a = original.state();
+    const State& b = loaded.state();
+    EXPECT_EQ(a.planes, b.planes);
+    EXPECT_EQ(a.grcg.mode, b.grcg.mode);
+    EXPECT_EQ(a.grcg.tile, b.grcg.tile);
+    EXPECT_EQ(a.grcg.tile_turn, b.grcg.tile_turn);
+    EXPECT_EQ(a.palette.index, b.palette.index);
+    EXPECT_EQ(a.palette.entries, b.palette.entries);
+    EXPECT_EQ(a.crt.mode1, b.crt.mode1);
+    EXPECT_EQ(a.crt.mode2, b.crt.mode2);
+    EXPECT_EQ(a.crt.display_page, b.crt.display_page);
+    EXPECT_EQ(a.crt.drawing_page, b.crt.drawing_page);
+    EXPECT_EQ(a.crt.display_area, b.crt.display_area);
+    EXPECT_EQ(a.crt.vsync_armed, b.crt.vsync_armed);
+    EXPECT_EQ(a.pic.mask, b.pic.mask);
+    EXPECT_EQ(b.memory.size(), 512u * 1024);  // the image's size, not the new machine's
+
+    // The saved machine and the loaded one differ only in the running programs' blocks.
+    original.end_program();
+    loaded.end_program();
+    EXPECT_EQ(a.memory, b.memory);
+
+    // Saving the loaded machine gives the same file.
+    fs::path again = dir / "again.img";
+    ASSERT_TRUE(loaded.save_image(again.string(), error)) << error;
+    EXPECT_EQ(read_all(path), read_all(again));
+}
+
+TEST_F(ImageTest, WriteBackReplacesTheOldImageAndLeavesNoTemporaryFile) {
+    Machine m(quiet());
+    std::string error;
+    fs::path path = dir / "machine.img";
+    ASSERT_TRUE(m.save_image(path.string(), error));
+    m.state().planes[0][0] = 1;
+    ASSERT_TRUE(m.save_image(path.string(), error));
+    Machine loaded(quiet());
+    ASSERT_TRUE(loaded.load_image(path.string(), error));
+    EXPECT_EQ(loaded.state().planes[0][0], 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(ImageTest, UnwritableFolderIsNamed) {
+    Machine m(quiet());
+    std::string error;
+    write_all(dir / "file", {'x'});
+    fs::path path = dir / "file" / "machine.img";  // a folder that is a file
+    EXPECT_FALSE(m.save_image(path.string(), error));
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+}
+
+TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
+    fs::path good = dir / "good.img";
+    std::string error;
+    {
+        Machine m(quiet());
+        change_everything(m);
+        ASSERT_TRUE(m.save_image(good.string(), error));
+    }
+    std::vector<char> bytes = read_all(good);
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+        const char* message;
+    };
+    auto flipped = [&](std::size_t at) {
+        std::vector<char> b = bytes;
+        b[at] = char(b[at] ^ 0x10);
+        return b;
+    };
+    auto cut = [&](std::size_t n) { return std::vector<char>(bytes.begin(), bytes.begin() + n); };
+    auto longer = bytes;
+    longer.push_back(0);
+    auto version = bytes;
+    version[8] = 2;
+    const Case cases[] = {
+        {"empty", {}, "is not a machine image"},
+        {"foreign",
+         {'\x89', 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13},
+         "is not a machine image"},
+        {"half the magic", cut(4), "is not a machine image"},
+        {"header cut", cut(12), "is truncated"},
+        {"planes cut", cut(1000), "is truncated"},
+        {"last byte missing", cut(bytes.size() - 1), "is truncated"},
+        {"trailing byte", longer, "is damaged"},
+        {"plane byte flipped", flipped(100), "is damaged"},
+        {"memory byte flipped", flipped(bytes.size() - 100), "is damaged"},
+        {"checksum flipped", flipped(bytes.size() - 2), "is damaged"},
+        {"other version", version, "has version 2"},
+        {"size flipped", flipped(16), "is damaged"},
+    };
+    for (const Case& c : cases) {
+        fs::path path = dir / "bad.img";
+        write_all(path, c.bytes);
+        Machine m(quiet());
+        std::vector<uint8_t> memory_before = m.state().memory;
+        m.state().planes[2][5] = 0x77;
+        EXPECT_FALSE(m.load_image(path.string(), error)) << c.name;
+        EXPECT_NE(error.find(path.string()), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(m.state().planes[2][5], 0x77) << c.name;
+        EXPECT_EQ(m.state().memory, memory_before) << c.name;
+    }
+}
+
+TEST_F(ImageTest, MissingImageIsNamed) {
+    Machine m(quiet());
+    std::string error;
+    EXPECT_FALSE(m.load_image((dir / "none.img").string(), error));
+    EXPECT_NE(error.find("none.img"), std::string::npos);
+}
+
+TEST_F(ImageTest, SnapshotIsTheScreenThroughThePalette) {
+    Machine m(quiet());
+    m.state().planes[3][0] = 0xff;  // pixels 0..7 of row 0 are index 8
+    m.outp(0xa8, 8);
+    m.outp(0xaa, 15);
+    m.outp(0xac, 1);
+    m.outp(0xae, 2);
+    std::string error;
+    fs::path path = dir / "snap.png";
+    ASSERT_TRUE(m.write_snapshot(path.string(), error)) << error;
+    std::vector<char> png = read_all(path);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(std::string(png.data() + 1, 3), "PNG");
+    EXPECT_EQ(std::string(png.data() + 12, 4), "IHDR");
+    auto be32 = [&](std::size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640u);
+    EXPECT_EQ(be32(20), 400u);
+    EXPECT_EQ(png[24], 8);  // bit depth
+    EXPECT_EQ(png[25], 2);  // RGB
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.string().c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    EXPECT_EQ((std::vector<uint8_t>(rgb.begin() + 7 * 3, rgb.begin() + 9 * 3)),
+              (std::vector<uint8_t>{17, 255, 34, 0, 0, 0}));  // pixel 7 is index 8, pixel 8 is 0
+
+    EXPECT_FALSE(m.write_snapshot((dir / "no" / "such" / "x.png").string(), error));
+    EXPECT_NE(error.find("x.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace machine

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "machine/machine.h"
+#include "machine/state.h"
+#include "machine/test_front_end.h"
+
+namespace machine {
+namespace {
+
+Config quiet() {
+    Config config;
+    config.virtual_clock = true;
+    return config;
+}
+
+Regs call(Machine& m, uint16_t ax) {
+    Regs r{ax};
+    m.int33(r);
+    return r;
+}
+
+TEST(Mouse, ResetReportsWhetherThereIsAPointingDevice) {
+    Machine none(quiet());
+    Regs r = call(none, 0);
+    EXPECT_EQ(r.ax, 0);
+    EXPECT_EQ(r.bx, 0);
+
+    Config config = quiet();
+    config.pointing_device = true;
+    Machine configured(config);
+    r = call(configured, 0);
+    EXPECT_EQ(r.ax, 0xffff);
+    EXPECT_EQ(r.bx, 2);
+
+    Machine with_front_end(quiet());
+    with_front_end.set_front_end(std::make_unique<TestFrontEnd>());
+    EXPECT_EQ(call(with_front_end, 0).ax, 0xffff);
+}
+
+TEST(Mouse, CursorShowsOnlyWhenShowsCatchUpWithHides) {
+    Machine m(quiet());
+    EXPECT_FALSE(m.cursor_shown());
+    call(m, 1);
+    EXPECT_TRUE(m.cursor_shown());
+    call(m, 1);  // the counter stops at 0
+    call(m, 2);
+    EXPECT_FALSE(m.cursor_shown());
+    call(m, 2);
+    call(m, 1);
+    EXPECT_FALSE(m.cursor_shown());  // two hides need two shows
+    call(m, 1);
+    EXPECT_TRUE(m.cursor_shown());
+    call(m, 0);  // a reset hides it again
+    EXPECT_FALSE(m.cursor_shown());
+    EXPECT_EQ(m.mouse_calls(0), 1);
+    EXPECT_EQ(m.mouse_calls(1), 4);
+    EXPECT_EQ(m.mouse_calls(2), 2);
+    EXPECT_EQ(m.mouse_calls(3), 0);
+}
+
+TEST(Mouse, PollReadsTheFrontEndPointer) {
+    Machine m(quiet());
+    auto owned = std::make_unique<TestFrontEnd>();
+    TestFrontEnd* front_end = owned.get();
+    m.set_front_end(std::move(owned));
+    front_end->sample = {123, 321, 2};
+    Regs r = call(m, 3);
+    EXPECT_EQ(r.bx, 2);
+    EXPECT_EQ(r.cx, 123);
+    EXPECT_EQ(r.dx, 321);
+    EXPECT_EQ(m.mouse_calls(3), 1);
+}
+
+TEST(Keyboard, FrontEndKeysAreReadInOrder) {
+    Machine m(quiet());
+    auto owned = std::make_unique<TestFrontEnd>();
+    TestFrontEnd* front_end = owned.get();
+    m.set_front_end(std::move(owned));
+    EXPECT_FALSE(m.kbhit());
+    front_end->pending_keys = {'a', key_escape};
+    EXPECT_TRUE(m.kbhit());
+    EXPECT_EQ(m.getch(), 'a');
+    EXPECT_EQ(m.getch(), key_escape);
+    EXPECT_FALSE(m.kbhit());
+    EXPECT_EQ(m.getch(), -1);  // the virtual clock without a script can never bring a key
+}
+
+TEST(FrontEnd, PresentedAtRetracesOnlyWhenTheScreenChanged) {
+    Machine m(quiet());
+    auto owned = std::make_unique<TestFrontEnd>();
+    TestFrontEnd* front_end = owned.get();
+    m.set_front_end(std::move(owned));
+    m.advance_retraces(1);
+    EXPECT_EQ(front_end->presents, 1);  // a new front end shows the screen once
+    m.advance_retraces(3);
+    EXPECT_EQ(front_end->presents, 1);
+    m.vram_write(0, 0, 1);
+    m.vram_write(0, 1, 1);
+    EXPECT_EQ(front_end->presents, 1);  // not before the next retrace
+    m.advance_retraces(2);
+    EXPECT_EQ(front_end->presents, 2);
+    m.outp(0xa8, 1);
+    m.outp(0xaa, 1);
+    m.advance_retraces(1);
+    EXPECT_EQ(front_end->presents, 3);
+}
+
+}  // namespace
+}  // namespace machine
