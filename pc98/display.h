@@ -92,6 +92,7 @@ class Display {
     const Glyph* glyph(int16_t font, int index) const;  // null outside the font
     void grcg_span(int y, int x_begin, int x_end, uint8_t pattern_byte);
     void xor_span(int y, int x_begin, int x_end, uint8_t pattern_byte);
+    void fill_full_rows(int first_row, int last_row);
 
     machine::Machine& machine_;
     MouseLink mouse_;

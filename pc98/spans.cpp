@@ -117,6 +117,23 @@ void Display::line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t color
     }
 }
 
+// Rows that span the whole screen width follow each other in the plane without a gap, and
+// every byte of such a row takes the pattern byte whole: one block fill covers them all when
+// the pattern is the same on every row.
+void Display::fill_full_rows(int first_row, int last_row) {
+    const uint8_t* p = graphics.pattern;
+    const bool uniform = std::all_of(p, p + 8, [p](uint8_t b) { return b == p[0]; });
+    constexpr int row_bytes = screen_width / 8;
+    if (uniform) {
+        machine_.grcg_fill(uint16_t(first_row * row_bytes), p[0],
+                           uint16_t((last_row - first_row) * row_bytes));
+        return;
+    }
+    for (int row = first_row; row < last_row; ++row) {
+        machine_.grcg_fill(uint16_t(row * row_bytes), p[row & 7], row_bytes);
+    }
+}
+
 // One span a row, as hline would draw them; the tile is loaded only when a row is drawn.
 void Display::fill_box(int16_t x, int16_t y, int16_t w, int16_t h, int16_t color) {
     if (h <= 0) return;
@@ -124,8 +141,14 @@ void Display::fill_box(int16_t x, int16_t y, int16_t w, int16_t h, int16_t color
     const int begin = std::max<int>(x, 0);
     const int end = std::min<int>(x + w, screen_width);
     if (begin >= end) return;
+    const int first_row = std::max<int>(y, 0);
     const int last_row = std::min<int>(y + h, screen_height);
-    for (int row = std::max<int>(y, 0); row < last_row; ++row) {
+    if (first_row >= last_row) return;
+    if (begin == 0 && end == screen_width) {
+        fill_full_rows(first_row, last_row);
+        return;
+    }
+    for (int row = first_row; row < last_row; ++row) {
         grcg_span(row, begin, end, graphics.pattern[row & 7]);
     }
 }

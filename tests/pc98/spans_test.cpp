@@ -1,4 +1,5 @@
 // Spans, vertical lines, general lines and boxes, checked pixel by pixel against the planes.
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -83,6 +84,42 @@ INSTANTIATE_TEST_SUITE_P(
                       SpanCase{"row_below_the_screen", 0, 400, 50, nullptr, {}},
                       SpanCase{"row_above_the_screen", 0, -1, 50, nullptr, {}}),
     CaseName());
+
+struct BoxCase {
+    const char* name;
+    int16_t x, y, w, h;
+    const uint8_t* pattern;
+};
+
+class FillBoxTest : public DisplayTest, public ::testing::WithParamInterface<BoxCase> {};
+
+// A pixel of the box takes the colour where its row's pattern byte has its bit set.
+TEST_P(FillBoxTest, ColoursThePatternedPixelsOfTheBoxOnTheScreen) {
+    const BoxCase& c = GetParam();
+    scramble();
+    const Screen before = screen();
+    display.draw_begin();
+    display.set_pattern(c.pattern);
+    display.fill_box(c.x, c.y, c.w, c.h, 10);
+    display.draw_end();
+    const uint8_t* pattern = c.pattern ? c.pattern : pc98::solid_pattern.data();
+    Points drawn;
+    for (int y = std::max<int>(c.y, 0); y < std::min(c.y + c.h, 400); ++y) {
+        for (int x = std::max<int>(c.x, 0); x < std::min(c.x + c.w, 640); ++x) {
+            if (pattern[y & 7] & (0x80 >> (x & 7))) drawn.insert({x, y});
+        }
+    }
+    expect_only(before, screen(), drawn, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, FillBoxTest,
+                         ::testing::Values(BoxCase{"whole_screen", 0, 0, 640, 400, nullptr},
+                                           BoxCase{"full_rows_checker", 0, 3, 640, 10, checker},
+                                           BoxCase{"wider_than_the_screen_stripe", -8, 390, 700, 20,
+                                                   stripe3},
+                                           BoxCase{"panel_checker", 356, 40, 196, 295, checker},
+                                           BoxCase{"narrow_column", 13, 7, 3, 12, nullptr}),
+                         CaseName());
 
 TEST_F(DisplayTest, PatternStaysInForceUntilSetAgain) {
     display.draw_begin();
