@@ -1,6 +1,7 @@
 // The about window: the program's name and revision and the free memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "zet/event.h"
@@ -28,5 +29,7 @@ void about_close(App& app);
 // 1 for a press of either button: the main loop then closes the window.
 int about_press(const zet::ZetEvent& event);
 void draw_about(App& app);
+// The free memory of the near heap and of far memory, as the window shows it now.
+void format_memory_line(App& app, char* out, std::size_t size);
 
 }  // namespace kolva
