@@ -3,7 +3,7 @@
 # button, takes a screenshot and presses Escape; the saved colour file must hold the raised red.
 # Usage: xvfb_kolva.sh BIN_DIR SAMPLES_DIR WORK_DIR. Exit 77: skipped (no kolva or no Xvfb).
 set -euo pipefail
-bin=$1 samples=$2 work=$3
+bin=$(cd "$1" && pwd) samples=$(cd "$2" && pwd) work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 [[ -x $bin/kolva ]] || { echo "kolva is not built: skipped"; exit 77; }
@@ -19,7 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-rm -rf "$work" && mkdir -p "$work"
+rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd)
 export PC98_MACHINE=$work/machine.img PC98_DISPLAY=sdl PC98_SCALE=2
 unset PC98_INPUT PC98_SNAPSHOT
 "$bin/pc98" reset
