@@ -257,6 +257,31 @@ TEST_F(Drag, AClickOnTheTitleBarRedrawsTheWindowsAbove) {
     EXPECT_EQ(events[2].type, Expose);
 }
 
+TEST_F(Drag, TheOutlineMarchesEveryTenTicksWhileThePointerRests) {
+    rig.display->tick_timer.state.software_tick_divisor = 1;  // a tick a poll
+    Planes bare = rig.planes();
+    const size_t top_edge_byte = 41 * 80 + 20;  // a middle byte of the outline's top row
+    std::vector<uint8_t> outline;               // the outline's bits there at each reading
+    rig.pointer->on_reading = [&] {
+        outline.push_back(uint8_t(rig.planes()[0][top_edge_byte] ^ bare[0][top_edge_byte]));
+    };
+    std::vector<machine::PointerSample> held(32, {150, 45, left});
+    held.push_back({150, 45, 0});
+    rig.pointer->samples.assign(held.begin(), held.end());
+    ZetEvent ev;
+    ZetNextEvent(z(), &ev);
+    rig.pointer->on_reading = nullptr;
+
+    // Row 41 takes byte 1 of the stripe window at the phase: 0, then 7, 6, 5, 4 every ten ticks.
+    std::vector<uint8_t> expected{0x00, pc98::stripe_pattern[1]};
+    for (int phase : {7, 6, 5, 4})
+        expected.insert(expected.end(), 10, pc98::stripe_pattern[size_t(phase + 1)]);
+    ASSERT_EQ(outline.size(), held.size());
+    expected.resize(outline.size());
+    EXPECT_EQ(outline, expected);
+    EXPECT_EQ(ev.type, ConfigureNotify);
+}
+
 TEST_F(Drag, ClosingAfterwardsLeavesThePicture) {
     drag({{150, 45, left}, {160, 47, left}, {170, 47, left}, {200, 90, left}, {200, 90, 0}});
     EXPECT_EQ(z().windows[1].x, 149);

@@ -167,6 +167,33 @@ TEST_F(Windows, ClosingAClientTakesItsFrameAndLowersTheWindowsAboveByTwo) {
     }
 }
 
+TEST_F(Windows, TheWindowsAboveSaveAndRedrawBottomUpFromTheQueue) {
+    ZetOpenWindow(z(), 0, 100, 50, 196, 100, 1);
+    ZetOpenWindow(z(), 0, 120, 80, 100, 60, 1);
+    ZetOpenWindow(z(), 0, 140, 110, 100, 60, 1);
+    ZetCloseWindow(z(), 2);
+    z().zet_debug = true;
+    CaptureStderr();
+    std::vector<ZetEvent> events = drain_queue();
+    EXPECT_EQ(GetCapturedStderr(),
+              "backingstore save area 3.\n"
+              "wm_event: window 3\n"
+              "backingstore save area 5.\n"
+              "wm_event: window 5\n");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].window, 4);
+    EXPECT_EQ(events[1].window, 6);
+}
+
+TEST_F(Windows, ClosingWhatIsNoWindowDoesNothing) {
+    ZetOpenWindow(z(), 0, 100, 50, 196, 100, 1);
+    Planes before = rig.planes();
+    for (ZetWindow w : {-1, 0, 7, 16, 99}) ZetCloseWindow(z(), w);
+    EXPECT_EQ(stacking_of(z()), stack({0, 1, 2}));
+    EXPECT_EQ(z().windows[0].kind, window_in_use);
+    EXPECT_TRUE(SamePlanes(before, rig.planes()));
+}
+
 TEST_F(Windows, AReusedFrameRecordIsAPlainWindowWithNoMask) {
     ZetOpenWindow(z(), 0, 100, 50, 196, 100, 1);
     ZetSetEventMask(z(), 1, 0x804c);

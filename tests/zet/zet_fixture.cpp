@@ -37,6 +37,7 @@ machine::Config test_config(int memory_kb) {
 
 machine::PointerSample ScriptedPointer::pointer() {
     ++readings;
+    if (on_reading) on_reading();
     machine::PointerSample s = samples.front();
     if (samples.size() > 1) samples.pop_front();
     return s;

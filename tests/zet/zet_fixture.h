@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -72,6 +73,7 @@ class ScriptedPointer final : public machine::FrontEnd {
   public:
     std::deque<machine::PointerSample> samples{machine::PointerSample{}};
     int readings = 0;
+    std::function<void()> on_reading;  // called at every reading, before it is answered
 
     bool has_pointer() const override { return true; }
     machine::PointerSample pointer() override;
