@@ -24,6 +24,7 @@ class PointerTest : public ::testing::Test {
         m->set_front_end(std::move(front));
         display = std::make_unique<pc98::Display>(*m);
     }
+    void TearDown() override { EXPECT_EQ(m->bracket_violations(), 0u); }
 
     std::unique_ptr<machine::Machine> m;
     machine::TestFrontEnd* mouse = nullptr;
@@ -123,7 +124,6 @@ TEST_F(PointerTest, XorBoxHidesTheCursorAroundItsPlaneAccess) {
     display->xor_box(0, 0, 10, 10);
     EXPECT_TRUE(m->cursor_shown());
     EXPECT_EQ(m->mouse_calls(2), 1);
-    EXPECT_EQ(m->bracket_violations(), 0u);
 }
 
 }  // namespace
