@@ -74,8 +74,10 @@ void wm_event(Zet& z, const ZetEvent* e) {
             break;
         case ConfigureNotify: {
             draw_frame(z, e->window);
-            int16_t client_x = int16_t(e->word[0] + 1);  // inside the border
-            int16_t client_y = int16_t(e->word[1] + 9);  // and below the title bar
+            // Inside a border of 1 and below the title bar: the frames of the application all
+            // have border width 1.
+            int16_t client_x = int16_t(e->word[0] + 1);
+            int16_t client_y = int16_t(e->word[1] + 9);
             for (int i = 1; i < window_count; ++i) {
                 Window& win = z.windows[size_t(i)];
                 if (win.kind == window_free || win.parent != e->window) continue;

@@ -72,6 +72,8 @@ ZetWindow ZetOpenWindow(Zet& z, ZetWindow parent, int16_t x, int16_t y, int16_t 
     return client;
 }
 
+// A plain window (not the client of a frame) is only released: it has no saved area, so its
+// pixels stay on the screen until whatever lies under it redraws.
 void ZetCloseWindow(Zet& z, ZetWindow w) {
     Window* win = z.window(w);
     if (!win || w == root_window || win->kind == window_free) return;

@@ -40,6 +40,7 @@ class BackingStoreTest : public ::testing::Test {
     explicit BackingStoreTest(int memory_kb = 640) : rig(test_config(memory_kb)) {
         rig.paint_picture();
     }
+    void TearDown() override { EXPECT_EQ(rig.machine->bracket_violations(), 0u); }
     BackingContext context() { return {*rig.machine, "kolva", file}; }
 
     Rig rig;
