@@ -197,7 +197,16 @@ class Machine {
     friend Boot boot(const char* program, bool changes_machine);
     friend int shutdown(std::unique_ptr<Machine> machine, int status);
 
-    void service();        // delivers the retraces that have passed
+    void service();  // delivers the retraces that have passed
+    // Plane accesses come by the thousand: they look at the clock only every
+    // plane_calls_per_service calls, so a retrace is handed over at most that many calls late.
+    void plane_service() {
+        if (plane_calls_until_service_-- == 0) {
+            plane_calls_until_service_ = plane_calls_per_service - 1;
+            service();
+        }
+    }
+    static constexpr uint32_t plane_calls_per_service = 64;
     void start_program();  // the program's own DOS block, which owns its later allocations
     bool pointing_device() const;
     void pointer_poll();
@@ -215,6 +224,7 @@ class Machine {
     Config config_;
     bool script_started_ = false;
     bool in_service_ = false;
+    uint32_t plane_calls_until_service_ = 0;
     bool program_ended_ = false;
     bool snapshot_failed_ = false;
     // Set by boot(): the image this program writes back at shutdown and the lock it holds.

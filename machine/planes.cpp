@@ -10,9 +10,45 @@ namespace {
 
 constexpr uint32_t offset_mask = plane_bytes - 1;
 
+uint8_t read_modify_write(uint8_t dst, uint8_t tile, uint8_t mask) {
+    return uint8_t((dst & ~mask) | (tile & mask));
+}
+
+struct Bytes16 {
+    uint8_t b[16];
+};
+
+// Solid spans of all four planes at once, sixteen bytes a store: the spans of a drawing are
+// short, where library calls cost more than the stores.
+void fill_four(std::array<Plane, 4>& planes, uint32_t start, uint32_t n,
+               const std::array<uint8_t, 4>& tiles) {
+    uint8_t* dst[4];
+    for (int p = 0; p < 4; ++p) dst[p] = planes[p].data() + start;
+    if (n < 16) {
+        for (int p = 0; p < 4; ++p) std::memset(dst[p], tiles[p], n);
+        return;
+    }
+    Bytes16 pattern[4];
+    for (int p = 0; p < 4; ++p) std::memset(pattern[p].b, tiles[p], 16);
+    for (uint32_t i = 0; i + 16 <= n; i += 16)
+        for (int p = 0; p < 4; ++p) std::memcpy(dst[p] + i, &pattern[p], 16);
+    for (int p = 0; p < 4; ++p) std::memcpy(dst[p] + n - 16, &pattern[p], 16);
+}
+
+// A span of one plane through the GRCG; `run` never crosses the end of the plane.
+void fill_run(uint8_t* dst, uint32_t run, uint8_t tile, uint8_t mask, bool rmw) {
+    if (!rmw || mask == 0xff) {
+        std::memset(dst, tile, run);
+        return;
+    }
+    uint8_t keep = uint8_t(~mask), set = uint8_t(tile & mask);
+    for (uint32_t i = 0; i < run; ++i) dst[i] = uint8_t((dst[i] & keep) | set);
+}
+
 }  // namespace
 
 void Machine::plane_access() {
+    plane_service();
     if (state_->mouse.shown()) ++state_->bracket_violations;
 }
 
@@ -21,23 +57,33 @@ void Machine::plane_access() {
 void Machine::grcg_apply(uint32_t offset, uint8_t mask) {
     State& s = *state_;
     offset &= offset_mask;
-    bool rmw = s.grcg.read_modify_write();
-    for (int p = 0; p < 4; ++p) {
-        if (!s.grcg.plane_enabled(p)) continue;
-        uint8_t& dst = s.planes[p][offset];
-        dst = rmw ? uint8_t((dst & ~mask) | (s.grcg.tile[p] & mask)) : s.grcg.tile[p];
-    }
+    const Grcg& g = s.grcg;
     s.screen_changed = true;
+    if ((g.mode & 0x4f) == 0x40) {
+        // Read-modify-write on all four planes, the drawing case. The planes lie 32 KB apart,
+        // so all four bytes are read before any is written: a read behind a write to the same
+        // offset of another plane would wait for it.
+        uint8_t b0 = s.planes[0][offset], b1 = s.planes[1][offset];
+        uint8_t b2 = s.planes[2][offset], b3 = s.planes[3][offset];
+        s.planes[0][offset] = read_modify_write(b0, g.tile[0], mask);
+        s.planes[1][offset] = read_modify_write(b1, g.tile[1], mask);
+        s.planes[2][offset] = read_modify_write(b2, g.tile[2], mask);
+        s.planes[3][offset] = read_modify_write(b3, g.tile[3], mask);
+        return;
+    }
+    for (int p = 0; p < 4; ++p) {
+        if (!g.plane_enabled(p)) continue;
+        uint8_t& dst = s.planes[p][offset];
+        dst = g.read_modify_write() ? read_modify_write(dst, g.tile[p], mask) : g.tile[p];
+    }
 }
 
 uint8_t Machine::vram_read(int plane, uint16_t offset) {
-    service();
     plane_access();
     return state_->planes[plane & 3][offset & offset_mask];
 }
 
 void Machine::vram_write(int plane, uint16_t offset, uint8_t value) {
-    service();
     plane_access();
     if (state_->grcg.on()) {
         grcg_apply(offset, value);
@@ -48,7 +94,6 @@ void Machine::vram_write(int plane, uint16_t offset, uint8_t value) {
 }
 
 void Machine::grcg_write(uint16_t offset, uint8_t mask) {
-    service();
     plane_access();
     if (!state_->grcg.on()) {
         ++state_->bracket_violations;
@@ -60,60 +105,45 @@ void Machine::grcg_write(uint16_t offset, uint8_t mask) {
 }
 
 void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
-    service();
     plane_access();
     State& s = *state_;
     if (count == 0) return;
     s.screen_changed = true;
     uint32_t start = offset & offset_mask;
-    // The span is filled in at most two runs: up to the end of the plane, then from its start.
     // Both kinds of write give the same result when repeated, so a span longer than the plane
-    // is a span of the whole plane.
+    // is a span of the whole plane; a span past the end goes on at the plane's start.
     uint32_t total = std::min<uint32_t>(count, plane_bytes);
     uint32_t first_run = std::min<uint32_t>(total, plane_bytes - start);
-    uint32_t runs[2][2] = {{start, first_run}, {0, total - first_run}};
-    if (!s.grcg.on()) {
+    uint32_t wrapped = total - first_run;
+    const Grcg& g = s.grcg;
+    if (!g.on()) {
         ++s.bracket_violations;
-        for (auto [at, length] : runs) std::memset(s.planes[0].data() + at, mask, length);
+        std::memset(s.planes[0].data() + start, mask, first_run);
+        std::memset(s.planes[0].data(), mask, wrapped);
         return;
     }
-    bool rmw = s.grcg.read_modify_write();
+    bool rmw = g.read_modify_write();
+    if ((g.mode & 0x0f) == 0 && (!rmw || mask == 0xff) && wrapped == 0) {
+        fill_four(s.planes, start, first_run, g.tile);
+        return;
+    }
     for (int p = 0; p < 4; ++p) {
-        if (!s.grcg.plane_enabled(p)) continue;
-        uint8_t tile = s.grcg.tile[p];
-        for (auto [at, length] : runs) {
-            uint8_t* dst = s.planes[p].data() + at;
-            if (!rmw || mask == 0xff) {
-                std::memset(dst, tile, length);
-                continue;
-            }
-            uint8_t keep = uint8_t(~mask), set = uint8_t(tile & mask);
-            for (uint32_t i = 0; i < length; ++i) dst[i] = uint8_t((dst[i] & keep) | set);
-        }
+        if (!g.plane_enabled(p)) continue;
+        fill_run(s.planes[p].data() + start, first_run, g.tile[p], mask, rmw);
+        if (wrapped) fill_run(s.planes[p].data(), wrapped, g.tile[p], mask, rmw);
     }
 }
 
 void Machine::vram_copy_out(int plane, uint16_t offset, uint8_t* dst, uint16_t count) {
-    service();
     plane_access();
     const Plane& source = state_->planes[plane & 3];
-    uint32_t start = offset & offset_mask;
-    if (start + count <= plane_bytes) {  // one block copy unless the run wraps
-        std::memcpy(dst, source.data() + start, count);
-        return;
-    }
     for (uint32_t i = 0; i < count; ++i) dst[i] = source[(offset + i) & offset_mask];
 }
 
 void Machine::vram_copy_in(int plane, uint16_t offset, const uint8_t* src, uint16_t count) {
-    service();
     plane_access();
     Plane& target = state_->planes[plane & 3];
-    uint32_t start = offset & offset_mask;
-    if (start + count <= plane_bytes)
-        std::memcpy(target.data() + start, src, count);
-    else
-        for (uint32_t i = 0; i < count; ++i) target[(offset + i) & offset_mask] = src[i];
+    for (uint32_t i = 0; i < count; ++i) target[(offset + i) & offset_mask] = src[i];
     state_->screen_changed = true;
 }
 
