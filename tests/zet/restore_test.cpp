@@ -116,5 +116,23 @@ TEST_F(LowMemory, AMovedAreaInTheFileIsSavedAgainInItsPlace) {
     EXPECT_TRUE(SamePlanes(picture, rig.planes()));
 }
 
+TEST_F(LowMemory, AFrameDraggedWithItsAreaInTheFileStillLeavesThePicture) {
+    Planes picture = rig.planes();
+    std::vector<ZetWindow> w = open_windows(stacked);
+    // The lowest frame lies at (99, 41): grab its title bar and move it 40 right, 60 down.
+    rig.pointer_script({{150, 45, 1}, {170, 75, 1}, {190, 105, 1}, {190, 105, 0}});
+    ZetEvent ev;
+    ZetNextEvent(z(), &ev);
+    EXPECT_EQ(ev.type, ConfigureNotify);
+    drain_queue();
+    EXPECT_EQ(z().windows[size_t(w[0])].x, 140);
+    EXPECT_EQ(z().windows[size_t(w[0])].y, 110);
+    for (auto it = w.rbegin(); it != w.rend(); ++it) {
+        ZetCloseWindow(z(), *it);
+        drain_queue();
+    }
+    EXPECT_TRUE(SamePlanes(picture, rig.planes()));
+}
+
 }  // namespace
 }  // namespace zet
