@@ -60,7 +60,7 @@ class Display {
     void draw_end();    // grcg_off, cursor_show
 
     // --- Fonts, text and buttons (inside draw_begin ... draw_end) ------------------------
-    int16_t init_fonts(int16_t selector);  // 0, or -1 for any selector but 0
+    int16_t init_fonts(int16_t selector);  // 0, or -1 for any selector but 0; prepares once
     int16_t text_width(int16_t font, const char* s) const;
     int16_t text_height(int16_t font, const char* s) const;
     int16_t draw_char(int16_t font, int16_t x, int16_t y, int16_t c);  // the advance, or 0

@@ -54,9 +54,12 @@ void load_font_art(FontState& state) {
     }
 }
 
+// Preparing reverses the bits in place, so a second call would undo the first: a font that is
+// already prepared is left as it is.
 int16_t Display::init_fonts(int16_t selector) {
     if (selector != 0) return -1;
     for (int font : {text_font, icon_font}) {
+        if (font_state.glyph_count[font] != 0) continue;
         font_state.glyph_count[font] = prepare_font(font_state.fonts[font]);
     }
     return 0;

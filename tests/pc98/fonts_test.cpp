@@ -117,7 +117,7 @@ TEST_F(FontTest, GlyphsAreDrawnAsPictured) {
     }
 }
 
-TEST(FontInitTest, WrongSelectorLeavesTheStoredBitOrder) {
+TEST(FontInitTest, PreparesTheBitOrderOnceAndOnlyForSelectorZero) {
     machine::Machine m(test_config());
     pc98::Display d(m);
     const std::vector<uint8_t> stored = d.font_state.bitmaps[pc98::text_font];
@@ -129,6 +129,9 @@ TEST(FontInitTest, WrongSelectorLeavesTheStoredBitOrder) {
     EXPECT_EQ(d.font_state.fonts[pc98::text_font][0x21].bits[0], 0x08);
     EXPECT_EQ(d.init_fonts(0), 0);
     EXPECT_EQ(d.font_state.fonts[pc98::text_font][0x21].bits[0], 0x10);
+    EXPECT_EQ(d.init_fonts(0), 0);  // a second preparation would reverse the bits back
+    EXPECT_EQ(d.font_state.fonts[pc98::text_font][0x21].bits[0], 0x10);
+    EXPECT_EQ(d.font_state.glyph_count[pc98::icon_font], 14);
 }
 
 struct MeasureCase {
