@@ -8,6 +8,7 @@
 #include "kolva/history.h"
 #include "kolva/main_window.h"
 #include "kolva/options.h"
+#include "kolva/palette_files.h"
 #include "kolva/palette_store.h"
 #include "kolva/settings.h"
 #include "machine/machine.h"
@@ -30,6 +31,7 @@ struct App {
     Options options;
     Settings settings;
     PaletteStore palette;
+    PaletteFiles palette_files;
     EditorState editor;
     Selection selection;
     History history;

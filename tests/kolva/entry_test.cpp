@@ -16,6 +16,14 @@ namespace {
 using kolva::testing::DriverBlock;
 using kolva::testing::ScratchDir;
 
+// A machine whose input script ends the editor at once with Escape.
+machine::Config escape_at_once(const ScratchDir& dir) {
+    dir.write("input.txt", "key esc\n");
+    machine::Config config;
+    config.input_script = dir.path("input.txt");
+    return config;
+}
+
 // Runs kolva in-process in a scratch directory that is also its program directory.
 class Entry : public ::testing::Test {
   protected:
@@ -34,7 +42,7 @@ class Entry : public ::testing::Test {
 
     ScratchDir dir;
     std::string program_dir_option;
-    machine::Machine machine;
+    machine::Machine machine{escape_at_once(dir)};
     App app{machine};
     std::string err;
 };
