@@ -193,6 +193,8 @@ void run_turn(App& app, LoopState& loop) {
     MainView& view = app.view;
     EditorState& editor = app.editor;
     for_each_button(view.main_buttons, count_down_button);
+    // A button released by its countdown is drawn raised even when nothing else happens.
+    if (view.buttons.state != view.buttons.drawn_state) loop.redraw_requested = true;
 
     loop.command = 0;
     zet::ZetEvent ev{};

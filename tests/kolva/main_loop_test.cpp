@@ -1,0 +1,135 @@
+#include "kolva/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "editor_test.h"
+#include "machine/state.h"
+
+namespace kolva {
+namespace {
+
+using kolva::testing::EditorTest;
+using kolva::testing::left;
+using kolva::testing::right;
+
+using MainLoopTest = EditorTest;
+
+// The main window opens at (352, 40): grid cell (r, c) is centred at (360 + 12c, 103 + 14r).
+
+TEST_F(MainLoopTest, TheGridReachesFromColumnZeroToFifteen) {
+    start();
+    struct Case {
+        int x, y;
+        Cell cell;
+    };
+    const Case cases[] = {{354, 97, {0, 0}},  {545, 97, {0, 15}},  {360, 110, {0, 0}},
+                          {360, 111, {1, 0}}, {360, 334, {16, 0}}, {546, 200, {16, 0}},
+                          {360, 335, {16, 0}}};
+    for (const Case& c : cases) {
+        pointer(c.x, c.y);
+        poll();
+        EXPECT_EQ(app.editor.current_cell, c.cell) << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(MainLoopTest, OffTheGridTheFirstSelectedCellIsCurrent) {
+    start();
+    click(384, 145);  // selects (3, 2)
+    pointer(100, 390);
+    poll();
+    EXPECT_EQ(app.editor.current_cell, (Cell{3, 2}));
+}
+
+TEST_F(MainLoopTest, AWindowPositionFromTheStateFileIsKeptOnTheScreen) {
+    app.settings.main_pos = {600, 380};
+    ASSERT_EQ(start_main_loop(app), 0);
+    EXPECT_EQ(app.settings.main_pos, (ScreenPos{444, 105}));
+}
+
+TEST_F(MainLoopTest, AQuitPressEndsTheLoopNineTurnsLater) {
+    for (uint8_t button : {left, right}) {
+        loop = LoopState{};
+        app.view.buttons = ButtonStates{};
+        start();
+        pointer(538, 49, button);
+        poll();
+        ASSERT_EQ(app.view.buttons.countdown[button_quit], 10);
+        pointer(538, 49);
+        for (int turn = 1; turn < 9; ++turn) {
+            turns(1);
+            EXPECT_FALSE(loop.quit) << "turn " << turn;
+        }
+        turns(1);
+        EXPECT_TRUE(loop.quit);
+        EXPECT_EQ(loop.no_save, button == right);
+        EXPECT_EQ(end_main_loop(app, loop), 0);
+    }
+}
+
+TEST_F(MainLoopTest, EscapeGoesThroughTheQuitButtonAndDotEndsAtOnce) {
+    start();
+    front_end->pending_keys.push_back(machine::key_escape);
+    turns(1);
+    EXPECT_EQ(app.view.buttons.state[button_quit], 1);
+    EXPECT_FALSE(loop.quit);
+    front_end->pending_keys.push_back('.');
+    turns(1);
+    EXPECT_TRUE(loop.quit);
+    EXPECT_FALSE(loop.no_save);
+}
+
+TEST_F(MainLoopTest, AnExclamationMarkWithoutDebugModeOpensNoShell) {
+    start();
+    front_end->pending_keys.push_back('!');
+    turns(2);
+    EXPECT_EQ(app.view.buttons.state[button_shell], 0);
+}
+
+TEST_F(MainLoopTest, WithBothButtonsDownTheRightColumnWins) {
+    start();
+    click(420, 117);  // selects (1, 5) of the grey ramp
+    pointer(361, 49, left | right);
+    poll();
+    EXPECT_EQ(entry(1, 5), (ColorGRB{5, 4, 5}));
+}
+
+TEST_F(MainLoopTest, AHeldLevelRepeatsEveryFifteenTicks) {
+    start();
+    const uint8_t green = entry(0, 5).green;
+    pointer(420, 76, left);
+    poll();
+    EXPECT_EQ(entry(0, 5).green, green + 1);
+    for (int tick = 1; tick <= 30; ++tick) {
+        machine.advance_retraces(1);
+        poll();
+        int expected = green + 1 + tick / 15;
+        ASSERT_EQ(entry(0, 5).green, expected) << "tick " << tick;
+    }
+}
+
+TEST_F(MainLoopTest, AChangeReachesThePaletteRegistersWithTheRedrawTwoTurnsLater) {
+    start();
+    auto register_red = [&](int i) { return machine.state().palette.entries[size_t(i)].red; };
+    pointer(396, 65, left);  // red of entry 3 in row 0, the current row
+    poll();
+    ASSERT_EQ(entry(0, 3).red, 4);
+    EXPECT_EQ(register_red(3), 3);
+    pointer(396, 65);
+    turns(1);
+    EXPECT_EQ(register_red(3), 3);
+    turns(1);
+    EXPECT_EQ(register_red(3), 4);
+    EXPECT_EQ(app.palette.resident_palette()[3].red, 4);
+}
+
+TEST_F(MainLoopTest, TheLivePaletteGoesBackToTheDriverAtTheEnd) {
+    start();
+    entry(0, 3) = {1, 2, 3};
+    loop.no_save = true;
+    EXPECT_EQ(end_main_loop(app, loop), 0);
+    EXPECT_EQ(app.palette.resident_palette()[3], (ColorGRB{1, 2, 3}));
+    EXPECT_EQ(machine.bracket_violations(), 0u);
+}
+
+}  // namespace
+}  // namespace kolva

@@ -1,0 +1,219 @@
+#include "kolva/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "editor_test.h"
+#include "machine/state.h"
+
+namespace kolva {
+namespace {
+
+using kolva::testing::EditorTest;
+
+// The PC-9801 digital colours, as in row 2 of a new bank.
+PaletteSet digital_colors() {
+    return initial_bank()[2];
+}
+
+TEST(NearestColor, MatchesTheSettingsColoursToAPalette) {
+    const PaletteSet p = digital_colors();
+    EXPECT_EQ(nearest_weighted(p, ColorGRB{10, 10, 10}), 7);
+    EXPECT_EQ(nearest_weighted(p, ColorGRB{5, 13, 0}), 6);
+    EXPECT_EQ(nearest_weighted(p, ColorGRB{15, 15, 15}), 15);
+    EXPECT_EQ(nearest_weighted(p, ColorGRB{0, 0, 0}), 0);  // 0 and 8 are black: the lower wins
+    EXPECT_EQ(nearest_plain(p, ColorGRB{10, 10, 10}), 7);
+}
+
+TEST(NearestColor, FallsBackToEntryZeroWhenNothingIsNearEnough) {
+    PaletteSet empty;
+    empty.fill(empty_color);
+    EXPECT_EQ(nearest_plain(empty, ColorGRB{10, 10, 10}), 0);
+    EXPECT_EQ(nearest_weighted(empty, ColorGRB{10, 10, 10}), 0);
+}
+
+TEST(FormatLevel, WritesOneOrTwoDigits) {
+    const std::pair<int16_t, const char*> cases[] = {{0, "0"}, {7, "7"}, {10, "10"}, {15, "15"}};
+    for (const auto& [level, text] : cases) {
+        char buffer[4] = {'x', 'x', 'x', 'x'};
+        format_level(buffer, level);
+        EXPECT_STREQ(buffer, text);
+    }
+}
+
+class MainWindowTest : public EditorTest {
+  protected:
+    std::vector<uint8_t> planes() {
+        std::vector<uint8_t> bytes;
+        for (const auto& plane : machine.state().planes)
+            bytes.insert(bytes.end(), plane.begin(), plane.begin() + machine::screen_bytes);
+        return bytes;
+    }
+    // Screen x of every pixel that differs between two plane copies.
+    static std::vector<std::pair<int, int>> changed_pixels(const std::vector<uint8_t>& a,
+                                                           const std::vector<uint8_t>& b) {
+        std::vector<std::pair<int, int>> pixels;
+        for (size_t i = 0; i < a.size(); ++i) {
+            uint8_t diff = a[i] ^ b[i];
+            size_t offset = i % machine::screen_bytes;
+            for (int bit = 0; bit < 8; ++bit)
+                if (diff & (0x80 >> bit))
+                    pixels.emplace_back(int(offset % 80) * 8 + bit, int(offset / 80));
+        }
+        return pixels;
+    }
+    int pixel(int x, int y) { return app.display.get_pixel(int16_t(x), int16_t(y)); }
+    void refresh() {
+        app.editor.previous_cell = app.editor.current_cell;
+        refresh_main_window(app);
+    }
+};
+
+TEST_F(MainWindowTest, CellLooksFollowTheCurrentRow) {
+    start();
+    app.editor.current_cell = {2, 0};
+    entry(2, 4) = {1, 2, 3};
+    entry(5, 4) = {1, 2, 3};
+    entry(6, 4) = {1, 2, 4};
+    entry(7, 4) = empty_color;
+    app.selection.cell_selected[8][4] = 1;
+    entry(8, 4) = {1, 2, 3};
+    EXPECT_EQ(cell_look(app, 5, 4), look_plain);
+    EXPECT_EQ(cell_look(app, 6, 4), look_plain | look_differs);
+    EXPECT_EQ(cell_look(app, 7, 4), look_plain | look_empty | look_differs);
+    EXPECT_EQ(cell_look(app, 8, 4), look_selected);
+}
+
+TEST_F(MainWindowTest, APlainCellShowsItsColumnsColourAndAnEmptyOneADot) {
+    start();
+    // Row 0 is current; row 3 is empty; row 1's entry 9 equals row 0's (the grey ramp).
+    const ScreenPos p = app.settings.main_pos;
+    const int x = p.x + 2 + 12 * 9, y1 = p.y + 57 + 14 + 1, y3 = p.y + 57 + 42 + 1;
+    EXPECT_EQ(pixel(x + 3, y1 + 3), 9);
+    const int dark = app.display.colors.font_color_index;
+    const int light = app.display.colors.font_color2_index;
+    EXPECT_EQ(pixel(x + 3, y3 + 3), dark);
+    EXPECT_EQ(pixel(x + 6, p.y + 57 + 42 + 6), light);  // the dot
+    EXPECT_EQ(pixel(x + 5, p.y + 57 + 42 + 6), dark);
+}
+
+TEST_F(MainWindowTest, ChangingOneEntryOfTheCurrentRowRedrawsOnlyItsColumn) {
+    start();
+    const std::vector<uint8_t> before = planes();
+    app.palette.write_cell(0, 5, ColorGRB{1, 1, 1});
+    refresh();
+    const ScreenPos p = app.settings.main_pos;
+    const auto pixels = changed_pixels(before, planes());
+    ASSERT_FALSE(pixels.empty());
+    for (const auto& [x, y] : pixels) {
+        EXPECT_GE(x, p.x + 2 + 60) << x << ", " << y;
+        EXPECT_LT(x, p.x + 2 + 72) << x << ", " << y;
+    }
+    for (const auto& row : app.palette.cell_redraw)
+        for (uint8_t flag : row) EXPECT_EQ(flag, 0);
+    EXPECT_EQ(machine.state().palette.entries[5].red, 1);
+}
+
+TEST_F(MainWindowTest, AnUnchangedBankRedrawsNothing) {
+    start();
+    const std::vector<uint8_t> before = planes();
+    refresh();
+    EXPECT_TRUE(changed_pixels(before, planes()).empty());
+}
+
+TEST_F(MainWindowTest, ANewCurrentRowMovesTheFrameAndGoesToTheHardware) {
+    start();
+    const ScreenPos p = app.settings.main_pos;
+    auto frame_pixel = [&](int row) { return pixel(p.x + 1 + 100, p.y + 56 + 14 * row); };
+    const int light = app.display.colors.font_color2_index;
+    ASSERT_EQ(frame_pixel(0), light);
+    app.editor.previous_cell = app.editor.current_cell;
+    app.editor.current_cell = {2, 0};
+    refresh_main_window(app);
+    EXPECT_EQ(frame_pixel(2), light);
+    EXPECT_NE(frame_pixel(0), light);
+    const auto& hw = machine.state().palette.entries;
+    EXPECT_EQ(hw[15], (machine::PaletteEntry{15, 15, 15}));
+    EXPECT_EQ(hw[7], (machine::PaletteEntry{7, 7, 7}));
+    EXPECT_EQ(hw[1], (machine::PaletteEntry{0, 0, 7}));
+}
+
+TEST_F(MainWindowTest, AColourModeTwoMatchFollowsTheDriversPalette) {
+    start();
+    const pc98::UiColors& c = app.display.colors;
+    EXPECT_EQ(c.font_color_index, 0);
+    EXPECT_EQ(c.font_color2_index, 15);
+    EXPECT_EQ(c.window_color_index, 10);
+    EXPECT_EQ(c.window_color2_index, 7);
+    EXPECT_EQ(choose_ui_colors(app), 0);
+
+    app.palette.set_palette_entry(9, ColorGRB{10, 10, 10});
+    app.palette.set_palette_entry(10, ColorGRB{12, 12, 12});
+    EXPECT_EQ(choose_ui_colors(app), 1);  // a face colour only
+    EXPECT_EQ(c.window_color_index, 9);
+
+    app.palette.set_palette_entry(0, ColorGRB{3, 3, 3});
+    EXPECT_EQ(choose_ui_colors(app), 2);
+    EXPECT_EQ(c.font_color_index, 1);
+    EXPECT_EQ(app.view.text_gc->foreground, 1);
+}
+
+TEST_F(MainWindowTest, ColourModeOneMovesTheWindowPairTogether) {
+    app.options.color_mode = 1;
+    start();
+    const pc98::UiColors& c = app.display.colors;
+    EXPECT_EQ(c.window_color_index, 10);
+    EXPECT_EQ(c.window_color2_index, 5);
+    EXPECT_EQ(c.font_color_index, 0);
+    EXPECT_EQ(choose_ui_colors(app), 0);
+}
+
+TEST_F(MainWindowTest, APressedButtonIsDrawnRaisedAgainAfterTenTurns) {
+    start();
+    const ScreenPos p = app.settings.main_pos;
+    auto face = [&] { return pixel(p.x + 1 + 2, p.y + 1 + 2); };  // inside the red button
+    const int raised = face();
+    pointer(361, 49, kolva::testing::left);
+    poll();
+    pointer(361, 49);
+    turns(2);
+    EXPECT_NE(face(), raised);
+    turns(12);
+    EXPECT_EQ(face(), raised);
+}
+
+TEST_F(MainWindowTest, WithoutAHistoryTheUndoButtonIsNeverDrawn) {
+    start();
+    app.history.undo_enabled = false;
+    const ScreenPos p = app.settings.main_pos;
+    const std::vector<uint8_t> before = planes();
+    app.view.buttons.state[button_undo] = 1;
+    app.view.buttons.state[button_red] = 1;
+    refresh();
+    for (const auto& [x, y] : changed_pixels(before, planes())) {
+        EXPECT_TRUE(x < p.x + 103 || x >= p.x + 103 + 16) << x << ", " << y;
+    }
+    EXPECT_FALSE(changed_pixels(before, planes()).empty());  // the red button was drawn
+}
+
+TEST_F(MainWindowTest, TheMovingBlocksOutlineLeavesNoTrace) {
+    start();
+    const std::vector<uint8_t> before = planes();
+    app.selection.dragging = true;
+    app.selection.drag_box = {int16_t(app.settings.main_pos.x + 2),
+                              int16_t(app.settings.main_pos.y + 57), 24, 26};
+    refresh();
+    EXPECT_TRUE(app.view.outline.drawn);
+    EXPECT_FALSE(changed_pixels(before, planes()).empty());
+    app.selection.dragging = false;
+    refresh();
+    EXPECT_FALSE(app.view.outline.drawn);
+    EXPECT_TRUE(changed_pixels(before, planes()).empty());
+    EXPECT_EQ(machine.bracket_violations(), 0u);
+}
+
+}  // namespace
+}  // namespace kolva
