@@ -5,6 +5,7 @@
 
 #include "kolva/app.h"
 #include "kolva/commands.h"
+#include "kolva/palette_files.h"
 
 namespace kolva {
 namespace {
@@ -170,7 +171,9 @@ int16_t button_command(int16_t id, bool right_button) {
 int start_main_loop(App& app) {
     PaletteStore& store = app.palette;
     store.init_bank();
-    store.row_count = bank_rows;
+    if (load_all_sets(app) <= 0) app.put_error("``%s'' read error!", app.options.color_file);
+    // Never more rows than the bank holds, whatever a file claimed.
+    store.row_count = int16_t(std::min<int>(app.palette_files.loaded_sets + 1, bank_rows));
 
     ScreenPos& pos = app.settings.main_pos;
     const int16_t height = main_height(store.row_count);
@@ -232,10 +235,10 @@ void run_turn(App& app, LoopState& loop) {
     if (view.buttons.countdown[button_quit] == 1) loop.quit = true;
 }
 
-int end_main_loop(App& app, const LoopState& /*loop*/) {
+int end_main_loop(App& app, const LoopState& loop) {
     const PaletteSet& live = app.palette.bank[0];
     for (int16_t i = 0; i < palette_entries; ++i) app.palette.set_palette_entry(i, live[i]);
-    int result = 0;
+    int result = loop.no_save ? 0 : save_all_sets(app);
     free_ui_contexts(app);
     zet::ZetCloseWindow(app.zet, app.editor.main_window);
     return result;
