@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "kolva/about_window.h"
 #include "kolva/app.h"
 #include "kolva/commands.h"
+#include "kolva/file_selector.h"
 #include "kolva/palette_files.h"
 
 namespace kolva {
@@ -24,16 +26,35 @@ int16_t& repeat_countdown(App& app) {
     return app.display.tick_timer.state.repeat_countdown;
 }
 
-// Step 5: the event goes to its window's owner; some events decide on a command.
+// Step 5: the event goes to its window's owner; some events decide on a command. The about
+// window and the file selector take events only while they are open.
 void dispatch_event(App& app, LoopState& loop, zet::ZetEvent& ev) {
     const zet::ZetWindow main_window = app.editor.main_window;
+    const zet::ZetWindow about = app.about.about_window;
+    const zet::ZetWindow files = app.files.files_window;
+    const bool for_about = about != 0 && ev.window == about;
+    const bool for_files = files != 0 && ev.window == files;
     switch (ev.type) {
         case zet::ButtonPress:
-            if (ev.window == 0 && ev.detail() == right_detail) loop.command = command_pick_color;
+            if (ev.window == 0) {
+                if (ev.detail() == right_detail) loop.command = command_pick_color;
+            } else if (for_about) {
+                if (about_press(ev) == 1) loop.command = command_about;
+            } else if (for_files) {
+                if (files_event(app, ev) != 0) loop.command = command_files;
+            }
+            break;
+        case zet::ButtonRelease:
+            if (for_files) files_event(app, ev);
             break;
         case zet::MotionNotify:
-            if (ev.window == 0 && ev.detail() == right_detail) loop.command = command_pick_color;
-            if (ev.window == main_window) loop.redraw_requested = true;
+            if (ev.window == 0) {
+                if (ev.detail() == right_detail) loop.command = command_pick_color;
+            } else if (ev.window == main_window) {
+                loop.redraw_requested = true;
+            } else if (for_files) {
+                files_event(app, ev);
+            }
             break;
         case zet::Expose:
             if (ev.window == main_window) {
@@ -41,13 +62,41 @@ void dispatch_event(App& app, LoopState& loop, zet::ZetEvent& ev) {
                 refresh_main_window(app);
                 loop.redraw_requested = false;
                 app.view.full_redraw = false;
+            } else if (for_about) {
+                draw_about(app);
+            } else if (for_files) {
+                files_event(app, ev);
             }
             break;
         case zet::ConfigureNotify:
-            if (ev.window == main_window) app.settings.main_pos = {ev.word[0], ev.word[1]};
+            if (ev.window == main_window)
+                app.settings.main_pos = {ev.word[0], ev.word[1]};
+            else if (for_about)
+                app.settings.about_pos = {ev.word[0], ev.word[1]};
+            else if (for_files)
+                files_event(app, ev);
             break;
         default:
             break;
+    }
+}
+
+// Steps 22 and 23: a window follows its button once the button's new state is to be drawn.
+void follow_window_buttons(App& app) {
+    ButtonStates& b = app.view.buttons;
+    if (b.state[button_about] != b.drawn_state[button_about]) {
+        if (b.drawn_state[button_about]) {
+            if (app.about.about_window != 0) about_close(app);
+        } else if (app.about.about_window == 0) {
+            about_open(app);
+        }
+    }
+    if (b.state[button_files] != b.drawn_state[button_files]) {
+        if (b.drawn_state[button_files]) {
+            if (app.files.files_window != 0) files_close(app);
+        } else if (app.files.files_window == 0) {
+            files_open(app);
+        }
     }
 }
 
@@ -171,6 +220,7 @@ int16_t button_command(int16_t id, bool right_button) {
 int start_main_loop(App& app) {
     PaletteStore& store = app.palette;
     store.init_bank();
+    compose_about_title(app.about, "kolva");
     if (load_all_sets(app) <= 0) app.put_error("``%s'' read error!", app.options.color_file);
     // Never more rows than the bank holds, whatever a file claimed.
     store.row_count = int16_t(std::min<int>(app.palette_files.loaded_sets + 1, bank_rows));
@@ -195,6 +245,7 @@ int start_main_loop(App& app) {
 void run_turn(App& app, LoopState& loop) {
     MainView& view = app.view;
     EditorState& editor = app.editor;
+    if (zet::ZetEventsPending(app.zet) == 0) files_idle(app);
     for_each_button(view.main_buttons, count_down_button);
     // A button released by its countdown is drawn raised even when nothing else happens.
     if (view.buttons.state != view.buttons.drawn_state) loop.redraw_requested = true;
@@ -233,6 +284,7 @@ void run_turn(App& app, LoopState& loop) {
     if (view.buttons.countdown[button_shell] == 1)
         app.machine.run_command_processor(shell_command_line);
     if (view.buttons.countdown[button_quit] == 1) loop.quit = true;
+    follow_window_buttons(app);
 }
 
 int end_main_loop(App& app, const LoopState& loop) {
