@@ -121,6 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
         BitmapCase{"cut_at_the_left_edge", -4, 8, {0xff, 0x0f}, {"####", "####"}}),
     CaseName());
 
+// A shifted row passes through the 82-byte line buffer; a row wider than it must not overrun.
+TEST_F(DisplayTest, BitmapWiderThanTheLineBufferFillsItsRowToTheScreenEdge) {
+    const std::vector<uint8_t> bits(125, 0xff);  // 1000 pixels, one row
+    display.graphics.bitmap_color = 9;
+    display.draw_begin();
+    display.put_bitmap(3, 7, 1000, 1, bits.data());
+    display.draw_end();
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(pixel(x, 7), x < 3 ? 0 : 9) << x;
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(pixel(x, 8), 0) << x;
+}
+
 TEST_F(DisplayTest, XorDrawingTwiceRestoresTheScreen) {
     scramble();
     const auto before = planes();
