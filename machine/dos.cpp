@@ -17,6 +17,8 @@ FarPtr Machine::dos_list_of_lists() {
 
 uint16_t Machine::dos_allocate(uint16_t paragraphs) {
     service();
+    // Once the program has ended there is no owner: a block of owner 0 would look free.
+    if (state_->program_psp == 0) return 0;
     return DosMemory(state_->memory).allocate(paragraphs, state_->program_psp);
 }
 

@@ -14,25 +14,38 @@ uint8_t read_modify_write(uint8_t dst, uint8_t tile, uint8_t mask) {
     return uint8_t((dst & ~mask) | (tile & mask));
 }
 
-struct Bytes16 {
-    uint8_t b[16];
-};
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
 // Solid spans of all four planes at once, sixteen bytes a store: the spans of a drawing are
 // short, where library calls cost more than the stores.
 void fill_four(std::array<Plane, 4>& planes, uint32_t start, uint32_t n,
                const std::array<uint8_t, 4>& tiles) {
-    uint8_t* dst[4];
-    for (int p = 0; p < 4; ++p) dst[p] = planes[p].data() + start;
+    uint8_t* d0 = planes[0].data() + start;
+    uint8_t* d1 = planes[1].data() + start;
+    uint8_t* d2 = planes[2].data() + start;
+    uint8_t* d3 = planes[3].data() + start;
     if (n < 16) {
-        for (int p = 0; p < 4; ++p) std::memset(dst[p], tiles[p], n);
+        for (uint32_t i = 0; i < n; ++i) {
+            d0[i] = tiles[0];
+            d1[i] = tiles[1];
+            d2[i] = tiles[2];
+            d3[i] = tiles[3];
+        }
         return;
     }
-    Bytes16 pattern[4];
-    for (int p = 0; p < 4; ++p) std::memset(pattern[p].b, tiles[p], 16);
-    for (uint32_t i = 0; i + 16 <= n; i += 16)
-        for (int p = 0; p < 4; ++p) std::memcpy(dst[p] + i, &pattern[p], 16);
-    for (int p = 0; p < 4; ++p) std::memcpy(dst[p] + n - 16, &pattern[p], 16);
+    Bytes16 t0 = Bytes16{} + tiles[0], t1 = Bytes16{} + tiles[1];
+    Bytes16 t2 = Bytes16{} + tiles[2], t3 = Bytes16{} + tiles[3];
+    auto store = [](uint8_t* at, Bytes16 v) { std::memcpy(at, &v, 16); };
+    for (uint32_t i = 0; i + 16 <= n; i += 16) {
+        store(d0 + i, t0);
+        store(d1 + i, t1);
+        store(d2 + i, t2);
+        store(d3 + i, t3);
+    }
+    store(d0 + n - 16, t0);
+    store(d1 + n - 16, t1);
+    store(d2 + n - 16, t2);
+    store(d3 + n - 16, t3);
 }
 
 // A span of one plane through the GRCG; `run` never crosses the end of the plane.

@@ -3,6 +3,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,12 @@ std::array<uint32_t, 16> colours_of(const Palette& palette) {
 void Machine::render_rgba(uint32_t* pixels) const {
     const State& s = *state_;
     std::array<uint32_t, 16> colours = colours_of(s.palette);
+    // Two neighbouring pixels at a time: an index byte holds the left one in its low nibble.
+    struct Pair {
+        uint32_t left, right;
+    };
+    std::array<Pair, 256> pairs;
+    for (int i = 0; i < 256; ++i) pairs[i] = {colours[i & 15], colours[i >> 4]};
     const uint8_t* p0 = s.planes[0].data();
     const uint8_t* p1 = s.planes[1].data();
     const uint8_t* p2 = s.planes[2].data();
@@ -44,7 +51,9 @@ void Machine::render_rgba(uint32_t* pixels) const {
     for (int at = 0; at < screen_bytes; ++at) {
         uint64_t indices =
             spread[p0[at]] | spread[p1[at]] << 1 | spread[p2[at]] << 2 | spread[p3[at]] << 3;
-        for (int i = 0; i < 8; ++i) pixels[i] = colours[(indices >> (8 * i)) & 15];
+        uint64_t packed = indices | indices >> 4;  // byte 2k: pixel 2k | pixel 2k+1 << 4
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(pixels + 2 * k, &pairs[(packed >> (16 * k)) & 0xff], 8);
         pixels += 8;
     }
 }

@@ -33,6 +33,20 @@ void memset_four_planes(benchmark::State& state) {
 }
 BENCHMARK(memset_four_planes);
 
+// The same bytes stored row by row with plain memsets: what any per-row fill costs on this host.
+void memset_rows_four_planes(benchmark::State& state) {
+    std::vector<std::vector<uint8_t>> planes(4, std::vector<uint8_t>(machine::plane_bytes));
+    uint8_t value = 0;
+    for (auto _ : state) {
+        ++value;
+        for (int y = 0; y < machine::screen_height; ++y)
+            for (auto& plane : planes) std::memset(plane.data() + y * 80, value, 80);
+        benchmark::DoNotOptimize(planes[0].data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(memset_rows_four_planes);
+
 // A span from x 3 to 636 on every row: edge bytes one at a time, the middle as one block.
 void grcg_screen_fill(benchmark::State& state) {
     Machine m(quiet());
@@ -81,7 +95,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // With repetitions the median stands for the benchmark.
+        for (const Run& run : runs)
+            if (run.aggregate_name.empty() || run.aggregate_name == "median")
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -101,6 +118,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratio(reporter, "grcg_screen_fill", "memset_four_planes", 2);
+    print_ratio(reporter, "memset_rows_four_planes", "memset_four_planes", 2);
     print_ratio(reporter, "render_screen", "memcpy_frame", 5);
     benchmark::Shutdown();
     return 0;

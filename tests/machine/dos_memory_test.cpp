@@ -170,6 +170,8 @@ TEST_F(DosMemoryTest, EndProgramFreesItsBlocksAndKeepsResidentOnes) {
     EXPECT_EQ(blocks[4], (Block{'M', resident, 4}));
     EXPECT_EQ(blocks[5].owner, 0);
     EXPECT_EQ(total_paragraphs(blocks), total_paragraphs(start));
+    EXPECT_EQ(m.dos_allocate(1), 0);  // no program left to own a block
+    EXPECT_EQ(walk(m), blocks);
 }
 
 TEST(DosMemorySize, SmallMachines) {
