@@ -201,7 +201,7 @@ class Machine {
     // Plane accesses come by the thousand: they look at the clock only every
     // plane_calls_per_service calls, so a retrace is handed over at most that many calls late.
     void plane_service() {
-        if (plane_calls_until_service_-- == 0) {
+        if (plane_calls_until_service_-- == 0) [[unlikely]] {
             plane_calls_until_service_ = plane_calls_per_service - 1;
             service();
         }

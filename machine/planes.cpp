@@ -62,7 +62,8 @@ void fill_run(uint8_t* dst, uint32_t run, uint8_t tile, uint8_t mask, bool rmw) 
 
 void Machine::plane_access() {
     plane_service();
-    if (state_->mouse.shown()) ++state_->bracket_violations;
+    if (state_->mouse.shown()) [[unlikely]]
+        ++state_->bracket_violations;
 }
 
 // One byte through the GRCG: in read-modify-write mode the byte is a mask over the tiles, in
@@ -108,21 +109,20 @@ void Machine::vram_write(int plane, uint16_t offset, uint8_t value) {
 
 void Machine::grcg_write(uint16_t offset, uint8_t mask) {
     plane_access();
-    if (!state_->grcg.on()) {
-        ++state_->bracket_violations;
-        state_->planes[0][offset & offset_mask] = mask;
-        state_->screen_changed = true;
+    State& s = *state_;
+    if (!s.grcg.on()) [[unlikely]] {
+        ++s.bracket_violations;
+        s.planes[0][offset & offset_mask] = mask;
+        s.screen_changed = true;
         return;
     }
     grcg_apply(offset, mask);
 }
 
-void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
-    plane_access();
-    State& s = *state_;
-    if (count == 0) return;
-    s.screen_changed = true;
-    uint32_t start = offset & offset_mask;
+namespace {
+
+// Every fill but the solid one of all four planes without a wrap.
+[[gnu::noinline]] void fill_general(State& s, uint32_t start, uint8_t mask, uint16_t count) {
     // Both kinds of write give the same result when repeated, so a span longer than the plane
     // is a span of the whole plane; a span past the end goes on at the plane's start.
     uint32_t total = std::min<uint32_t>(count, plane_bytes);
@@ -136,15 +136,27 @@ void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
         return;
     }
     bool rmw = g.read_modify_write();
-    if ((g.mode & 0x0f) == 0 && (!rmw || mask == 0xff) && wrapped == 0) {
-        fill_four(s.planes, start, first_run, g.tile);
-        return;
-    }
     for (int p = 0; p < 4; ++p) {
         if (!g.plane_enabled(p)) continue;
         fill_run(s.planes[p].data() + start, first_run, g.tile[p], mask, rmw);
         if (wrapped) fill_run(s.planes[p].data(), wrapped, g.tile[p], mask, rmw);
     }
+}
+
+}  // namespace
+
+void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
+    plane_access();
+    State& s = *state_;
+    if (count == 0) return;
+    s.screen_changed = true;
+    uint32_t start = offset & offset_mask;
+    bool solid = (s.grcg.mode & 0xcf) == 0x80 || ((s.grcg.mode & 0xcf) == 0xc0 && mask == 0xff);
+    if (solid && start + count <= plane_bytes) [[likely]] {
+        fill_four(s.planes, start, count, s.grcg.tile);
+        return;
+    }
+    fill_general(s, start, mask, count);
 }
 
 void Machine::vram_copy_out(int plane, uint16_t offset, uint8_t* dst, uint16_t count) {
