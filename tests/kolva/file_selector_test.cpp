@@ -1,0 +1,241 @@
+#include "kolva/file_selector.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kolva/app.h"
+#include "kolva/entry.h"
+#include "kolva/main_window.h"
+#include "window_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kolva_test::WindowTest;
+
+TEST_F(WindowTest, OpeningReadsTheWorkingDirectoryAtTheFirstIdleStep) {
+    write("PAL.KCF", 16);
+    write("README.TXT", 16);
+    fs::create_directory(root_ / "SUB");
+    start();
+    open();
+    std::string expected = "A:" + root_.string();
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    EXPECT_EQ(std::string(files().listing.current_dir), expected);
+    EXPECT_FALSE(files().list_valid);  // the disk icon shows until the list is read
+    EXPECT_EQ(kolva::files_idle(*app_), 0);
+    EXPECT_TRUE(files().list_valid);
+    EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "PAL.KCF", "SUB"}));
+    EXPECT_EQ(files().selected_row, 0);
+    EXPECT_EQ(machine_->bracket_violations(), 0u);
+}
+
+TEST_F(WindowTest, AWorkingDirectoryTooLongForTheFieldIsShownAsTheDrive) {
+    fs::path deep = root_;
+    while (deep.string().size() < 90) deep /= "a_rather_long_directory";
+    fs::create_directories(deep);
+    std::ofstream(deep / "DEEP.KCF") << "x";
+    fs::current_path(deep);
+    start();
+    open();
+    EXPECT_STREQ(files().listing.current_dir, "A:");
+    kolva::files_idle(*app_);
+    EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "DEEP.KCF"}));
+}
+
+TEST_F(WindowTest, HeldArrowsScrollUntilTheLastRowIsShown) {
+    for (int i = 0; i < 18; ++i) write("P" + std::to_string(10 + i) + ".KCF", 1);
+    start();
+    open_and_read();
+    ASSERT_EQ(files().listing.file_count, 20);
+    press(118, 225);  // down arrow
+    EXPECT_EQ(files().scroll_dir, 1);
+    EXPECT_TRUE(files().down_pressed);
+    int scrolled = 0;
+    for (int turn = 0; turn < 30; ++turn) scrolled += kolva::files_idle(*app_);
+    EXPECT_EQ(files().top_row, 8);  // entry 8 in the first row, entry 19 in the last
+    EXPECT_EQ(scrolled, 8);
+    release(118, 225);
+    EXPECT_EQ(files().scroll_dir, 0);
+    EXPECT_FALSE(files().down_pressed);
+    press(118, 70);  // up arrow
+    for (int turn = 0; turn < 3; ++turn) kolva::files_idle(*app_);
+    release(118, 70);
+    EXPECT_EQ(files().top_row, 5);
+    EXPECT_EQ(machine_->bracket_violations(), 0u);
+}
+
+TEST_F(WindowTest, AShortListDoesNotScroll) {
+    for (int i = 0; i < 3; ++i) write("P" + std::to_string(i) + ".KCF", 1);
+    start();
+    open_and_read();
+    ASSERT_EQ(files().listing.file_count, 5);
+    press(118, 225);
+    for (int turn = 0; turn < 5; ++turn) EXPECT_EQ(kolva::files_idle(*app_), 0);
+    EXPECT_EQ(files().top_row, 0);
+}
+
+TEST_F(WindowTest, DraggingTheThumbToTheBottomShowsTheLastEntries) {
+    for (int i = 0; i < 398; ++i) write("P" + std::to_string(1000 + i) + ".KCF", 1);
+    start();
+    open_and_read();
+    ASSERT_EQ(files().listing.file_count, 400);
+    const kolva::Rect& thumb = files().files_layout[kolva::scroll_thumb];
+    EXPECT_EQ(thumb.height, 10);
+    press(120, int16_t(thumb.y + 2));
+    motion(120, 300);
+    EXPECT_EQ(files().top_row, 388);  // entries 388 to 399 are shown
+    EXPECT_EQ(thumb.y, 83 + 128);
+    motion(120, 0);
+    EXPECT_EQ(files().top_row, 0);
+    motion(120, int16_t(83 + 2 + 64));
+    EXPECT_EQ(files().top_row, 194);  // half-way: 64 of 128 pixels
+    EXPECT_EQ(app_->zet.window(files().files_window)->event_mask, kolva::files_drag_mask);
+    release(120, 150);
+    EXPECT_EQ(app_->zet.window(files().files_window)->event_mask, kolva::files_event_mask);
+    EXPECT_EQ(machine_->bracket_violations(), 0u);
+}
+
+TEST(ThumbGeometry, FollowsTheListLengthAndTheTopRow) {
+    struct Case {
+        int16_t count, top, y, height;
+    } cases[] = {{0, 0, 83, 138},  {12, 0, 83, 138},      {30, 0, 83, 55}, {30, 18, 166, 55},
+                 {165, 0, 83, 10}, {1024, 1012, 211, 10}, {13, 1, 94, 127}};
+    machine::Machine m;
+    machine::FarPtr block{};
+    for (const Case& c : cases) {
+        kolva::FileSelector f{m, block};
+        f.listing.file_count = c.count;
+        f.top_row = c.top;
+        kolva::update_thumb(f);
+        EXPECT_EQ(f.files_layout[kolva::scroll_thumb].y, c.y) << c.count << " " << c.top;
+        EXPECT_EQ(f.files_layout[kolva::scroll_thumb].height, c.height) << c.count;
+    }
+}
+
+TEST_F(WindowTest, ClickingARowSelectsItsEntryAndPicksAFile) {
+    for (int i = 0; i < 12; ++i) write("P" + std::to_string(10 + i) + ".KCF", 1);
+    start();
+    open_and_read();
+    files().top_row = 3;
+    click(20, int16_t(68 + 5 * 14 + 3));  // the sixth row
+    EXPECT_EQ(files().selected_row, 8);
+    EXPECT_STREQ(files().file_name, names()[8].c_str());
+    EXPECT_EQ(files().top_row, 3);
+}
+
+TEST_F(WindowTest, AnEmptyRowBelowTheListActsOnTheSelectedEntryAgain) {
+    write("A.KCF", 1);
+    fs::create_directory(root_ / "B");
+    write("C.KCF", 1);
+    start();
+    open_and_read();
+    click(20, 68 + 2 * 14 + 3);  // entry 2, A.KCF
+    ASSERT_STREQ(files().file_name, "A.KCF");
+    std::strcpy(files().file_name, "OTHER");
+    click(20, 68 + 10 * 14 + 3);  // below the last entry
+    EXPECT_EQ(files().selected_row, 2);
+    EXPECT_STREQ(files().file_name, "A.KCF");
+    click(20, 68 + 3 * 14 + 3);  // entry 3, the directory B
+    EXPECT_EQ(fs::path(files().listing.current_dir).filename(), "B");
+}
+
+TEST_F(WindowTest, EnteringASubdirectoryAndGoingUpByDotDot) {
+    fs::create_directory(root_ / "SUB");
+    write("SUB/INNER.KCF", 1);
+    write("TOP.KCF", 1);
+    start();
+    open_and_read();
+    std::string top = files().listing.current_dir;
+    click(20, 68 + 2 * 14 + 3);  // SUB
+    EXPECT_EQ(std::string(files().listing.current_dir), top + "/SUB");
+    EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "INNER.KCF"}));
+    EXPECT_EQ(files().selected_row, 0);
+    click(20, 68 + 1 * 14 + 3);  // ..
+    EXPECT_EQ(std::string(files().listing.current_dir), top);
+    EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "SUB", "TOP.KCF"}));
+}
+
+TEST_F(WindowTest, LowerAndStatRedrawWhileSortAndMaskReadAgain) {
+    for (int i = 0; i < 14; ++i) write("P" + std::to_string(10 + i) + ".KCF", 1);
+    start();
+    open_and_read();
+    files().top_row = 2;
+    write("NEW.KCF", 1);
+    click(150, 130);  // Lower
+    EXPECT_FALSE(app_->settings.files_lower);
+    click(150, 146);  // Stat
+    EXPECT_TRUE(app_->settings.files_stat);
+    EXPECT_EQ(files().listing.file_count, 16);  // not read again
+    EXPECT_EQ(files().top_row, 2);
+    click(150, 114);  // Sort
+    EXPECT_FALSE(app_->settings.files_sort);
+    EXPECT_EQ(files().listing.file_count, 17);
+    EXPECT_EQ(files().top_row, 0);
+    write("README.TXT", 1);
+    click(150, 162);  // Mask
+    EXPECT_FALSE(app_->settings.files_mask);
+    EXPECT_EQ(files().listing.file_count, 18);
+    EXPECT_EQ(machine_->bracket_violations(), 0u);
+}
+
+TEST_F(WindowTest, StatShowsSizesDirectoriesAndUnreadableEntries) {
+    write("PAL.KCF", 512);
+    fs::create_directory(root_ / "SUB");
+    fs::create_symlink(root_ / "nowhere", root_ / "BROKEN");
+    start();
+    app_->settings.files_stat = 1;
+    app_->settings.files_lower = 0;
+    open_and_read();
+    ASSERT_EQ(names(), (std::vector<std::string>{".", "..", "BROKEN", "PAL.KCF", "SUB"}));
+    struct Row {
+        int16_t entry;
+        const char* name;
+        const char* info;
+    } rows[] = {{2, "BROKEN", "?"}, {3, "PAL.KCF", "512"}, {0, "./", nullptr}};
+    for (const Row& r : rows) {
+        kolva::RowText text = kolva::file_row_text(*app_, r.entry);
+        EXPECT_STREQ(text.name, r.name);
+        if (r.info) {
+            EXPECT_STREQ(text.info, r.info);
+        }
+    }
+    kolva::RowText sub = kolva::file_row_text(*app_, 4);
+    EXPECT_STREQ(sub.name, "SUB/");
+    app_->settings.files_lower = 1;
+    EXPECT_STREQ(kolva::file_row_text(*app_, 3).name, "pal.kcf");
+}
+
+TEST_F(WindowTest, CloseLeavesTheStateForTheNextOpening) {
+    for (int i = 0; i < 14; ++i) write("P" + std::to_string(10 + i) + ".KCF", 1);
+    start();
+    open_and_read();
+    files().top_row = 2;
+    click(20, 68 + 3 * 14 + 3);
+    EXPECT_EQ(press(150, 228), 1);  // Close
+    kolva::files_close(*app_);
+    EXPECT_EQ(files().files_window, 0);
+    EXPECT_EQ(kolva::files_idle(*app_), 0);  // nothing while closed
+    open();
+    EXPECT_TRUE(files().list_valid);
+    EXPECT_EQ(files().selected_row, 5);
+    EXPECT_EQ(files().top_row, 2);
+    EXPECT_EQ(files().listing.file_count, 16);
+}
+
+TEST_F(WindowTest, AMovedWindowKeepsItsPosition) {
+    start();
+    open();
+    kolva::files_event(*app_, zet::configure_event(files().files_window, 300, 120));
+    EXPECT_EQ(app_->settings.files_pos, (kolva::ScreenPos{300, 120}));
+}
+
+}  // namespace
