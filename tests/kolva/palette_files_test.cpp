@@ -1,0 +1,340 @@
+// Loading the colour file and single sets from KCF and MAG files into the bank, and saving the
+// colour file: layouts, counts, what a failed load or save leaves behind.
+#include "kolva/palette_files.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "kolva/app.h"
+#include "scratch_dir.h"
+
+namespace kolva {
+namespace {
+
+using Bytes = std::string;  // file contents
+
+constexpr ColorGRB marker{1, 2, 3};
+
+Bytes header(uint8_t mark, uint8_t bits, uint16_t colors, uint16_t palettes) {
+    Bytes h(32, '\0');
+    h.replace(0, 4, "KiSS");
+    h[4] = char(mark);
+    h[5] = char(bits);
+    h[8] = char(colors & 0xff), h[9] = char(colors >> 8);
+    h[10] = char(palettes & 0xff), h[11] = char(palettes >> 8);
+    return h;
+}
+
+// Palette p, entry k: red p & 15, green 15 - k, blue k.
+ColorGRB numbered(int p, int k) {
+    return ColorGRB{uint8_t(15 - k), uint8_t(p & 15), uint8_t(k)};
+}
+Bytes old_records(int palettes) {
+    Bytes b;
+    for (int p = 0; p < palettes; ++p) {
+        for (int k = 0; k < 16; ++k) {
+            b += char(((p & 15) << 4) | k);
+            b += char(15 - k);
+        }
+    }
+    return b;
+}
+Bytes records24(int palettes, int colors = 16) {
+    Bytes b;
+    for (int p = 0; p < palettes; ++p) {
+        for (int k = 0; k < colors; ++k) {
+            b += char(((p & 15) << 4) | 0x0c);
+            b += char((15 - (k & 15)) << 4);
+            b += char(((k & 15) << 4) | 0x0f);
+        }
+    }
+    return b;
+}
+Bytes gs24(int palettes, int colors = 16) {
+    return header(0x10, 24, uint16_t(colors), uint16_t(palettes)) + records24(palettes, colors);
+}
+
+Bytes mag(const Bytes& palette) {
+    Bytes head(32, '\0');
+    head[3] = 0;
+    return "MAKI02  PC98user comment\x1a" + head + palette;
+}
+
+class PaletteFilesTest : public ::testing::Test {
+  protected:
+    PaletteFilesTest() {
+        dir.enter();
+        for (PaletteSet& row : app.palette.bank) row.fill(marker);
+    }
+    // Rows whose entries were not loaded must still hold the marker.
+    void expect_rows(int first_row, int rows, int first_palette, int colors = 16) {
+        for (int r = 0; r < bank_rows; ++r) {
+            for (int k = 0; k < 16; ++k) {
+                bool loaded = r >= first_row && r < first_row + rows && k < colors;
+                ColorGRB want = loaded ? numbered(first_palette + r - first_row, k) : marker;
+                ASSERT_EQ(app.palette.bank[r][k], want) << "row " << r << " entry " << k;
+            }
+        }
+    }
+    testing::ScratchDir dir;
+    machine::Machine machine;
+    App app{machine};
+};
+
+struct ColourFileCase {
+    std::string name;
+    std::function<void(testing::ScratchDir&)> make;
+    int result;
+    int16_t loaded_sets;
+    bool kissgs_mode;
+    int rows;  // rows 1.. filled with file palettes 0..
+    int colors = 16;
+};
+
+class LoadColourFile : public PaletteFilesTest,
+                       public ::testing::WithParamInterface<ColourFileCase> {};
+
+TEST_P(LoadColourFile, FillsRowsOneToSixteen) {
+    const ColourFileCase& c = GetParam();
+    app.palette_files.kissgs_mode = !c.kissgs_mode;  // a successful load sets it
+    c.make(dir);
+    EXPECT_EQ(load_all_sets(app), c.result);
+    EXPECT_EQ(app.palette_files.loaded_sets, c.loaded_sets);
+    if (c.result > 0) {
+        EXPECT_EQ(app.palette_files.kissgs_mode, c.kissgs_mode);
+    }
+    expect_rows(1, c.rows, 0, c.colors);
+}
+
+auto file(const char* name, Bytes bytes) {
+    return [name, bytes](testing::ScratchDir& d) { d.write(name, bytes); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadColourFile,
+    ::testing::Values(
+        ColourFileCase{"missing", [](testing::ScratchDir&) {}, -2, 16, false, 0},
+        ColourFileCase{"old320", file("kolvatemp.kcf", old_records(10)), 10, 10, false, 10},
+        ColourFileCase{"old512", file("kolvatemp.kcf", old_records(16)), 16, 16, false, 16},
+        ColourFileCase{"name_in_other_case", file("KOLVATEMP.KCF", old_records(16)), 16, 16, false,
+                       16},
+        ColourFileCase{"kissgs16", file("kolvatemp.kcf", gs24(16)), 16, 16, true, 16},
+        ColourFileCase{"kissgs20_held_to_16", file("kolvatemp.kcf", gs24(20)), 20, 16, true, 16},
+        ColourFileCase{"kissgs_four_colours", file("kolvatemp.kcf", gs24(3, 4)), 3, 3, true, 3, 4},
+        ColourFileCase{"kissgs_record_cut_short",
+                       file("kolvatemp.kcf", gs24(5).substr(0, 32 + 48 * 3 + 20)), 3, 3, true, 3},
+        ColourFileCase{"wrong_file_mark",
+                       file("kolvatemp.kcf", header(0x20, 24, 16, 16) + records24(16)), 0, 16,
+                       false, 0},
+        ColourFileCase{"empty", file("kolvatemp.kcf", ""), -1, 16, false, 0},
+        ColourFileCase{"not_a_palette_file", file("kolvatemp.kcf", Bytes(400, 'x')), -1, 16, false,
+                       0},
+        ColourFileCase{"old_size_only_counts_exactly", file("kolvatemp.kcf", old_records(11)), -1,
+                       16, false, 0}),
+    [](const auto& test) { return test.param.name; });
+
+TEST_F(PaletteFilesTest, RejectedKissgsHeaderStillSetsTheLoadedLayout) {
+    dir.write("kolvatemp.kcf", header(0x20, 24, 16, 16) + records24(16));
+    app.palette_files.kissgs_mode = false;
+    EXPECT_EQ(load_all_sets(app), 0);
+    EXPECT_TRUE(app.palette_files.kcf_kissgs);
+    EXPECT_FALSE(app.palette_files.kissgs_mode);
+}
+
+TEST(IdentifyPaletteFile, ByPrefixThenBySize) {
+    struct Case {
+        Bytes bytes;
+        std::size_t n;
+        PaletteFileKind kind;
+    };
+    const Case cases[] = {{"KiSS", 4, kcf_kissgs_file},     {"KiSS\x10", 320, kcf_kissgs_file},
+                          {"MAKI02  ", 8, mag_file},        {"MAKI02  PC98", 512, mag_file},
+                          {"MAKI02 x", 320, kcf_old_file},  {"KiS", 3, not_palette_file},
+                          {"MAKI02 ", 7, not_palette_file}, {"xxxx", 320, kcf_old_file},
+                          {"xxxx", 512, kcf_old_file},      {"xxxx", 400, not_palette_file},
+                          {"xxxx", 1024, not_palette_file}};
+    for (const Case& c : cases) {
+        Bytes padded = c.bytes + Bytes(c.n > c.bytes.size() ? c.n - c.bytes.size() : 0, '\0');
+        EXPECT_EQ(identify_palette_file(reinterpret_cast<const uint8_t*>(padded.data()), c.n),
+                  c.kind)
+            << c.bytes << " " << c.n;
+    }
+}
+
+TEST_F(PaletteFilesTest, LoadOneSetTakesTheFilePaletteBeforeTheRow) {
+    dir.write("sets.kcf", old_records(16));
+    app.palette_files.kissgs_mode = true;
+    EXPECT_EQ(load_sets(app, "sets.kcf", 5, 0, 1, 16), 16);
+    expect_rows(5, 1, 4);
+    EXPECT_FALSE(app.palette_files.kcf_kissgs);
+    EXPECT_TRUE(app.palette_files.kissgs_mode) << "only the colour file sets the toggle";
+
+    EXPECT_EQ(load_sets(app, "sets.kcf", 0, 0, 1, 16), 16);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(app.palette.bank[0][k], numbered(0, k));
+}
+
+TEST_F(PaletteFilesTest, LoadOneSetIsRefusedWithoutRowsColumnsOrPlace) {
+    dir.write("sets.kcf", old_records(16));
+    const int16_t refused[][4] = {{5, 0, 0, 16}, {5, 0, 1, 0}, {-1, 0, 1, 16}, {5, -1, 1, 16}};
+    for (const auto& r : refused) {
+        EXPECT_EQ(load_sets(app, "sets.kcf", r[0], r[1], r[2], r[3]), 0);
+    }
+    expect_rows(0, 0, 0);
+}
+
+TEST_F(PaletteFilesTest, LoadOneSetFromAMagPicture) {
+    Bytes palette;
+    for (int k = 0; k < 16; ++k) palette += k == 0 ? Bytes("\xf0\x8f\x0f") : Bytes("\x10\x20\x30");
+    dir.write("doll.mag", mag(palette));
+    app.palette_files.kcf_kissgs = true;
+    EXPECT_EQ(load_sets(app, "doll.mag", 7, 0, 1, 16), 1);
+    EXPECT_EQ(app.palette.bank[7][0], (ColorGRB{15, 8, 0}));
+    EXPECT_EQ(app.palette.bank[7][15], (ColorGRB{1, 2, 3}));
+    EXPECT_EQ(app.palette.bank[6][0], marker);
+    EXPECT_EQ(app.palette.bank[8][0], marker);
+    EXPECT_TRUE(app.palette_files.kcf_kissgs) << "a MAG file leaves the layout alone";
+}
+
+TEST_F(PaletteFilesTest, DamagedMagPicturesChangeNothing) {
+    Bytes palette(48, '\x70');
+    const Bytes damaged[] = {
+        "MAKI02  no zero byte anywhere", mag(palette).substr(0, 8 + 17 + 20),  // header cut short
+        mag(palette).substr(0, 8 + 17 + 32 + 47)                               // palette cut short
+    };
+    for (const Bytes& bytes : damaged) {
+        dir.write("bad.mag", bytes);
+        EXPECT_EQ(load_sets(app, "bad.mag", 3, 0, 1, 16), 0) << bytes.size();
+        expect_rows(0, 0, 0);
+    }
+}
+
+std::string saved(testing::ScratchDir& dir, const char* name = "kolvatemp.kcf") {
+    return dir.read(name);
+}
+
+TEST_F(PaletteFilesTest, SaveWritesSixteenSetsInTheLoadedLayout) {
+    dir.write("kolvatemp.kcf", old_records(10));
+    ASSERT_EQ(load_all_sets(app), 10);
+    app.palette.bank[16][3] = empty_color;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(save_all_sets(app), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    Bytes out = saved(dir);
+    ASSERT_EQ(out.size(), 512u);
+    EXPECT_EQ(out.substr(0, 320), old_records(10));
+    // Rows 11 to 16 go out as they are, the empty entry as 80 80.
+    EXPECT_EQ(out.substr(320, 2), Bytes("\x23\x01", 2)) << "marker green 1, red 2, blue 3";
+    EXPECT_EQ(out.substr(480 + 6, 2), Bytes("\x80\x80", 2));
+
+    app.palette_files.kissgs_mode = true;
+    EXPECT_EQ(save_all_sets(app), 0);
+    out = saved(dir);
+    ASSERT_EQ(out.size(), 800u);
+    EXPECT_EQ(out.substr(0, 12), header(0x10, 24, 16, 16).substr(0, 12));
+    EXPECT_EQ(out.substr(32, 3), Bytes("\x00\xff\x00", 3)) << "row 1 entry 0: red 0 green 15";
+}
+
+TEST_F(PaletteFilesTest, KissgsColourFileIsSavedInItsLayoutUntilTheToggleChanges) {
+    dir.write("kolvatemp.kcf", gs24(16));
+    ASSERT_EQ(load_all_sets(app), 16);
+    ASSERT_EQ(save_all_sets(app), 0);
+    EXPECT_EQ(saved(dir).size(), 800u);
+    app.palette_files.kissgs_mode = false;
+    ASSERT_EQ(save_all_sets(app), 0);
+    EXPECT_EQ(saved(dir).size(), 512u);
+    // What was saved loads back the same.
+    PaletteBank before = app.palette.bank;
+    for (PaletteSet& row : app.palette.bank) row.fill(marker);
+    ASSERT_EQ(load_all_sets(app), 16);
+    for (int r = 1; r <= 16; ++r) EXPECT_EQ(app.palette.bank[r], before[r]) << r;
+}
+
+TEST_F(PaletteFilesTest, SaveIsRefusedWithoutRowsOrColumns) {
+    EXPECT_EQ(save_sets(app, "x.kcf", 1, 0, 0, 16), 0);
+    EXPECT_EQ(save_sets(app, "x.kcf", 1, 0, 16, 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("x.kcf")));
+}
+
+TEST_F(PaletteFilesTest, SaveThatCannotOpenReportsAnOpenError) {
+    dir.write("locked.kcf", old_records(16));
+    std::filesystem::permissions(dir.path("locked.kcf"), std::filesystem::perms::owner_read);
+    bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        bool applies;
+    };
+    const Case cases[] = {{"no_such_dir/x.kcf", true}, {"locked.kcf", !root}, {".", true}};
+    for (const Case& c : cases) {
+        if (!c.applies) continue;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(save_palette_file(app, 1, c.name), -1) << c.name;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("``") + c.name + "'' open error!\a\n");
+    }
+    EXPECT_EQ(saved(dir, "locked.kcf"), old_records(16));
+}
+
+TEST_F(PaletteFilesTest, SaveKeepsPermissionBitsAndSymbolicLinks) {
+    dir.write("real/colours.kcf", old_records(16));
+    ::chmod(dir.path("real/colours.kcf").c_str(), 0640);
+    std::filesystem::create_symlink("real/colours.kcf", dir.path("kolvatemp.kcf"));
+    app.palette_files.kissgs_mode = true;
+    ASSERT_EQ(save_all_sets(app), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path("kolvatemp.kcf")));
+    EXPECT_EQ(saved(dir, "real/colours.kcf").size(), 800u);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.path("real/colours.kcf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path("real")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no file left beside it";
+}
+
+TEST_F(PaletteFilesTest, NewColourFileIsCreatedWithTheUsualBits) {
+    mode_t mask = ::umask(022);
+    EXPECT_EQ(save_all_sets(app), 0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.path("kolvatemp.kcf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_size, 512);
+}
+
+// A file-size limit makes the write fall short after the first bytes.
+TEST_F(PaletteFilesTest, SaveThatFailsPartWayLeavesThePreviousFileWhole) {
+    dir.write("kolvatemp.kcf", old_records(10));
+    ASSERT_EQ(load_all_sets(app), 10);
+    app.palette.bank[1][0] = ColorGRB{9, 9, 9};
+    app.palette_files.kissgs_mode = true;
+
+    struct rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit small = previous;
+    small.rlim_cur = 100;
+    auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ::testing::internal::CaptureStderr();
+    int result = save_all_sets(app);
+    std::string messages = ::testing::internal::GetCapturedStderr();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    ::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(messages, "``kolvatemp.kcf'' write error!\a\n");
+    EXPECT_EQ(saved(dir), old_records(10));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the new file is removed";
+}
+
+}  // namespace
+}  // namespace kolva
