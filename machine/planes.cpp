@@ -162,13 +162,22 @@ void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
 void Machine::vram_copy_out(int plane, uint16_t offset, uint8_t* dst, uint16_t count) {
     plane_access();
     const Plane& source = state_->planes[plane & 3];
+    uint32_t start = offset & offset_mask;
+    if (start + count <= plane_bytes) {  // one block copy unless the run wraps
+        std::memcpy(dst, source.data() + start, count);
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i) dst[i] = source[(offset + i) & offset_mask];
 }
 
 void Machine::vram_copy_in(int plane, uint16_t offset, const uint8_t* src, uint16_t count) {
     plane_access();
     Plane& target = state_->planes[plane & 3];
-    for (uint32_t i = 0; i < count; ++i) target[(offset + i) & offset_mask] = src[i];
+    uint32_t start = offset & offset_mask;
+    if (start + count <= plane_bytes)
+        std::memcpy(target.data() + start, src, count);
+    else
+        for (uint32_t i = 0; i < count; ++i) target[(offset + i) & offset_mask] = src[i];
     state_->screen_changed = true;
 }
 
