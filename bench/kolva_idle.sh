@@ -4,7 +4,7 @@
 # Usage: bench/kolva_idle.sh [BUILD_DIR]   (needs Xvfb and xdotool: scripts/setup installs them)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=${1:-$root/build}/bin
+bin=$(cd "${1:-$root/build}" && pwd)/bin
 seconds=5 target=2
 
 [[ -x $bin/kolva && -x $bin/pc98 ]] || { echo "build kolva and pc98 first (scripts/build)"; exit 2; }

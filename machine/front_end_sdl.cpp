@@ -57,6 +57,8 @@ class SdlFrontEnd final : public FrontEnd {
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last user of SDL also lets it release what it holds besides the video (D-Bus).
+        if (video_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
     bool start(const Config& config, std::string& error) {
@@ -110,7 +112,8 @@ class SdlFrontEnd final : public FrontEnd {
 
     void wait(std::chrono::steady_clock::time_point deadline) override {
         flush();
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        // Rounded up: a wait that ends short of the deadline makes the caller spin.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() > 0) SDL_WaitEventTimeout(nullptr, int(left.count()));
     }
