@@ -17,9 +17,10 @@ FarPtr Machine::dos_list_of_lists() {
 
 uint16_t Machine::dos_allocate(uint16_t paragraphs) {
     service();
-    // Once the program has ended there is no owner: a block of owner 0 would look free.
-    if (state_->program_psp == 0) return 0;
-    return DosMemory(state_->memory).allocate(paragraphs, state_->program_psp);
+    // Once the program has ended the host allocates as DOS itself: a block of owner 0 would
+    // look free, and DOS's blocks are no program's to free.
+    uint16_t owner = state_->program_psp != 0 ? state_->program_psp : dos_owner;
+    return DosMemory(state_->memory).allocate(paragraphs, owner);
 }
 
 bool Machine::dos_free(uint16_t segment) {

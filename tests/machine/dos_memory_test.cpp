@@ -170,8 +170,10 @@ TEST_F(DosMemoryTest, EndProgramFreesItsBlocksAndKeepsResidentOnes) {
     EXPECT_EQ(blocks[4], (Block{'M', resident, 4}));
     EXPECT_EQ(blocks[5].owner, 0);
     EXPECT_EQ(total_paragraphs(blocks), total_paragraphs(start));
-    EXPECT_EQ(m.dos_allocate(1), 0);  // no program left to own a block
-    EXPECT_EQ(walk(m), blocks);
+    // With no program left, the host's blocks belong to DOS and are never taken twice.
+    uint16_t host = m.dos_allocate(1);
+    EXPECT_EQ(walk(m)[3], (Block{'M', 0x0008, 1}));
+    EXPECT_NE(m.dos_allocate(1), host);
 }
 
 TEST(DosMemorySize, SmallMachines) {
