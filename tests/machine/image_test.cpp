@@ -190,6 +190,9 @@ TEST_F(ImageTest, MissingImageIsNamed) {
     std::string error;
     EXPECT_FALSE(m.load_image((dir / "none.img").string(), error));
     EXPECT_NE(error.find("none.img"), std::string::npos);
+    fs::create_directories(dir / "folder.img");
+    EXPECT_FALSE(m.load_image((dir / "folder.img").string(), error));
+    EXPECT_NE(error.find("folder.img"), std::string::npos);
 }
 
 TEST_F(ImageTest, SnapshotIsTheScreenThroughThePalette) {
