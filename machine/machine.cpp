@@ -28,6 +28,7 @@ Machine::Machine(const Config& config)
 
     State& s = *state_;
     s.clock.is_virtual = script_ || config.virtual_clock;
+    virtual_clock_ = s.clock.is_virtual;
     s.memory = DosMemory::fresh(config.memory_kb);
     s.near_heap.budget = config.near_heap_bytes;
     s.vectors[0x0a] = {&Machine::end_of_interrupt, this};

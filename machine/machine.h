@@ -198,9 +198,12 @@ class Machine {
     friend int shutdown(std::unique_ptr<Machine> machine, int status);
 
     void service();  // delivers the retraces that have passed
-    // Plane accesses come by the thousand: they look at the clock only every
-    // plane_calls_per_service calls, so a retrace is handed over at most that many calls late.
+    // Plane accesses come by the thousand. On the virtual clock no retrace can pass during
+    // them; on the real clock they look at the clock only every plane_calls_per_service calls,
+    // so a retrace is handed over at most that many calls late.
     void plane_service() {
+        if (virtual_clock_ && (script_started_ || !script_)) [[likely]]
+            return;
         if (plane_calls_until_service_-- == 0) [[unlikely]] {
             plane_calls_until_service_ = plane_calls_per_service - 1;
             service();
@@ -224,6 +227,7 @@ class Machine {
     Config config_;
     bool script_started_ = false;
     bool in_service_ = false;
+    bool virtual_clock_ = false;
     uint32_t plane_calls_until_service_ = 0;
     bool program_ended_ = false;
     bool snapshot_failed_ = false;
