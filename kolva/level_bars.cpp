@@ -24,7 +24,10 @@ void fill_level_texts(App& app, LevelTexts& texts) {
 }
 
 void draw_level_bars(App& app, LevelTexts& texts) {
-    if (app.editor.current_cell.row < 0) return;
+    const int16_t row = app.editor.current_cell.row;
+    if (row < 0) return;
+    MainView& v = app.view;
+    const bool same_row = v.level_bars_row == row;
     pc98::Display& d = app.display;
     zet::Zet& z = app.zet;
     const zet::ZetWindow win = app.editor.main_window;
@@ -32,6 +35,8 @@ void draw_level_bars(App& app, LevelTexts& texts) {
     zet::ZetContext face = zet::ZetNewContext(z, zet::context_foreground_bit, &values);
     d.draw_begin();
     for (int16_t i = 0; i < palette_entries; ++i) {
+        if (same_row && texts[i] == v.drawn_level_texts[i]) continue;
+        v.drawn_level_texts[i] = texts[i];
         int16_t x = int16_t(grid_x + cell_pitch_x * i);
         zet::ZetFillBox(z, win, face, x, bars_y, cell_pitch_x, bars_height);
         if (texts[i][0][0] == '\0') continue;
@@ -45,6 +50,7 @@ void draw_level_bars(App& app, LevelTexts& texts) {
     }
     d.draw_end();
     zet::ZetFreeContext(z, face);
+    v.level_bars_row = row;
 }
 
 }  // namespace kolva

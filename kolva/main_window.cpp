@@ -53,6 +53,7 @@ void draw_whole_window(App& app) {
         store.cell_redraw[row].fill(1);
         app.view.cell_drawn[row].fill(0);
     }
+    app.view.level_bars_row = -1;
 }
 
 // The outline follows the box at once and marches one step every few retraces in place.

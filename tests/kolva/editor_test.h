@@ -50,8 +50,13 @@ class EditorTest : public ::testing::Test {
     }
     ColorGRB& entry(int row, int column) { return app.palette.bank[size_t(row)][size_t(column)]; }
 
-    machine::Config config{.virtual_clock = true, .pointing_device = true};
-    machine::Machine machine{config};
+    static machine::Config config() {
+        machine::Config c;
+        c.virtual_clock = true;
+        c.pointing_device = true;
+        return c;
+    }
+    machine::Machine machine{config()};
     machine::TestFrontEnd* front_end = nullptr;
     App app{machine};
     zet::ZetDisplay* display = nullptr;
