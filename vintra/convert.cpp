@@ -18,6 +18,8 @@ void fill_grey_ramp(ColorTable& table) {
     }
 }
 
+// Without -a the header keeps the input's palette count while only ten records follow; readers
+// stop quietly at the end of the file.
 kcf::KcfFormat output_format(const Vintra& v) {
     const kcf::KcfFormat& in = v.input.format;
     if (v.settings.gslevel == 0) return v.output;
@@ -93,6 +95,8 @@ void convert_record(Vintra& v, const uint8_t* in, uint8_t* out, uint32_t index, 
         std::fprintf(err, "pal%2u:", unsigned(index));
         print_palette(err, v.current.data(), in_colors, in_format.bits);
     }
+    // A palette of fewer than 16 colours rotates with black in the entries it does not give:
+    // the table starts zeroed and only decoded entries are ever written.
     rotate_palette(v.rotated.data(), v.current.data(), v.settings.rotate_count);
     // Entries past the sixteenth take no part in the rotation and keep their place.
     if (out_colors > rotated_entries) {
