@@ -62,18 +62,23 @@ TEST(Grcg, TileWriteModeIgnoresTheWrittenByte) {
         EXPECT_EQ(m.state().planes[p][5], (std::array{0x12, 0x34, 0x56, 0x78}[p]));
 }
 
-TEST(Grcg, FillMatchesBytewiseWritesForEveryMask) {
-    for (uint8_t mask : {0x00, 0x01, 0x80, 0x5a, 0xff}) {
-        Machine fill(quiet()), single(quiet());
-        for (Machine* m : {&fill, &single}) {
-            for (int p = 0; p < 4; ++p)
-                for (int i = 0; i < 64; ++i) m->state().planes[p][200 + i] = uint8_t(i * 37 + p);
-            set_tiles(*m, 0xc0, {0x0f, 0xf0, 0xff, 0x00});
-        }
-        fill.grcg_fill(200, mask, 64);
-        for (int i = 0; i < 64; ++i) single.grcg_write(uint16_t(200 + i), mask);
-        EXPECT_EQ(fill.state().planes, single.state().planes) << "mask " << int(mask);
-    }
+// The block fill has its own paths for short and long spans, full masks and each mode.
+TEST(Grcg, FillMatchesBytewiseWrites) {
+    for (uint8_t mode : {0xc0, 0xc4, 0x80, 0x89})
+        for (uint8_t mask : {0x00, 0x01, 0x80, 0x5a, 0xff})
+            for (uint16_t count : {1, 5, 15, 16, 17, 64, 79}) {
+                Machine fill(quiet()), single(quiet());
+                for (Machine* m : {&fill, &single}) {
+                    for (int p = 0; p < 4; ++p)
+                        for (int i = 0; i < 100; ++i)
+                            m->state().planes[p][200 + i] = uint8_t(i * 37 + p);
+                    set_tiles(*m, mode, {0x0f, 0xf0, 0xff, 0x00});
+                }
+                fill.grcg_fill(201, mask, count);
+                for (int i = 0; i < count; ++i) single.grcg_write(uint16_t(201 + i), mask);
+                EXPECT_EQ(fill.state().planes, single.state().planes)
+                    << "mode " << int(mode) << " mask " << int(mask) << " count " << count;
+            }
 }
 
 TEST(Planes, OffsetsWrapInsideThePlane) {
