@@ -57,6 +57,29 @@ fs::path link_target(fs::path path) {
     return path;
 }
 
+// A new, empty file beside `target`, named in `temp`, with the permission bits of the file it
+// is to replace, or else those a newly created file gets. Null when it cannot be made.
+std::FILE* create_beside(const fs::path& target, const struct stat* replaced, std::string& temp) {
+    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return nullptr;
+    mode_t mode = 0;
+    if (replaced) {
+        mode = replaced->st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::FILE* file = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+    }
+    return file;
+}
+
 // The 16 sets a save writes; rows past the end of the bank are written as empty entries.
 std::array<kcf::PaletteSet, saved_sets> sets_to_save(const PaletteBank& bank, int16_t row) {
     PaletteSet empty_set;
@@ -143,25 +166,9 @@ int save_palette_file(App& app, int16_t row, const char* name) {
     if (existed && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
         return app.put_error("``%s'' open error!", name);
     }
-    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return app.put_error("``%s'' open error!", name);
-    mode_t mode = 0;
-    if (existed) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return app.put_error("``%s'' open error!", name);
-    }
+    std::string temp;
+    std::FILE* file = create_beside(target, existed ? &old : nullptr, temp);
+    if (!file) return app.put_error("``%s'' open error!", name);
 
     auto sets = sets_to_save(app.palette.bank, row);
     kcf::Layout layout =
