@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "editor_test.h"
 #include "machine/state.h"
 
@@ -129,6 +132,50 @@ TEST_F(MainLoopTest, TheLivePaletteGoesBackToTheDriverAtTheEnd) {
     EXPECT_EQ(end_main_loop(app, loop), 0);
     EXPECT_EQ(app.palette.resident_palette()[3], (ColorGRB{1, 2, 3}));
     EXPECT_EQ(machine.bracket_violations(), 0u);
+}
+
+TEST_F(MainLoopTest, AMissingColourFileIsReportedAndAllRowsAreShown) {
+    app.options.color_file = "no such colour file.kcf";
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(start_main_loop(app), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "``no such colour file.kcf'' read error!\a\n");
+    EXPECT_EQ(app.palette.row_count, 17);
+    int16_t width = 0, height = 0;
+    zet::ZetGetGeometry(app.zet, app.editor.main_window, nullptr, nullptr, &width, &height);
+    EXPECT_EQ(width, 196);
+    EXPECT_EQ(height, 295);
+}
+
+TEST_F(MainLoopTest, ThreeLoadedSetsGiveFourRows) {
+    // A KISS/GS file of three palettes of 16 colours at 24 bits.
+    std::string file = "KiSS";
+    file += std::string{'\x10', '\x18', 0, 0, 16, 0, 3, 0};
+    file += std::string(20, '\0');
+    file += std::string(3 * 16 * 3, '\x80');
+    const std::string name = ::testing::TempDir() + "three_sets.kcf";
+    std::FILE* out = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+    app.options.color_file = name.c_str();
+    ASSERT_EQ(start_main_loop(app), 0);
+    EXPECT_EQ(app.palette.row_count, 4);
+    int16_t width = 0, height = 0;
+    zet::ZetGetGeometry(app.zet, app.editor.main_window, nullptr, nullptr, &width, &height);
+    EXPECT_EQ(width, 196);
+    EXPECT_EQ(height, 113);
+    EXPECT_EQ(entry(3, 0), (ColorGRB{8, 8, 8}));
+    std::remove(name.c_str());
+}
+
+TEST_F(MainLoopTest, AMainWindowThatCannotOpenEndsTheLoopAtOnce) {
+    for (int i = 0; i < 7; ++i) ASSERT_GT(zet::ZetOpenWindow(app.zet, 0, 10, 20, 30, 30, 1), 0);
+    app.options.color_file = "no such colour file.kcf";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(start_main_loop(app), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("image save error!\a\n"),
+              std::string::npos);
 }
 
 }  // namespace
