@@ -6,13 +6,12 @@ namespace kcf {
 
 namespace {
 
-// Header fields: magic 0..3, file mark 4, bits 5, colours 8..9, palettes 10..11.
 constexpr int mark_at = 4;
 constexpr int bits_at = 5;
 constexpr int colors_at = 8;
 constexpr int palettes_at = 10;
 
-void put_u16(HeaderBytes& bytes, int at, uint16_t value) {
+void put_u16(KcfHeader& bytes, int at, uint16_t value) {
     bytes[at] = uint8_t(value & 0xff);
     bytes[at + 1] = uint8_t(value >> 8);
 }
@@ -23,8 +22,8 @@ uint16_t get_u16(std::span<const uint8_t, header_size> bytes, int at) {
 
 }  // namespace
 
-HeaderBytes make_kcf_header(const KcfFormat& format) {
-    HeaderBytes bytes{};
+KcfHeader make_kcf_header(const KcfFormat& format) {
+    KcfHeader bytes{};
     std::copy(kcf_magic.begin(), kcf_magic.end(), bytes.begin());
     bytes[mark_at] = palette_file_mark;
     bytes[bits_at] = format.bits;

@@ -25,11 +25,11 @@ struct KcfFormat {
     bool operator==(const KcfFormat&) const = default;
 };
 
-using HeaderBytes = std::array<uint8_t, header_size>;
+// The header as it stands in the file: magic 0..3, file mark 4, bits per colour 5, colours per
+// palette 8..9 and number of palettes 10..11 (low byte first), zeros in the reserved bytes.
+using KcfHeader = std::array<uint8_t, header_size>;
 
-// The header for a format: magic, file mark, bits, colours and palettes low byte first, zeros
-// elsewhere.
-HeaderBytes make_kcf_header(const KcfFormat& format);
+KcfHeader make_kcf_header(const KcfFormat& format);
 // Bits, colours and palettes of a header; nothing when the file mark is not a palette file's.
 // The magic is the caller's to check, since it decides the layout before the header is read.
 std::optional<KcfFormat> parse_kcf_header(std::span<const uint8_t, header_size> bytes);

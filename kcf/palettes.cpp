@@ -78,7 +78,7 @@ int kcf_write_palettes(std::span<const PaletteSet> source, std::FILE* file, Layo
                      .colors = set_entries,
                      .palettes = uint16_t(source.size())};
     if (format.kissgs) {
-        HeaderBytes header = make_kcf_header(format);
+        KcfHeader header = make_kcf_header(format);
         if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) return 1;
     }
     std::array<uint8_t, 3 * set_entries> record;

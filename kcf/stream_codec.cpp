@@ -27,7 +27,7 @@ int read_kcf_header(std::FILE* file, std::span<uint8_t> record, KcfInput& input)
 
 int write_kcf_header(std::FILE* file, const KcfFormat& output) {
     if (!output.kissgs) return 0;
-    HeaderBytes header = make_kcf_header(output);
+    KcfHeader header = make_kcf_header(output);
     return std::fwrite(header.data(), 1, header.size(), file) == header.size() ? 0 : 1;
 }
 
