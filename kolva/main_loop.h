@@ -32,12 +32,4 @@ int start_main_loop(App& app);
 void run_turn(App& app, LoopState& loop);
 int end_main_loop(App& app, const LoopState& loop);
 
-// Is the pointer in the rectangle at main_pos + (dx, dy)?
-bool in_main_rect(App& app, int16_t dx, int16_t width, int16_t dy, int16_t height);
-bool button_hit(App& app, int16_t x, int16_t y, int16_t id);
-// The first button of the table under the pointer, or -1.
-int16_t button_at_pointer(App& app, const ButtonTable& table);
-// The command a press on a button gives, 0 for none.
-int16_t button_command(int16_t id, bool right_button);
-
 }  // namespace kolva

@@ -1,0 +1,33 @@
+// Command decoding: the grid cell under the pointer, the buttons and level bars, and the key
+// that decide on the command of a turn of the main loop.
+#pragma once
+
+#include <cstdint>
+
+#include "kolva/main_buttons.h"
+#include "kolva/main_loop.h"
+#include "zet/event.h"
+
+namespace kolva {
+
+struct App;
+
+constexpr int16_t left_detail = 1;  // the button word of a pointer event
+constexpr int16_t right_detail = 2;
+
+// Steps 9 to 11 of a turn: the cell under the pointer becomes the current cell.
+void track_pointer(App& app, LoopState& loop, zet::ZetEvent& ev);
+// Steps 12 and 13: the buttons and the level bars.
+void decide_pointer_command(App& app, LoopState& loop, const zet::ZetEvent& ev);
+// Step 14: one waiting key.
+void read_key(App& app, LoopState& loop);
+
+// Is the pointer in the rectangle at main_pos + (dx, dy)?
+bool in_main_rect(App& app, int16_t dx, int16_t width, int16_t dy, int16_t height);
+bool button_hit(App& app, int16_t x, int16_t y, int16_t id);
+// The first button of the table under the pointer, or -1.
+int16_t button_at_pointer(App& app, const ButtonTable& table);
+// The command a press on a button gives, 0 for none.
+int16_t button_command(int16_t id, bool right_button);
+
+}  // namespace kolva
