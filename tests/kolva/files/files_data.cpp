@@ -1,0 +1,115 @@
+// Palette files around the whole-program runs of the file selector.
+//
+//   kolva_files_data kcf FILE old|kissgs SALT    16 sets of the test pattern
+//   kolva_files_data many DIR FIRST COUNT        old-format files P<i>.KCF, salt i
+//   kolva_files_data mag FILE SALT               a MAG head whose palette is set 0 of the pattern
+//   kolva_files_data check FILE SET FROM SALT    set SET of FILE is set FROM of the pattern
+//   kolva_files_data layout FILE LAYOUT SIZE     FILE is a KCF file of that layout and size
+//
+// Entry e of set k of the pattern has green (k + e + salt) & 15, red (k + salt) & 15, blue e.
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kcf/palettes.h"
+
+namespace {
+
+using Sets = std::array<kcf::PaletteSet, 16>;
+
+kcf::ColorGRB pattern(int set, int entry, int salt) {
+    return {uint8_t((set + entry + salt) & 15), uint8_t((set + salt) & 15), uint8_t(entry & 15)};
+}
+
+Sets pattern_sets(int salt) {
+    Sets sets{};
+    for (int k = 0; k < 16; ++k)
+        for (int e = 0; e < 16; ++e) sets[size_t(k)][size_t(e)] = pattern(k, e, salt);
+    return sets;
+}
+
+int write_kcf(const std::string& name, kcf::Layout layout, int salt) {
+    Sets sets = pattern_sets(salt);
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (!file) return 1;
+    int result = kcf::kcf_write_palettes(sets, file, layout);
+    return std::fclose(file) == 0 ? result : 1;
+}
+
+int write_mag(const std::string& name, int salt) {
+    std::string bytes = "MAKI02  PC98tester  a test picture\x1a";
+    bytes += std::string(32, '\0');
+    for (int e = 0; e < 16; ++e) {
+        kcf::ColorGRB c = pattern(0, e, salt);
+        for (uint8_t level : {c.green, c.red, c.blue}) bytes += char(level << 4 | level);
+    }
+    std::ofstream(name, std::ios::binary) << bytes;
+    return 0;
+}
+
+bool is_kissgs(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    return std::string(magic, 4) == "KiSS";
+}
+
+int check(const std::string& name, int set, int from, int salt) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file) return std::fprintf(stderr, "%s: cannot open\n", name.c_str()), 1;
+    Sets sets{};
+    kcf::WorkBuffer work;
+    kcf::Layout layout = is_kissgs(name) ? kcf::Layout::kissgs : kcf::Layout::old_format;
+    int read = kcf::kcf_read_palettes(sets, file, work, layout, 0, 16);
+    std::fclose(file);
+    if (read <= set) return std::fprintf(stderr, "%s: only %d sets\n", name.c_str(), read), 1;
+    int wrong = 0;
+    for (int e = 0; e < 16; ++e) {
+        kcf::ColorGRB got = sets[size_t(set)][size_t(e)], want = pattern(from, e, salt);
+        if (got == want) continue;
+        std::fprintf(stderr, "%s set %d entry %d: %d,%d,%d instead of %d,%d,%d\n", name.c_str(),
+                     set, e, got.green, got.red, got.blue, want.green, want.red, want.blue);
+        ++wrong;
+    }
+    return wrong == 0 ? 0 : 1;
+}
+
+int check_layout(const std::string& name, const std::string& layout, uintmax_t size) {
+    std::error_code error;
+    uintmax_t actual = std::filesystem::file_size(name, error);
+    bool kissgs = is_kissgs(name);
+    if (!error && actual == size && kissgs == (layout == "kissgs")) return 0;
+    std::fprintf(stderr, "%s: %ju bytes, %s layout\n", name.c_str(), error ? 0 : actual,
+                 kissgs ? "kissgs" : "old");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.size() == 4 && a[0] == "kcf")
+        return write_kcf(a[1], a[2] == "kissgs" ? kcf::Layout::kissgs : kcf::Layout::old_format,
+                         std::atoi(a[3].c_str()));
+    if (a.size() == 4 && a[0] == "many") {
+        int first = std::atoi(a[2].c_str()), count = std::atoi(a[3].c_str());
+        for (int i = first; i < first + count; ++i)
+            if (write_kcf(a[1] + "/P" + std::to_string(i) + ".KCF", kcf::Layout::old_format, i))
+                return 1;
+        return 0;
+    }
+    if (a.size() == 3 && a[0] == "mag") return write_mag(a[1], std::atoi(a[2].c_str()));
+    if (a.size() == 5 && a[0] == "check")
+        return check(a[1], std::atoi(a[2].c_str()), std::atoi(a[3].c_str()),
+                     std::atoi(a[4].c_str()));
+    if (a.size() == 4 && a[0] == "layout")
+        return check_layout(a[1], a[2], std::strtoumax(a[3].c_str(), nullptr, 10));
+    std::fprintf(stderr, "usage: see the head of files_data.cpp\n");
+    return 2;
+}
