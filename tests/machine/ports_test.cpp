@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "machine/machine.h"
+#include "machine/render.h"
 #include "machine/state.h"
 
 namespace machine {
@@ -63,6 +66,31 @@ TEST(Render, EveryIndexComesFromItsFourPlaneBits) {
     m.render_rgba(frame.data());
     for (int x = 8; x < 24; ++x)
         EXPECT_EQ(frame[3 * screen_width + x], 0xff000000u | uint32_t((x - 8) * 17) << 8) << x;
+}
+
+TEST(Render, ShuffledAndPortablePathsAgree) {
+    Machine m(quiet());
+    std::mt19937 random(7);
+    for (Plane& plane : m.state().planes)
+        for (uint8_t& byte : plane) byte = uint8_t(random());
+    for (PaletteEntry& e : m.state().palette.entries)
+        e = {uint8_t(random() & 15), uint8_t(random() & 15), uint8_t(random() & 15)};
+    std::vector<uint32_t> portable(screen_width * screen_height);
+    std::vector<uint32_t> shuffled(portable.size());
+    render_portable(m.state(), portable.data());
+    if (!render_shuffled(m.state(), shuffled.data())) GTEST_SKIP() << "no byte shuffles here";
+    EXPECT_EQ(portable, shuffled);
+    // Spot checks against the planes, so that both cannot be wrong alike.
+    for (int y : {0, 199, 399})
+        for (int x : {0, 7, 8, 333, 639}) {
+            int index = 0;
+            for (int p = 0; p < 4; ++p)
+                if (m.state().planes[p][plane_offset(x, y)] & pixel_mask(x)) index |= 1 << p;
+            const PaletteEntry& e = m.state().palette.entries[index];
+            uint32_t expected = 0xff000000u | uint32_t(e.red * 17) << 16 |
+                                uint32_t(e.green * 17) << 8 | uint32_t(e.blue * 17);
+            EXPECT_EQ(portable[y * screen_width + x], expected) << x << "," << y;
+        }
 }
 
 TEST(Ports, CrtAndBiosAreRecordedWithoutClearingThePlanes) {

@@ -1,0 +1,108 @@
+// The screen as the palette shows it, as 32-bit pixels.
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "machine/render.h"
+
+#include "machine/machine.h"
+#include "machine/state.h"
+
+namespace machine {
+namespace {
+
+// spread[b] puts bit (7 - i) of b into byte i, so four spread planes OR together into the
+// colour indices of eight pixels, the leftmost in the lowest byte.
+constexpr std::array<uint64_t, 256> spread = [] {
+    std::array<uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b & (0x80 >> i)) table[b] |= uint64_t(1) << (8 * i);
+    return table;
+}();
+
+std::array<uint32_t, 16> colours_of(const Palette& palette) {
+    std::array<uint32_t, 16> colours{};
+    for (int i = 0; i < 16; ++i) {
+        const PaletteEntry& e = palette.entries[i];
+        colours[i] = 0xff000000u | uint32_t(e.red * 17) << 16 | uint32_t(e.green * 17) << 8 |
+                     uint32_t(e.blue * 17);
+    }
+    return colours;
+}
+
+uint64_t indices_at(const State& s, int at) {
+    return spread[s.planes[0][at]] | spread[s.planes[1][at]] << 1 | spread[s.planes[2][at]] << 2 |
+           spread[s.planes[3][at]] << 3;
+}
+
+void portable(const State& s, const std::array<uint32_t, 16>& colours, uint32_t* pixels) {
+    // Two neighbouring pixels at a time: an index byte holds the left one in its low nibble.
+    struct Pair {
+        uint32_t left, right;
+    };
+    std::array<Pair, 256> pairs;
+    for (int i = 0; i < 256; ++i) pairs[i] = {colours[i & 15], colours[i >> 4]};
+    for (int at = 0; at < screen_bytes; ++at) {
+        uint64_t indices = indices_at(s, at);
+        uint64_t packed = indices | indices >> 4;  // byte 2k: pixel 2k | pixel 2k+1 << 4
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(pixels + 2 * k, &pairs[(packed >> (16 * k)) & 0xff], 8);
+        pixels += 8;
+    }
+}
+
+#if defined(__x86_64__)
+// Sixteen pixels at a time: each colour channel is a 16-entry byte table looked up with one
+// byte shuffle, and the four channels are interleaved into pixels.
+[[gnu::target("ssse3")]] void render_ssse3(const State& s, const std::array<uint32_t, 16>& colours,
+                                           uint32_t* pixels) {
+    alignas(16) uint8_t channel[4][16];
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 4; ++c) channel[c][i] = uint8_t(colours[i] >> (8 * c));
+    const __m128i blue = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[0]));
+    const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[1]));
+    const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[2]));
+    const __m128i alpha = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[3]));
+    auto store = [](uint32_t* at, __m128i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+    };
+    for (int at = 0; at < screen_bytes; at += 2) {
+        __m128i index = _mm_set_epi64x(int64_t(indices_at(s, at + 1)), int64_t(indices_at(s, at)));
+        __m128i b = _mm_shuffle_epi8(blue, index), g = _mm_shuffle_epi8(green, index);
+        __m128i r = _mm_shuffle_epi8(red, index), a = _mm_shuffle_epi8(alpha, index);
+        __m128i bg_low = _mm_unpacklo_epi8(b, g), bg_high = _mm_unpackhi_epi8(b, g);
+        __m128i ra_low = _mm_unpacklo_epi8(r, a), ra_high = _mm_unpackhi_epi8(r, a);
+        store(pixels, _mm_unpacklo_epi16(bg_low, ra_low));
+        store(pixels + 4, _mm_unpackhi_epi16(bg_low, ra_low));
+        store(pixels + 8, _mm_unpacklo_epi16(bg_high, ra_high));
+        store(pixels + 12, _mm_unpackhi_epi16(bg_high, ra_high));
+        pixels += 16;
+    }
+}
+#endif
+
+}  // namespace
+
+void render_portable(const State& state, uint32_t* pixels) {
+    portable(state, colours_of(state.palette), pixels);
+}
+
+bool render_shuffled([[maybe_unused]] const State& state, [[maybe_unused]] uint32_t* pixels) {
+#if defined(__x86_64__)
+    static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
+    if (has_ssse3) {
+        render_ssse3(state, colours_of(state.palette), pixels);
+        return true;
+    }
+#endif
+    return false;
+}
+
+void Machine::render_rgba(uint32_t* pixels) const {
+    if (!render_shuffled(*state_, pixels)) render_portable(*state_, pixels);
+}
+
+}  // namespace machine
