@@ -2,10 +2,15 @@
 //   test_pictures seventeen OUT.png     a truecolour PNG of 17 colours
 //   test_pictures mag IN.png OUT.mag    the picture as MAG, through the tests' encoder
 //   test_pictures same A.png B.png      exit 0 when every pixel has the same colour in both
+//   test_pictures scaled A.png B.png N  the same, B being A scaled N times by repeating pixels
+#include <png.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/tools/mag_encoder.h"
 #include "tests/tools/png_writer.h"
@@ -20,16 +25,42 @@ bool read(const char* path, tools::Picture& picture) {
     return false;
 }
 
-int same(const char* a, const char* b) {
-    tools::Picture pa, pb;
-    if (!read(a, pa) || !read(b, pb)) return 2;
-    if (pa.width != pb.width || pa.height != pb.height) {
-        std::fprintf(stderr, "test_pictures: sizes differ\n");
+// Any PNG as 8-bit RGB, whatever its size.
+struct RgbImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * width + x) * 3]; }
+};
+
+bool read_rgb(const char* path, RgbImage& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path)) {
+        std::fprintf(stderr, "test_pictures: %s: %s\n", path, png.message);
+        return false;
+    }
+    png.format = PNG_FORMAT_RGB;
+    image.width = int(png.width);
+    image.height = int(png.height);
+    image.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
+        std::fprintf(stderr, "test_pictures: %s: %s\n", path, png.message);
+        return false;
+    }
+    return true;
+}
+
+int same(const char* a, const char* b, int scale) {
+    RgbImage pa, pb;
+    if (!read_rgb(a, pa) || !read_rgb(b, pb)) return 2;
+    if (pa.width * scale != pb.width || pa.height * scale != pb.height) {
+        std::fprintf(stderr, "test_pictures: %d x %d is not %d x %d scaled %d times\n", pb.width,
+                     pb.height, pa.width, pa.height, scale);
         return 1;
     }
-    for (int y = 0; y < pa.height; ++y)
-        for (int x = 0; x < pa.width; ++x)
-            if (!(pa.palette[pa.at(x, y)] == pb.palette[pb.at(x, y)])) {
+    for (int y = 0; y < pb.height; ++y)
+        for (int x = 0; x < pb.width; ++x)
+            if (std::memcmp(pa.at(x / scale, y / scale), pb.at(x, y), 3) != 0) {
                 std::fprintf(stderr, "test_pictures: pixel %d,%d differs\n", x, y);
                 return 1;
             }
@@ -53,7 +84,10 @@ int main(int argc, char** argv) {
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return 0;
     }
-    if (argc == 4 && std::strcmp(argv[1], "same") == 0) return same(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: test_pictures seventeen OUT | mag IN OUT | same A B\n");
+    if (argc == 4 && std::strcmp(argv[1], "same") == 0) return same(argv[2], argv[3], 1);
+    if (argc == 5 && std::strcmp(argv[1], "scaled") == 0)
+        return same(argv[2], argv[3], std::atoi(argv[4]));
+    std::fprintf(stderr,
+                 "usage: test_pictures seventeen OUT | mag IN OUT | same A B | scaled A B N\n");
     return 2;
 }

@@ -41,8 +41,9 @@ red_x=$((main_x + 1 + 8)) red_y=$((main_y + 1 + 8))
 click() {
     xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale))
     sleep 0.2
+    # Held for some retraces, so that a poll sees it, and for less than the 15 of a repeat.
     xdotool mousedown 1
-    sleep 0.1
+    sleep 0.15
     xdotool mouseup 1
     sleep 0.3
 }

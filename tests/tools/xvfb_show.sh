@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# pc98 show under Xvfb: a window titled pc98 shows the screen through the palette, every pixel
+# scaled to a sharp PC98_SCALE x PC98_SCALE block, and Escape closes it.
+# Usage: xvfb_show.sh BIN_DIR SAMPLES_DIR WORK_DIR TEST_PICTURES. Exit 77: skipped (no Xvfb).
+set -euo pipefail
+bin=$(cd "$1" && pwd) samples=$(cd "$2" && pwd) work=$3 pictures=$4
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
+done
+source "$here/xvfb_session.sh"
+show_pid=""
+cleanup() {
+    [[ -n $show_pid ]] && kill "$show_pid" 2>/dev/null || true
+    stop_xvfb
+}
+trap cleanup EXIT
+
+rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd)
+export PC98_MACHINE=$work/machine.img PC98_SCALE=2
+unset PC98_DISPLAY PC98_INPUT PC98_SNAPSHOT
+"$bin/pc98" reset
+"$bin/pc98" hue98 "$samples/doll.png"
+"$bin/pc98" load "$samples/doll.png"
+
+start_xvfb
+"$bin/pc98" show >"$work/show.out" 2>&1 &
+show_pid=$!
+window=$(wait_for_window pc98) || { echo "no pc98 window appeared"; cat "$work/show.out"; exit 1; }
+sleep 0.5
+import -window "$window" "$work/window.png"
+"$pictures" scaled "$samples/doll.png" "$work/window.png" 2 || { echo "the window does not show the screen"; exit 1; }
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key Escape
+for _ in $(seq 50); do kill -0 "$show_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$show_pid" 2>/dev/null; then echo "pc98 show did not end on Escape"; exit 1; fi
+wait "$show_pid" && status=0 || status=$?
+show_pid=""
+[[ $status -eq 0 ]] || { echo "pc98 show ended with status $status"; cat "$work/show.out"; exit 1; }
+echo "pc98 show: the window showed the screen at 2x and closed on Escape"
