@@ -75,9 +75,8 @@ void refresh_main_window(App& app) {
     MainView& v = app.view;
     PaletteStore& store = app.palette;
     const int16_t current_row = app.editor.current_cell.row;
-    // The row last shown counts too: a change whose redraw came a turn late is not lost.
-    bool row_changed = current_row != app.editor.previous_cell.row || current_row != v.shown_row ||
-                       row_flagged(store, current_row);
+    bool row_changed =
+        current_row != app.editor.previous_cell.row || row_flagged(store, current_row);
 
     if (v.full_redraw || row_changed) apply_current_row(app);
     if (app.options.color_mode != 0) {

@@ -178,5 +178,20 @@ TEST_F(MainLoopTest, AMainWindowThatCannotOpenEndsTheLoopAtOnce) {
               std::string::npos);
 }
 
+TEST_F(MainLoopTest, OffTheWindowTheSelectedRowIsShown) {
+    start();
+    click(384, 117);  // selects (1, 2), a cell of the grey ramp
+    pointer(384, 131);
+    poll();
+    turns(3);
+    const auto& hw = machine.state().palette.entries;
+    ASSERT_EQ(hw[1], (machine::PaletteEntry{0, 0, 7}));  // row 2, the digital colours
+    pointer(100, 390);
+    poll();
+    EXPECT_EQ(app.editor.current_cell, (Cell{1, 2}));
+    turns(3);
+    EXPECT_EQ(hw[1], (machine::PaletteEntry{1, 1, 1}));
+}
+
 }  // namespace
 }  // namespace kolva
