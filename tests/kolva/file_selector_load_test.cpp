@@ -88,12 +88,19 @@ TEST_F(SelectorLoadTest, LoadOneSetFromAKcfFileIntoTheCurrentRow) {
     app_->editor.current_cell.row = 3;
     click(20, row_y(entry("PAL.KCF")));
     ASSERT_STREQ(files().file_name, "PAL.KCF");
-    int pending = zet::ZetEventsPending(app_->zet);
+    app_->editor.main_window = zet::ZetOpenWindow(app_->zet, 0, 352, 40, 196, 100, 1);
+    while (!app_->zet.queue.empty()) app_->zet.queue.take_head();
     EXPECT_FALSE(bell_after(load1_x, load1_y));
     EXPECT_TRUE(row_holds(3, 2));  // row 3 takes the file's set 2
     EXPECT_FALSE(files().load1_busy);
-    // The main window and then the selector redraw through queued exposes.
-    EXPECT_EQ(zet::ZetEventsPending(app_->zet), pending + 2);
+    // The main window and then the selector above it redraw through queued exposes.
+    std::vector<zet::ZetWindow> exposed;
+    while (!app_->zet.queue.empty()) {
+        zet::ZetEvent e = app_->zet.queue.take_head();
+        if (e.type == zet::Expose) exposed.push_back(e.window);
+    }
+    EXPECT_EQ(exposed,
+              (std::vector<zet::ZetWindow>{app_->editor.main_window, files().files_window}));
     EXPECT_FALSE(app_->palette_files.kissgs_mode);  // a single set leaves the toggle alone
     EXPECT_EQ(machine_->bracket_violations(), 0u);
 }

@@ -38,6 +38,29 @@ TEST_F(WindowTest, OpeningReadsTheWorkingDirectoryAtTheFirstIdleStep) {
     EXPECT_EQ(machine_->bracket_violations(), 0u);
 }
 
+TEST_F(WindowTest, TheListAreaShowsTheDiskIconUntilTheListIsRead) {
+    write("PAL.KCF", 16);
+    start();
+    open();
+    kolva::files_event(*app_, zet::expose_event(files().files_window, 0, 0, 180, 240));
+    int16_t wx = 0, wy = 0;
+    zet::ZetGetGeometry(app_->zet, files().files_window, &wx, &wy, nullptr, nullptr);
+    const int16_t face = app_->display.colors.window_color_index;
+    // The icon lies in the middle of the list area (2, 68, 112, 168); the rest is the face.
+    auto count_not_face = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += pixel(wx + x, wy + y) != face;
+        return n;
+    };
+    EXPECT_GT(count_not_face(2 + 40, 68 + 68, 2 + 72, 68 + 100), 20);
+    EXPECT_EQ(count_not_face(2, 68, 114, 68 + 40), 0);
+    EXPECT_EQ(count_not_face(2, 68 + 130, 114, 68 + 168), 0);
+    kolva::files_idle(*app_);
+    EXPECT_EQ(count_not_face(2 + 40, 68 + 82, 2 + 72, 68 + 86), 0);  // an empty row now
+    EXPECT_EQ(machine_->bracket_violations(), 0u);
+}
+
 TEST_F(WindowTest, AWorkingDirectoryTooLongForTheFieldIsShownAsTheDrive) {
     fs::path deep = root_;
     while (deep.string().size() < 90) deep /= "a_rather_long_directory";

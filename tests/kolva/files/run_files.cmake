@@ -5,7 +5,9 @@
 # first), SETUP and CHECKS (|-lists of helper commands run in WORKDIR before and after; every
 # check must succeed), STATE_HAS and STDERR_HAS (|-lists of texts the state file and the
 # standard error stream must hold; <BEL> and <NL> stand for the bell and a newline), EXISTS
-# and GONE (|-lists of files that must and must not be there after the run).
+# and GONE (|-lists of files that must and must not be there after the run), SAME and DIFFER
+# (|-lists of "A.png B.png X Y": the pixel is the same, or differs, in two snapshots; PIXEL is
+# the kolva_editor_files helper that reads them).
 function(fail what)
   message(FATAL_ERROR "${what}\n--- status: ${status}\n--- stderr:\n${err}")
 endfunction()
@@ -23,7 +25,15 @@ function(helper command)
     fail("${command}: ${e}")
   endif()
 endfunction()
-foreach(list_var DIRS SETUP CHECKS STATE_HAS STDERR_HAS EXISTS GONE)
+function(pixel out png x y)
+  execute_process(COMMAND "${PIXEL}" pixel "${WORKDIR}/${png}" ${x} ${y} RESULT_VARIABLE r
+                  OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  if(NOT r EQUAL 0)
+    fail("pixel ${png} ${x} ${y}: ${e}")
+  endif()
+  set(${out} "${o}" PARENT_SCOPE)
+endfunction()
+foreach(list_var DIRS SETUP CHECKS STATE_HAS STDERR_HAS EXISTS GONE SAME DIFFER)
   string(REPLACE "|" ";" ${list_var} "${${list_var}}")
 endforeach()
 
@@ -78,4 +88,20 @@ foreach(name IN LISTS GONE)
   if(EXISTS "${WORKDIR}/${name}")
     fail("${name} is there")
   endif()
+endforeach()
+foreach(kind SAME DIFFER)
+  foreach(pair IN LISTS ${kind})
+    separate_arguments(words UNIX_COMMAND "${pair}")
+    list(GET words 0 a)
+    list(GET words 1 b)
+    list(GET words 2 x)
+    list(GET words 3 y)
+    pixel(in_a "${a}" ${x} ${y})
+    pixel(in_b "${b}" ${x} ${y})
+    if(kind STREQUAL "SAME" AND NOT in_a STREQUAL in_b)
+      fail("${pair}: ${in_a} against ${in_b}")
+    elseif(kind STREQUAL "DIFFER" AND in_a STREQUAL in_b)
+      fail("${pair}: both ${in_a}")
+    endif()
+  endforeach()
 endforeach()
