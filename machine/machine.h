@@ -102,6 +102,9 @@ struct Boot;
 
 class Machine {
   public:
+    // Throws std::invalid_argument, with a message naming the cause, for memory outside 16 to
+    // 640 KB, a program block that does not fit, an input script that cannot be read (file
+    // and line) or a front end that cannot start.
     explicit Machine(const Config& config = {});
     ~Machine();
     Machine(const Machine&) = delete;
