@@ -4,8 +4,10 @@
 # Variables: KOLVA, FILES (the kolva_editor_files helper), TEST_MACHINE, WORKDIR, SCRIPT (a file
 # under scripts/), ARGS (|-list), STATUS, KCF ("|"-list of changes against the standard colour
 # file, see editor_files.cpp; "-" for none), KCF_UNCHANGED (the file must still be the standard
-# one), STATE_HAS (a line the state file must hold), PIXELS (|-list of "SNAP X Y=R G B"),
-# DRIVER_HAS (|-list of "entry: green red blue" of the driver's palette), STDERR_HAS (|-list).
+# one), STATE_HAS (a line the state file must hold), PIXELS (|-list of "SNAP X Y=R G B", or
+# "SNAP X Y!=R G B" for a pixel that must differ),
+# DRIVER_HAS (|-list of "entry: green red blue" of the driver's palette), STDERR_HAS (|-list),
+# SHELL_RAN (1: the shell ran, 0: it did not; the shell is a script that leaves a file).
 function(fail what)
   message(FATAL_ERROR "${what}\n--- status: ${status}\n--- stderr:\n${err}")
 endfunction()
@@ -29,6 +31,9 @@ if(NOT made EQUAL 0 OR NOT wrote EQUAL 0)
   message(FATAL_ERROR "could not set up the run (${made}, ${wrote})")
 endif()
 
+file(WRITE "${WORKDIR}/shell.sh" "#!/bin/sh\ntouch shell-ran\n")
+file(CHMOD "${WORKDIR}/shell.sh" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{SHELL} "${WORKDIR}/shell.sh")
 set(ENV{PC98_MACHINE} "${image}")
 set(ENV{PC98_DISPLAY} "none")
 set(ENV{PC98_INPUT} "${SCRIPT}")
@@ -52,12 +57,15 @@ if(DEFINED KCF)
   check_helper(check-kcf "${WORKDIR}/kolvatemp.kcf" ${KCF})
 endif()
 foreach(pixel IN LISTS PIXELS)
-  string(REGEX MATCH "^([^ ]+) ([0-9]+) ([0-9]+)=(.*)$" parsed "${pixel}")
-  set(want "${CMAKE_MATCH_4}")
+  string(REGEX MATCH "^([^ ]+) ([0-9]+) ([0-9]+)(!?=)(.*)$" parsed "${pixel}")
+  set(relation "${CMAKE_MATCH_4}")
+  set(want "${CMAKE_MATCH_5}")
   check_helper(pixel "${WORKDIR}/${CMAKE_MATCH_1}" ${CMAKE_MATCH_2} ${CMAKE_MATCH_3})
   string(STRIP "${helper_out}" got)
-  if(NOT got STREQUAL want)
+  if(relation STREQUAL "=" AND NOT got STREQUAL want)
     fail("${pixel}: the pixel is ${got}")
+  elseif(relation STREQUAL "!=" AND got STREQUAL want)
+    fail("${pixel}: the pixel is still ${got}")
   endif()
 endforeach()
 if(DRIVER_HAS)
@@ -70,6 +78,13 @@ if(DRIVER_HAS)
       fail("driver entry ${CMAKE_MATCH_1} is ${row}, expected ${CMAKE_MATCH_2}")
     endif()
   endforeach()
+endif()
+if(DEFINED SHELL_RAN)
+  if(SHELL_RAN AND NOT EXISTS "${WORKDIR}/shell-ran")
+    fail("the shell did not run")
+  elseif(NOT SHELL_RAN AND EXISTS "${WORKDIR}/shell-ran")
+    fail("the shell ran")
+  endif()
 endif()
 if(DEFINED STATE_HAS)
   file(STRINGS "${WORKDIR}/kolvastat" state)
