@@ -48,9 +48,11 @@ std::string image_path() {
     return std::string(home ? home : "") + "/.local/state/pc98/machine.img";
 }
 
-// A command that changes the machine would otherwise get a window when a display exists.
-void boot_without_window() {
+// The tool takes no input: a command that changes the machine would otherwise get a window
+// when a display exists, or follow an input script meant for the editor.
+void boot_without_input() {
     setenv("PC98_DISPLAY", "none", 1);
+    unsetenv("PC98_INPUT");
 }
 
 int run_hue98(int argc, char** argv) {
@@ -77,7 +79,7 @@ int run_hue98(int argc, char** argv) {
         palette.emplace();
         if (!tools::read_file_palette(*file, *palette, error)) return fail_file(*file, error);
     }
-    boot_without_window();
+    boot_without_input();
     machine::Boot booted = machine::boot("pc98", true);
     if (booted.status) return booted.status;
     std::string error;
@@ -92,7 +94,7 @@ int run_load(const std::string& path) {
     tools::Picture picture;
     std::string error;
     if (!tools::read_picture(path, picture, error)) return fail_file(path, error);
-    boot_without_window();
+    boot_without_input();
     machine::Boot booted = machine::boot("pc98", true);
     if (booted.status) return booted.status;
     if (!tools::load_picture(*booted.machine, picture, error)) {
@@ -154,7 +156,7 @@ int run_reset() {
             std::fprintf(stderr, "pc98: %s; it was kept as %s\n", error.c_str(), aside.c_str());
         }
     }
-    boot_without_window();
+    boot_without_input();
     machine::Boot booted = machine::boot("pc98", true);
     if (booted.status) return booted.status;
     // boot() has checked PC98_MEMORY_KB.

@@ -39,6 +39,8 @@ check "info" "$bin/pc98" info
 has "brightness 60%"
 check "hue98 at full brightness" "$bin/pc98" hue98
 check "load the sample" "$bin/pc98" load "$samples/doll.png"
+check "an input script meant for the editor is not the tool's" \
+    env PC98_INPUT="$work/no-such.input" "$bin/pc98" load "$samples/doll.png"
 check "snap" "$bin/pc98" snap "$work/screen.png"
 check "the snapshot shows the sample" "$pictures" same "$samples/doll.png" "$work/screen.png"
 
