@@ -16,10 +16,9 @@ void fill_level_texts(App& app, LevelTexts& texts) {
     for (int16_t i = 0; i < palette_entries; ++i) {
         const ColorGRB entry = (*set)[i];
         if (entry.is_empty()) continue;
-        // Levels above 99 from a file show their last two digits; the texts hold two.
-        format_level(texts[i][0].data(), int16_t(entry.red % 100));
-        format_level(texts[i][1].data(), int16_t(entry.green % 100));
-        format_level(texts[i][2].data(), int16_t(entry.blue % 100));
+        format_level(texts[i][0].data(), entry.red);
+        format_level(texts[i][1].data(), entry.green);
+        format_level(texts[i][2].data(), entry.blue);
     }
 }
 
