@@ -1,7 +1,5 @@
 #include "kcf/stream_codec.h"
 
-#include <cstring>
-
 #include "kcf/levels.h"
 
 namespace kcf {
@@ -50,7 +48,7 @@ void decode_entries(const uint8_t* record, uint8_t bits, uint32_t colors, InColo
     }
     for (uint32_t k = 0; k < colors; ++k, record += size) {
         uint8_t bytes[3] = {};
-        std::memcpy(bytes, record, size);
+        for (uint32_t j = 0; j < size; ++j) bytes[j] = record[j];
         out[k] = InColor{.red = bytes[0], .green = bytes[1], .blue = bytes[2]};
     }
 }
@@ -75,8 +73,7 @@ void encode_entries(const InColor* colors_in, uint8_t bits, uint32_t colors, uin
     }
     for (uint32_t k = 0; k < colors; ++k, record += size) {
         const uint8_t bytes[3] = {colors_in[k].red, colors_in[k].green, colors_in[k].blue};
-        if (size > 3) std::memset(record + 3, 0, size - 3);
-        std::memcpy(record, bytes, size < 3 ? size : 3);
+        for (uint32_t j = 0; j < size; ++j) record[j] = j < 3 ? bytes[j] : 0;
     }
 }
 

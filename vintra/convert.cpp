@@ -133,11 +133,12 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err) {
     // Whole records are read and written many at a time; a record of 0 bytes still counts.
     const uint32_t per_block =
         std::max<uint32_t>(1, block_size / std::max<uint32_t>(1, std::max(in_length, out_length)));
-    std::vector<uint8_t> in_block(std::size_t(per_block) * in_length);
+    // Never empty, so that records of no bytes still have an address.
+    std::vector<uint8_t> in_block(std::max<std::size_t>(1, std::size_t(per_block) * in_length));
     // A record is decoded whole before its output is encoded, and output record j never
     // reaches past input record j, so an output no longer than the input is built in place.
     std::vector<uint8_t> out_block(out_length > in_length ? std::size_t(per_block) * out_length
-                                                          : 0);
+                                                          : 1);
     uint8_t* out_base = out_length > in_length ? out_block.data() : in_block.data();
     for (uint32_t i = 0; i < total;) {
         const uint32_t wanted = std::min(per_block, total - i);

@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CodingCase{"twelve_bit_inherit", 12, {0x80, 0x80}, {0x88, 0x00, 0x00, 8}},
                     CodingCase{"twentyfour_bit", 24, {0x7f, 0x80, 0xff}, {0x7f, 0x80, 0xff, 0}},
                     CodingCase{"one_byte_entry", 8, {0x5a}, {0x5a, 0, 0, 0}},
+                    CodingCase{"no_byte_entry", 0, {}, {0, 0, 0, 0}},
                     CodingCase{"two_byte_sixteen_bit", 16, {0x12, 0x34}, {0x12, 0x34, 0, 0}},
                     CodingCase{"four_byte_entry", 32, {1, 2, 3, 4}, {1, 2, 3, 0}}),
     [](const auto& test) { return test.param.name; });
