@@ -93,8 +93,8 @@ TEST_F(FileListTest, SortKeepsTheOrderOfEqualNames) {
     listing_.file_count = 5;
     kolva::sort_entries(listing_);
     EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "A.KCF", "B", "B"}));
-    EXPECT_EQ(e[3].size, 1u);
-    EXPECT_EQ(e[4].size, 4u);
+    EXPECT_EQ(uint32_t{e[3].size}, 1u);  // packed fields are read by value
+    EXPECT_EQ(uint32_t{e[4].size}, 4u);
 }
 
 TEST_F(FileListTest, StatFillsSizeAndKind) {
@@ -104,7 +104,7 @@ TEST_F(FileListTest, StatFillsSizeAndKind) {
     kolva::FileEntry entry{};
     kolva::stat_entry(listing_, entry, "PAL.KCF");
     EXPECT_EQ(entry.stat_state, kolva::stat_valid);
-    EXPECT_EQ(entry.size, 512u);
+    EXPECT_EQ(uint32_t{entry.size}, 512u);
     EXPECT_FALSE(entry.mode & kolva::mode_directory);
     kolva::stat_entry(listing_, entry, "sub");
     EXPECT_EQ(entry.stat_state, kolva::stat_valid);
@@ -147,7 +147,7 @@ TEST_F(FileListTest, ALongHostNameIsListedUnderItsAlias) {
     kolva::FileEntry entry{};
     kolva::stat_entry(listing_, entry, "A_LONG~1.KCF");
     EXPECT_EQ(entry.stat_state, kolva::stat_valid);
-    EXPECT_EQ(entry.size, 48u);
+    EXPECT_EQ(uint32_t{entry.size}, 48u);
 }
 
 TEST_F(FileListTest, DirReaderHandsOutTheFirstResultThenTheRest) {
