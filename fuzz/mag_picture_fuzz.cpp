@@ -1,0 +1,19 @@
+// The MAG decoder straight from memory, faster than through a file, so that mutations reach
+// deep into the flag and pixel streams; and the palette reader alone.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "tools/mag_picture.h"
+#include "tools/picture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const std::span<const uint8_t> bytes(data, size);
+    std::string error;
+    tools::Picture picture;
+    tools::decode_mag_picture(bytes, picture, error);
+    tools::Palette16 palette;
+    tools::decode_mag_palette(bytes, palette, error);
+    return 0;
+}

@@ -1,0 +1,21 @@
+# The fuzz targets and the libraries each one reaches. fuzz/ builds them for libFuzzer;
+# tests/fuzz_regressions/ replays their kept inputs through the same sources in every build.
+set(pc98_fuzz_targets
+  kcf_read_palettes
+  palette_file
+  vintra
+  config_file
+  state_file
+  input_script
+  machine_image
+  pc98_load
+  mag_picture)
+set(pc98_fuzz_libs_kcf_read_palettes kcf)
+set(pc98_fuzz_libs_palette_file kolva_core)
+set(pc98_fuzz_libs_vintra vintra_core)
+set(pc98_fuzz_libs_config_file kolva_core)
+set(pc98_fuzz_libs_state_file kolva_core)
+set(pc98_fuzz_libs_input_script machine)
+set(pc98_fuzz_libs_machine_image machine)
+set(pc98_fuzz_libs_pc98_load pc98_commands)
+set(pc98_fuzz_libs_mag_picture pc98_pictures)
