@@ -1,5 +1,8 @@
 #include "kolva/state_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -85,19 +88,35 @@ void read_state_file(machine::Machine& machine, const Options& options, Settings
 
 void write_state_file(machine::Machine& machine, const Options& options, const Settings& settings) {
     char path[path_buffer_size];
-    std::FILE* file =
-        state_file_path(options, path, sizeof path) ? machine.fopen(path, "w") : nullptr;
+    // The lines go to a new file beside the old one, which is replaced only once all of them
+    // were written: a full disk or a size limit leaves the previous state file whole.
+    std::string host = state_file_path(options, path, sizeof path) ? machine.host_path(path) : "";
+    std::string temp = host + ".XXXXXX";
+    int fd = host.empty() ? -1 : ::mkstemp(temp.data());
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (!file) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+        }
         report_open_error(options, path);
         return;
     }
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     for (std::size_t i = 0; i < std::size(position_patterns); ++i) {
         const ScreenPos& pos = settings.*positions[i];
         std::fprintf(file, position_patterns[i], pos.x, pos.y);
     }
     for (std::size_t i = 0; i < std::size(flag_patterns); ++i)
         write_state_flag(file, flag_patterns[i], settings.*flags[i]);
-    std::fclose(file);
+    bool written = std::ferror(file) == 0;
+    if (std::fclose(file) != 0) written = false;
+    if (!written || std::rename(temp.c_str(), host.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        pc98::put_error(options.program_name, "``%s'' write error!", path);
+    }
 }
 
 }  // namespace kolva

@@ -1,0 +1,152 @@
+// Saving the colour file and writing the state file when the disk refuses: a file-size limit
+// (with the limit's signal ignored, and with it ending the program) and a read-only folder. The
+// previous file stays whole and the failure is reported with the described message.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "child_process.h"
+#include "kolva/app.h"
+#include "kolva/palette_files.h"
+#include "kolva/state_file.h"
+#include "machine/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Fault { none, size_limit, size_limit_signal, read_only_folder };
+enum class Target { colour_file, state_file };
+
+struct Case {
+    const char* name;
+    Target target;
+    Fault fault;
+};
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A folder in /tmp whose path fits the editor's 80-character buffers; removed at the end.
+struct Folder {
+    Folder() {
+        char name[] = "/tmp/faults.XXXXXX";
+        if (!::mkdtemp(name)) std::abort();
+        path = name;
+        fs::permissions(path, fs::perms(0755));
+    }
+    ~Folder() {
+        fs::permissions(path, fs::perms(0755));
+        fs::remove_all(path);
+    }
+    fs::path path;
+};
+
+const std::string old_colours(512, '\x11');  // 16 old-format sets, every entry (1, 1, 1)
+const std::string old_state =
+    "position 10, 20\nabout.position 30, 40\nfiles.position 50, 60\n"
+    "files.sort False\nfiles.lower False\nfiles.stat True\nfiles.mask False\n";
+
+// The save itself, in the child. The limits are below the size of either file.
+int save(const Case& c, const fs::path& file) {
+    machine::Machine machine;
+    if (c.target == Target::colour_file) {
+        kolva::App app(machine);
+        for (int16_t row = 1; row <= 16; ++row)
+            for (int16_t column = 0; column < 16; ++column)
+                app.palette.write_cell(row, column, kolva::ColorGRB{3, 4, 5});
+        return kolva::save_palette_file(app, 1, file.c_str()) == 0 ? 0 : 1;
+    }
+    kolva::Options options;
+    std::strncpy(options.program_dir.data(), file.parent_path().c_str(),
+                 options.program_dir.size() - 1);
+    kolva::Settings settings;  // its defaults differ from the old file in every line
+    kolva::write_state_file(machine, options, settings);
+    return 0;
+}
+
+int apply_fault(Fault fault) {
+    if (fault == Fault::size_limit || fault == Fault::size_limit_signal) {
+        if (fault == Fault::size_limit) ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return faults::cannot_set_up;
+    }
+    if (fault == Fault::read_only_folder && !faults::drop_root()) return faults::cannot_set_up;
+    return 0;
+}
+
+class SaveFault : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SaveFault, KeepsThePreviousFileWhole) {
+    const Case& c = GetParam();
+    Folder folder;
+    const bool colours = c.target == Target::colour_file;
+    const fs::path file = folder.path / (colours ? "colours.kcf" : "kolvastat");
+    const std::string& before = colours ? old_colours : old_state;
+    std::ofstream(file, std::ios::binary) << before;
+    if (c.fault == Fault::read_only_folder) fs::permissions(folder.path, fs::perms(0555));
+
+    const faults::ChildResult child = faults::run_in_child([&] {
+        if (int setup = apply_fault(c.fault)) return setup;
+        return save(c, file);
+    });
+    if (child.exit_code == faults::cannot_set_up) GTEST_SKIP() << "the fault cannot be set up";
+
+    const std::string quoted = "``" + file.string() + "''";
+    switch (c.fault) {
+        case Fault::none:
+            EXPECT_EQ(child.exit_code, 0) << child.err;
+            EXPECT_EQ(child.err, "");
+            EXPECT_NE(read_all(file), before) << "the save did not reach the file";
+            break;
+        case Fault::size_limit:
+            EXPECT_NE(child.err.find(quoted + " write error!"), std::string::npos) << child.err;
+            break;
+        case Fault::size_limit_signal:
+            EXPECT_EQ(child.signal, SIGXFSZ) << child.err;
+            break;
+        case Fault::read_only_folder:
+            EXPECT_NE(child.err.find(quoted + " open error!"), std::string::npos) << child.err;
+            break;
+    }
+    if (c.fault != Fault::none) {
+        EXPECT_EQ(read_all(file), before) << "the previous file was damaged";
+        if (colours && c.fault != Fault::size_limit_signal) {
+            EXPECT_EQ(child.exit_code, 1);
+        }
+    }
+    // Only a save that was killed may leave its unfinished new file behind.
+    if (c.fault != Fault::size_limit_signal) {
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1)
+            << "a temporary file was left behind";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveFault,
+    ::testing::Values(
+        Case{"colour_file_saved", Target::colour_file, Fault::none},
+        Case{"colour_file_size_limit", Target::colour_file, Fault::size_limit},
+        Case{"colour_file_killed_by_size_limit", Target::colour_file, Fault::size_limit_signal},
+        Case{"colour_file_read_only_folder", Target::colour_file, Fault::read_only_folder},
+        Case{"state_file_written", Target::state_file, Fault::none},
+        Case{"state_file_size_limit", Target::state_file, Fault::size_limit},
+        Case{"state_file_killed_by_size_limit", Target::state_file, Fault::size_limit_signal},
+        Case{"state_file_read_only_folder", Target::state_file, Fault::read_only_folder}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
