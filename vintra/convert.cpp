@@ -39,28 +39,6 @@ int finish(std::FILE* out, std::FILE* err, int status) {
     return status;
 }
 
-}  // namespace
-
-void rotate_palette(kcf::InColor* destination, const kcf::InColor* source, int16_t n) {
-    for (int k = 0; k < rotated_entries; ++k) {
-        int index = ((n + k) % rotated_entries + rotated_entries) % rotated_entries;
-        destination[k] = source[index];
-    }
-}
-
-void print_palette(std::FILE* err, const kcf::InColor* entries, uint32_t n, uint8_t bits) {
-    for (uint32_t k = 0; k < n; ++k) {
-        const kcf::InColor& c = entries[k];
-        if (bits == 12) {
-            std::fprintf(err, "%x%x%x ", c.red >> 4, c.green >> 4, c.blue >> 4);
-        } else {
-            std::fprintf(err, "%02x %02x %02x  ", c.red, c.green, c.blue);
-        }
-    }
-}
-
-namespace {
-
 // Decodes one input record, resolves its inherited entries, rotates it and encodes it into an
 // output record.
 void convert_record(Vintra& v, const uint8_t* in, uint8_t* out, uint32_t index, std::FILE* err) {
@@ -113,6 +91,24 @@ void convert_record(Vintra& v, const uint8_t* in, uint8_t* out, uint32_t index, 
 }
 
 }  // namespace
+
+void rotate_palette(kcf::InColor* destination, const kcf::InColor* source, int16_t n) {
+    for (int k = 0; k < rotated_entries; ++k) {
+        int index = ((n + k) % rotated_entries + rotated_entries) % rotated_entries;
+        destination[k] = source[index];
+    }
+}
+
+void print_palette(std::FILE* err, const kcf::InColor* entries, uint32_t n, uint8_t bits) {
+    for (uint32_t k = 0; k < n; ++k) {
+        const kcf::InColor& c = entries[k];
+        if (bits == 12) {
+            std::fprintf(err, "%x%x%x ", c.red >> 4, c.green >> 4, c.blue >> 4);
+        } else {
+            std::fprintf(err, "%02x %02x %02x  ", c.red, c.green, c.blue);
+        }
+    }
+}
 
 int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err) {
     if (kcf::read_kcf_header(in, v.record, v.input) != 0) return 1;
