@@ -36,7 +36,14 @@ void fill_four(std::array<Plane, 4>& planes, uint32_t start, uint32_t n,
     Bytes16 t0 = Bytes16{} + tiles[0], t1 = Bytes16{} + tiles[1];
     Bytes16 t2 = Bytes16{} + tiles[2], t3 = Bytes16{} + tiles[3];
     auto store = [](uint8_t* at, Bytes16 v) { std::memcpy(at, &v, 16); };
-    for (uint32_t i = 0; i + 16 <= n; i += 16) {
+    // A head and a tail store, and aligned stores between them, so that only the two ends can
+    // straddle a cache line. The planes lie 32 KB apart, so one alignment serves all four.
+    store(d0, t0);
+    store(d1, t1);
+    store(d2, t2);
+    store(d3, t3);
+    uint32_t first_aligned = uint32_t(-reinterpret_cast<uintptr_t>(d0) & 15);
+    for (uint32_t i = first_aligned; i + 16 <= n; i += 16) {
         store(d0 + i, t0);
         store(d1 + i, t1);
         store(d2 + i, t2);
