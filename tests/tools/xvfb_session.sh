@@ -1,25 +1,28 @@
-# Shared by the window test and the idle benchmark: an Xvfb server on a free display number.
+# Shared by the window tests and the idle benchmark: an Xvfb server on a free display number.
 # Source it; call start_xvfb, and stop_xvfb at the end (the trap does it too).
 
 xvfb_pid=""
 
 start_xvfb() {
-    local n
-    for n in $(seq 91 199); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 50); do
-            [[ -e /tmp/.X11-unix/X$n ]] && { export DISPLAY=":$n"; return 0; }
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
+    # Xvfb picks a free display itself and writes its number once it accepts clients, so tests
+    # running side by side never share or race for one.
+    local number_file n=""
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        n=$(tr -dc '0-9' <"$number_file")
+        [[ -n $n ]] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
     done
-    echo "no free X display number" >&2
-    return 1
+    rm -f "$number_file"
+    if [[ -z $n ]]; then
+        echo "Xvfb did not start" >&2
+        stop_xvfb
+        return 1
+    fi
+    export DISPLAY=":$n"
 }
 
 stop_xvfb() {
