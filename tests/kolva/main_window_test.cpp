@@ -215,5 +215,27 @@ TEST_F(MainWindowTest, TheMovingBlocksOutlineLeavesNoTrace) {
     EXPECT_EQ(machine.bracket_violations(), 0u);
 }
 
+TEST_F(MainWindowTest, TheOutlineFollowsAtOnceAndMarchesEverySixTicks) {
+    start();
+    int16_t& countdown = app.display.tick_timer.state.repeat_countdown;
+    const ScreenPos p = app.settings.main_pos;
+    app.selection.dragging = true;
+    app.selection.drag_box = {int16_t(p.x + 2), int16_t(p.y + 57), 24, 26};
+    countdown = 0;
+    refresh();
+    EXPECT_EQ(countdown, 6);
+    const std::vector<uint8_t> first = planes();
+    refresh();  // in place while the countdown runs: nothing is drawn
+    EXPECT_TRUE(changed_pixels(first, planes()).empty());
+    countdown = 0;
+    refresh();  // the stripes step on
+    EXPECT_FALSE(changed_pixels(first, planes()).empty());
+    const std::vector<uint8_t> marched = planes();
+    app.selection.drag_box.x = int16_t(p.x + 2 + 12);
+    refresh();  // moved: drawn at once, countdown or not
+    EXPECT_EQ(app.view.outline.box.x, p.x + 2 + 12);
+    EXPECT_FALSE(changed_pixels(marched, planes()).empty());
+}
+
 }  // namespace
 }  // namespace kolva
