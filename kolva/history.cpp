@@ -23,12 +23,11 @@ int history_start(History& h, machine::Machine& machine, const PaletteBank& bank
     h.history_cursor = 0;
     h.redo_pos = 0;
     h.redo_limit = 0;
-    write_separator(h, 0);
     return 0;
 }
 
 // The last record is kept back for the separator that ends a step: a row that would take it is
-// refused like a row that does not fit, and cannot be undone.
+// refused like a row that does not fit, so that change of the row is not recorded.
 int push_record(History& h, int16_t row, const PaletteBank& source, int16_t* index) {
     if (*index >= history_records - 1) return 1;
     HistoryRecord& record = h.history[*index];
