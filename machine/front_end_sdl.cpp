@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <errno.h>
+#include <errno.h>  // program_invocation_short_name, the window's title
 #include <algorithm>
 #include <array>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,6 +113,38 @@ INSTANTIATE_TEST_SUITE_P(
         PngCase{"whole_screen", 640, 400, 16, stripes16, PngCase::indexed, 4},
         PngCase{"one_colour", 640, 400, 1, [](int, int) { return 0; }, PngCase::rgb, 8}),
     [](const auto& test) { return std::string(test.param.name); });
+
+struct GrayCase {
+    int bit_depth;
+    uint16_t step;  // the file level of grey n is n * step
+};
+
+class PngGray : public ::testing::TestWithParam<GrayCase> {};
+
+TEST_P(PngGray, GreysBecomeEqualLevelsInTheOrderTheyAppear) {
+    const auto [depth, step] = GetParam();
+    const int greys = std::min(16, 1 << depth);
+    std::vector<uint16_t> levels;
+    for (int i = 0; i < 40; ++i) levels.push_back(uint16_t((greys - 1 - i % greys) * step));
+    const std::string path = temp_path("grey.png");
+    tools_test::write_gray_png(path, 40, 1, levels, depth);
+    tools::Picture picture;
+    std::string error;
+    ASSERT_TRUE(tools::read_png_picture(path, picture, error)) << error;
+    std::filesystem::remove(path);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(picture.pixels[i], i % greys);
+    for (int n = 0; n < greys; ++n) {
+        // The 8-bit grey of the first colour's level, reduced to the palette's 4 bits.
+        const int level8 = depth == 16 ? ((greys - 1 - n) * step) >> 8
+                                       : ((greys - 1 - n) * step) * 255 / ((1 << depth) - 1);
+        const uint8_t level4 = uint8_t(level8 >> 4);
+        EXPECT_EQ(picture.palette[n], (tools::Level3{level4, level4, level4})) << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PngGray,
+                         ::testing::Values(GrayCase{1, 1}, GrayCase{4, 1}, GrayCase{8, 17},
+                                           GrayCase{16, 4369}));
 
 struct Refusal {
     const char* name;

@@ -49,6 +49,25 @@ void write_indexed_png(const std::string& path, int width, int height,
     write_png(path, width, height, bit_depth, PNG_COLOR_TYPE_PALETTE, &palette, rows);
 }
 
+void write_gray_png(const std::string& path, int width, int height,
+                    const std::vector<uint16_t>& levels, int bit_depth) {
+    const std::size_t row_bytes = (std::size_t(width) * bit_depth + 7) / 8;
+    std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(row_bytes, 0));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint16_t v = levels[std::size_t(y) * width + x];
+            if (bit_depth == 16) {
+                rows[y][2 * x] = uint8_t(v >> 8);
+                rows[y][2 * x + 1] = uint8_t(v);
+            } else {
+                const int per_byte = 8 / bit_depth;
+                const int shift = 8 - bit_depth * (x % per_byte + 1);
+                rows[y][x / per_byte] |= uint8_t(v << shift);
+            }
+        }
+    write_png(path, width, height, bit_depth, PNG_COLOR_TYPE_GRAY, nullptr, rows);
+}
+
 void write_rgb_png(const std::string& path, int width, int height, const std::vector<Rgb8>& pixels,
                    bool with_alpha) {
     const int channels = with_alpha ? 4 : 3;
