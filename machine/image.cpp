@@ -65,6 +65,18 @@ uint32_t crc_of(const uint8_t* bytes, std::size_t n) {
     return uint32_t(crc32(crc32(0, nullptr, 0), bytes, uInt(n)));
 }
 
+// Register values the chips can never hold mean a damaged image, even with a good checksum.
+bool registers_valid(const State& s) {
+    if (s.grcg.tile_turn > 3 || s.crt.vsync_armed > 1 || s.crt.graphics_shown > 1) return false;
+    for (const PaletteEntry& e : s.palette.entries)
+        if (e.green > 15 || e.red > 15 || e.blue > 15) return false;
+    for (uint8_t flag : s.crt.mode1)
+        if (flag > 1) return false;
+    for (uint8_t flag : s.crt.mode2)
+        if (flag > 1) return false;
+    return true;
+}
+
 bool fail(std::string& error, const std::string& path, const std::string& why) {
     error = "machine image " + path + " " + why;
     return false;
@@ -161,6 +173,7 @@ bool Machine::load_image(const std::string& path, std::string& error) {
     if (r.at != r.end) return fail(error, path, "is damaged (bytes after its end)");
     if (stored_crc != crc_of(bytes.data(), bytes.size() - 4))
         return fail(error, path, "is damaged (checksum mismatch)");
+    if (!registers_valid(*loaded)) return fail(error, path, "is damaged (bad register values)");
 
     State& s = *state_;
     std::vector<uint8_t> previous_memory = std::move(s.memory);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -155,6 +156,17 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     longer.push_back(0);
     auto version = bytes;
     version[8] = 2;
+    // A byte changed and the checksum made right again: the loader must still check the value.
+    auto resealed = [&](std::size_t at, uint8_t value) {
+        std::vector<char> b = bytes;
+        b[at] = char(value);
+        uint32_t crc = uint32_t(crc32(
+            crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(b.data()), uInt(b.size() - 4)));
+        for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = char(crc >> (8 * i));
+        return b;
+    };
+    const std::size_t grcg_at = 20 + 4 * plane_bytes;  // after the header and the planes
+    const std::size_t palette_at = grcg_at + 6;
     const Case cases[] = {
         {"empty", {}, "is not a machine image"},
         {"foreign",
@@ -170,6 +182,8 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
         {"checksum flipped", flipped(bytes.size() - 2), "is damaged"},
         {"other version", version, "has version 2"},
         {"size flipped", flipped(16), "is damaged"},
+        {"tile turn past the last tile", resealed(grcg_at + 5, 4), "bad register values"},
+        {"palette level past 15", resealed(palette_at + 1 + 3 * 7 + 1, 16), "bad register values"},
     };
     for (const Case& c : cases) {
         fs::path path = dir / "bad.img";
@@ -183,6 +197,11 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
         EXPECT_EQ(m.state().planes[2][5], 0x77) << c.name;
         EXPECT_EQ(m.state().memory, memory_before) << c.name;
     }
+    // Resealing alone is accepted, so the cases above fail on their values.
+    write_all(dir / "resealed.img", resealed(100, 0x5a));
+    Machine m(quiet());
+    EXPECT_TRUE(m.load_image((dir / "resealed.img").string(), error)) << error;
+    EXPECT_EQ(m.state().planes[0][100 - 20], 0x5a);
 }
 
 TEST_F(ImageTest, MissingImageIsNamed) {
