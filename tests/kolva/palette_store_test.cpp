@@ -76,6 +76,23 @@ TEST_F(PaletteStoreTest, TheZeroByteIsPartOfTheSignature) {
     EXPECT_TRUE(store.find_resident_palette().is_null());
 }
 
+// The walk starts after the first control block: neither its kind byte nor its memory is looked
+// at, even when the memory holds the signature.
+TEST_F(PaletteStoreTest, TheFirstControlBlockIsNeverExamined) {
+    uint16_t first = kolva::testing::first_control_block(machine);
+    uint8_t* first_mcb = machine.far_bytes({first, 0}, 16);
+    ASSERT_NE(kolva::testing::read_word(first_mcb + 1), 0);
+    std::memcpy(machine.far_bytes({uint16_t(first + 1), 0}, resident_signature_size),
+                resident_signature, resident_signature_size);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.find_resident_palette().is_null());
+
+    uint16_t segment = install_driver_block(machine, {});
+    first_mcb[0] = 'X';
+    EXPECT_EQ(store.find_resident_palette(), (machine::FarPtr{segment, 0}));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(PaletteStoreTest, TheFirstMatchInChainOrderWins) {
     install_driver_block(machine, {.owner = 0});
     uint16_t first = install_driver_block(machine, {.brightness = 1});
