@@ -193,9 +193,6 @@ class Machine {
     // Installs a pointer and key source for tests and front ends.
     void set_front_end(std::unique_ptr<FrontEnd> front_end);
 
-    // True when an input script drives the machine.
-    bool scripted() const { return script_ != nullptr; }
-
   private:
     friend Boot boot(const char* program, bool changes_machine);
     friend int shutdown(std::unique_ptr<Machine> machine, int status);
