@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,6 +253,56 @@ TEST_F(WindowTest, CloseLeavesTheStateForTheNextOpening) {
     EXPECT_EQ(files().selected_row, 5);
     EXPECT_EQ(files().top_row, 2);
     EXPECT_EQ(files().listing.file_count, 16);
+}
+
+TEST_F(WindowTest, TogglesAreDrawnPressedWhileTheirOptionIsOn) {
+    write("A.KCF", 1);
+    write("B.KCF", 1);
+    start();
+    open_and_read();
+    kolva::files_event(*app_, zet::expose_event(files().files_window, 0, 0, 180, 240));
+    int16_t wx = 0, wy = 0;
+    zet::ZetGetGeometry(app_->zet, files().files_window, &wx, &wy, nullptr, nullptr);
+    const pc98::UiColors colors = app_->display.colors;
+    // The face just inside the right edge of a button, clear of its label.
+    auto face = [&](kolva::FilesWidget widget) {
+        const kolva::Rect& r = files().files_layout[widget];
+        return pixel(wx + r.x + r.width - 2, wy + r.y + r.height / 2);
+    };
+    auto look = [&](bool on) {
+        return on ? colors.window_color2_index : colors.window_color_index;
+    };
+    struct Toggle {
+        kolva::FilesWidget widget;
+        std::function<bool()> on;
+    } toggles[] = {
+        {kolva::sort_toggle, [&] { return app_->settings.files_sort != 0; }},
+        {kolva::lower_toggle, [&] { return app_->settings.files_lower != 0; }},
+        {kolva::stat_toggle, [&] { return app_->settings.files_stat != 0; }},
+        {kolva::mask_toggle, [&] { return app_->settings.files_mask != 0; }},
+        {kolva::kissgs_toggle, [&] { return app_->palette_files.kissgs_mode; }},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.widget);
+        bool before = t.on();
+        EXPECT_EQ(face(t.widget), look(before));
+        const kolva::Rect& r = files().files_layout[t.widget];
+        click(int16_t(r.x + 2), int16_t(r.y + 2));
+        EXPECT_NE(t.on(), before);
+        EXPECT_EQ(face(t.widget), look(!before));
+    }
+    for (kolva::FilesWidget never :
+         {kolva::close_button, kolva::load1_button, kolva::loadall_button, kolva::saveall_button}) {
+        EXPECT_EQ(face(never), look(false)) << never;
+    }
+    // The selected row is highlighted, the others are not.
+    auto row_face = [&](int row) { return pixel(wx + 100, wy + 68 + 14 * row + 12); };
+    EXPECT_EQ(row_face(0), look(true));
+    EXPECT_EQ(row_face(1), look(false));
+    click(20, 68 + 2 * 14 + 3);
+    EXPECT_EQ(row_face(0), look(false));
+    EXPECT_EQ(row_face(2), look(true));
+    EXPECT_EQ(machine_->bracket_violations(), 0u);
 }
 
 TEST_F(WindowTest, AMovedWindowKeepsItsPosition) {
