@@ -298,6 +298,15 @@ TEST_F(PaletteFilesTest, SaveKeepsPermissionBitsAndSymbolicLinks) {
         << "no file left beside it";
 }
 
+TEST_F(PaletteFilesTest, SaveReplacesTheFileTheNameFindsInAnyCase) {
+    dir.write("KOLVATEMP.KCF", old_records(16));
+    ASSERT_EQ(load_all_sets(app), 16);
+    app.palette_files.kissgs_mode = true;
+    ASSERT_EQ(save_all_sets(app), 0);
+    EXPECT_EQ(saved(dir, "KOLVATEMP.KCF").size(), 800u);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("kolvatemp.kcf")));
+}
+
 TEST_F(PaletteFilesTest, NewColourFileIsCreatedWithTheUsualBits) {
     mode_t mask = ::umask(022);
     EXPECT_EQ(save_all_sets(app), 0);
