@@ -8,13 +8,14 @@
 #   --err TEXT        expected messages, a text file
 #   --err-empty       expected: no messages
 #   --stdin HEX       the standard input, from a hex fixture (default: empty)
+#   --pipe            the standard input comes through a pipe instead of from a file
 #   --input HEX       a file made from a hex fixture, named last on the command line
 #   --stdout PATH     the standard output goes to PATH (for example /dev/full)
 #   --unchanged PATH  PATH must hold the same bytes after the run
 set -euo pipefail
 vintra=$1 work=$2
 shift 2
-status=0 out="" no_out=0 err="" err_empty=0 stdin_hex="" input_hex="" stdout_path="" unchanged=""
+status=0 pipe=0 out="" no_out=0 err="" err_empty=0 stdin_hex="" input_hex="" stdout_path="" unchanged=""
 while [[ $# -gt 0 && $1 != "--" ]]; do
     case $1 in
         --status) status=$2; shift ;;
@@ -23,6 +24,7 @@ while [[ $# -gt 0 && $1 != "--" ]]; do
         --err) err=$2; shift ;;
         --err-empty) err_empty=1 ;;
         --stdin) stdin_hex=$2; shift ;;
+        --pipe) pipe=1 ;;
         --input) input_hex=$2; shift ;;
         --stdout) stdout_path=$2; shift ;;
         --unchanged) unchanged=$2; shift ;;
@@ -44,8 +46,13 @@ fi
 target=${stdout_path:-stdout.bin}
 
 set +e
-"$vintra" "${args[@]}" < stdin.bin > "$target" 2> stderr.txt
-got=$?
+if [[ $pipe -eq 1 ]]; then
+    cat stdin.bin | "$vintra" "${args[@]}" > "$target" 2> stderr.txt
+    got=$?
+else
+    "$vintra" "${args[@]}" < stdin.bin > "$target" 2> stderr.txt
+    got=$?
+fi
 set -e
 
 fail=0
