@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "driver_block.h"
 #include "kolva/app.h"
@@ -25,8 +27,13 @@ class EditorTest : public ::testing::Test {
         for (uint8_t i = 0; i < 16; ++i) driver.palette[i] = {i, i, i};
         app.palette.resident = {install_driver_block(machine, driver), 0};
         display = zet::ZetOpen(app.zet, nullptr);
+        std::remove(color_file.c_str());
+        app.options.color_file = color_file.c_str();
     }
-    ~EditorTest() override { zet::ZetClose(app.zet, display); }
+    ~EditorTest() override {
+        zet::ZetClose(app.zet, display);
+        std::remove(color_file.c_str());
+    }
 
     void start() {
         ASSERT_EQ(start_main_loop(app), 0);
@@ -56,6 +63,10 @@ class EditorTest : public ::testing::Test {
         c.pointing_device = true;
         return c;
     }
+    // A colour file of the test's own, missing at the start.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string color_file =
+        ::testing::TempDir() + test->test_suite_name() + "." + test->name() + ".kcf";
     machine::Machine machine{config()};
     machine::TestFrontEnd* front_end = nullptr;
     App app{machine};
