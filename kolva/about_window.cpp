@@ -5,6 +5,7 @@
 
 #include "kolva/app.h"
 #include "kolva/labels.h"
+#include "kolva/settings.h"
 
 namespace kolva {
 
@@ -17,8 +18,8 @@ int about_open(App& app) {
     AboutWindow& a = app.about;
     std::memcpy(a.about_text, a.about_title, sizeof a.about_text);
     const ScreenPos& pos = app.settings.about_pos;
-    zet::ZetWindow w = zet::ZetOpenWindow(app.zet, 0, pos.x, pos.y, about_client_width,
-                                          about_client_height, 1, 0, 15);
+    zet::ZetWindow w =
+        zet::ZetOpenWindow(app.zet, 0, pos.x, pos.y, about_width, about_height, 1, 0, 15);
     if (w <= 0) return -1;  // stays closed
     a.about_window = w;
     zet::ZetSetEventMask(app.zet, w, about_event_mask);
@@ -49,13 +50,13 @@ void draw_about(App& app) {
     zet::ZetWindow w = a.about_window;
 
     app.display.draw_begin();
-    zet::ZetFillBox(app.zet, w, c.face_gc, 0, 0, about_client_width, about_client_height);
+    zet::ZetFillBox(app.zet, w, c.face_gc, 0, 0, about_width, about_height);
     zet::ZetFillBox(app.zet, w, c.face2_gc, 0, 0,
                     app.display.text_width(pc98::text_font, a.about_text), int16_t(h + 1));
     // Lines that fan out from the top edge to the bottom edge, crossing in the middle.
     for (int16_t i = 0; i <= 156; i = int16_t(i + 4))
-        zet::ZetDrawLine(app.zet, w, c.face2_gc, i, 0, int16_t(about_client_width - 1 - i),
-                         int16_t(about_client_height - 1));
+        zet::ZetDrawLine(app.zet, w, c.face2_gc, i, 0, int16_t(about_width - 1 - i),
+                         int16_t(about_height - 1));
     shadow_text(c, w, 0, 0, a.about_text, false);
     shadow_text(c, w, 0, int16_t(h + 2), memory, false);
     app.display.draw_end();

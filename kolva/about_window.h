@@ -10,8 +10,6 @@ namespace kolva {
 
 struct App;
 
-constexpr int16_t about_client_width = 160;
-constexpr int16_t about_client_height = 92;
 constexpr uint16_t about_event_mask = 0x8004;  // press, exposure
 constexpr const char* about_title_format = "* %s %s *";
 constexpr const char* about_revision = "$Revision: 1.18 $";

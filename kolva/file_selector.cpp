@@ -4,13 +4,12 @@
 
 #include "kolva/app.h"
 #include "kolva/paths.h"
+#include "kolva/settings.h"
 #include "kolva/text_field.h"
 
 namespace kolva {
 namespace {
 
-constexpr int16_t files_client_width = 180;
-constexpr int16_t files_client_height = 240;
 constexpr std::size_t file_name_limit = file_name_size;
 
 bool accepted(int key) {
@@ -166,8 +165,8 @@ int files_open(App& app) {
             set_directory(f.listing, "A:");
     }
     const ScreenPos& pos = app.settings.files_pos;
-    zet::ZetWindow w = zet::ZetOpenWindow(app.zet, 0, pos.x, pos.y, files_client_width,
-                                          files_client_height, 1, 0, 15);
+    zet::ZetWindow w =
+        zet::ZetOpenWindow(app.zet, 0, pos.x, pos.y, files_width, files_height, 1, 0, 15);
     if (w <= 0) return -1;  // stays closed
     f.files_window = w;
     zet::ZetSetEventMask(app.zet, w, files_event_mask);

@@ -35,6 +35,7 @@ int insert_fitting(const pc98::Display& display, char* text, std::size_t limit, 
                    std::size_t cursor, char c) {
     char inserted[edit_buffer_chars + 2];
     char shown[edit_buffer_chars + 2];
+    // A limit above the working buffer's counts as the buffer's, so both copies fit here.
     if (!insert_char(inserted, text, std::min(limit, edit_buffer_chars + 1), cursor, c)) return 0;
     if (!insert_char(shown, inserted, edit_buffer_chars + 1, cursor, cursor_mark)) return 0;
     if (display.text_width(pc98::text_font, shown) >= width) return 0;

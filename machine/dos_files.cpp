@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <string_view>
 
 namespace machine {
 namespace {
