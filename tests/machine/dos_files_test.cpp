@@ -252,6 +252,11 @@ TEST_F(DosFilesTest, TheWorkingDirectoryIsReportedInDosStyle) {
     std::memset(buffer, '#', sizeof buffer);
     EXPECT_FALSE(files_.getcwd(buffer, expected.size()));
     EXPECT_EQ(buffer[0], '#');  // nothing written when it does not fit
+
+    fs::current_path("/");
+    ASSERT_TRUE(files_.getcwd(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "A:\\");
+    EXPECT_EQ(list("*.*").count(".."), 1u);  // the root lists "." and ".." too
 }
 
 TEST(CommandProcessorTest, RunsTheUsersShellAndReturnsItsStatus) {
