@@ -9,8 +9,11 @@ namespace zet {
 ZetContext ZetNewContext(Zet& z, uint16_t mask, const ZetContextValues* values) {
     for (Context& c : z.contexts) {
         if (c.in_use) continue;
-        c = Context{};
+        // The function is kept from the record's last use unless the mask gives one.
         c.in_use = 1;
+        c.foreground = 0;
+        c.background = 0;
+        c.pattern = nullptr;
         if (mask & context_function_bit) c.function = values->function;
         if (mask & context_foreground_bit) c.foreground = values->foreground;
         if (mask & context_background_bit) c.background = values->background;

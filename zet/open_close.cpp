@@ -16,7 +16,7 @@ void Zet::trace(const char* format, ...) {
 
 ZetDisplay* ZetOpen(Zet& z, const char* /*display_name*/) {
     z.trace("* Zet %s *\n", "$Revision: 1.12 $");
-    z.contexts.fill(Context{});
+    for (Context& c : z.contexts) c.in_use = 0;
     z.windows.fill(Window{});
     z.stacking.fill(no_window);
     z.stacking[0] = root_window;

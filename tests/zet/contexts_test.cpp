@@ -59,8 +59,9 @@ TEST(Contexts, TheMaskSaysWhichValuesAreTaken) {
     ZetFreeContext(z, full);
     ZetContext reused = ZetNewContext(z, 0x0004, &values);
     ASSERT_EQ(reused, full);
-    EXPECT_EQ(reused->background, 0) << "a reused record starts clean";
+    EXPECT_EQ(reused->background, 0) << "a reused record starts without a background";
     EXPECT_EQ(reused->pattern, nullptr);
+    EXPECT_EQ(reused->function, 3) << "only a mask bit sets the function";
 }
 
 // Drawing into the client of a window at (100, 50).
