@@ -64,7 +64,7 @@ class SdlFrontEnd final : public FrontEnd {
     bool start(const Config& config, std::string& error) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed(error);
         video_ = true;
-        const int scale = std::clamp(config.scale, 1, 8);
+        const int scale = std::max(config.scale, 1);
         window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, screen_width * scale,
                                    screen_height * scale, 0);
