@@ -91,6 +91,7 @@ int save_to_file(const BackingContext& c, BackingStore* store, const AreaHeader&
         c.file.end = offset + header_bytes + h.data_bytes();
         ++c.file.areas;
     }
+    // The row buffer is as long as the row: a frame as wide as the screen has B = 82.
     std::vector<uint8_t> row(size_t(h.row_bytes()));
     for (int32_t r = 0; r < h.row_count(); ++r) {
         copy_row_out(c.machine, h, r, row.data());

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "display_fixture.h"
+#include "machine/state.h"
 
 namespace pc98_test {
 namespace {
@@ -17,6 +18,8 @@ TEST_F(DisplayTest, GraphicsStartSetsTheModePortsAndKeepsThePicture) {
     EXPECT_EQ(machine.port_log(),
               (PortWrites{{0x68, 0x02}, {0x68, 0x08}, {0x6a, 0x01}, {0xa4, 0x00}, {0xa6, 0x00}}));
     EXPECT_TRUE(planes() == before);
+    EXPECT_EQ(machine.state().crt.graphics_shown, 1);
+    EXPECT_EQ(machine.state().crt.display_area, 0xc0) << "640 x 400, colour, bank 0";
 }
 
 TEST_F(DisplayTest, GrcgSwitchWritesTheModePortOnlyOnAChange) {

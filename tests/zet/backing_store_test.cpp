@@ -145,6 +145,19 @@ TEST_F(BackingFileTest, WithoutMemoryTheAreaGoesToTheFileInTheSameLayout) {
     EXPECT_FALSE(std::filesystem::exists(backing_file_name));
 }
 
+TEST_F(BackingFileTest, AnAreaAsWideAsTheScreenGoesThroughTheFileWhole) {
+    Planes picture = rig.planes();
+    BackingStore store;
+    ASSERT_EQ(save_area(context(), &store, 0, 390, 640, 10), 0);
+    ASSERT_TRUE(store.in_file());
+    EXPECT_EQ(file_bytes(), expected_area(picture, 0, 390, 82, 10));
+    rig.paint_picture(8);
+    ASSERT_EQ(restore_area(context(), &store), 0);
+    Planes now = rig.planes();
+    for (size_t p = 0; p < 4; ++p)
+        for (size_t i = 390 * 80; i < 400 * 80 + 2; ++i) ASSERT_EQ(now[p][i], picture[p][i]) << i;
+}
+
 TEST_F(BackingFileTest, EachWindowKeepsItsOwnPlaceInTheFile) {
     ASSERT_LT(rig.machine->farcoreleft(), 4u * 22 * 20) << "the areas must not get a block";
     Planes first_picture = rig.planes();
