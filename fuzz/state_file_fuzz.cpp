@@ -20,17 +20,21 @@ bool same_state(const kolva::Settings& a, const kolva::Settings& b) {
            a.files_stat == b.files_stat && a.files_mask == b.files_mask;
 }
 
+// Options whose program folder, where the state file lives, is the scratch folder.
+struct StateOptions {
+    StateOptions() {
+        const std::string dir = fuzz::scratch_dir().string();
+        std::strncpy(options.program_dir.data(), dir.c_str(), options.program_dir.size() - 1);
+    }
+    kolva::Options options;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static machine::Machine machine;
-    static kolva::Options options;
-    static const bool placed = [] {
-        const std::string dir = fuzz::scratch_dir().string();
-        std::strncpy(options.program_dir.data(), dir.c_str(), options.program_dir.size() - 1);
-        return true;
-    }();
-    (void)placed;
+    static const StateOptions state;
+    const kolva::Options& options = state.options;
 
     fuzz::write_file("kolvastat", data, size);
     kolva::Settings first;
