@@ -13,6 +13,7 @@
 
 #include "machine/front_end.h"
 #include "machine/machine.h"
+#include "machine/script.h"
 
 namespace machine {
 namespace {
@@ -117,7 +118,8 @@ Boot boot(const char* program, bool changes_machine) {
 int shutdown(std::unique_ptr<Machine> machine, int status) {
     if (!machine) return status;
     machine->end_program();
-    if (machine->snapshot_failed_ && status == 0) status = 1;
+    const bool snap_failed = machine->script_ && machine->script_->snap_failed();
+    if ((machine->snapshot_failed_ || snap_failed) && status == 0) status = 1;
     if (machine->writes_back_) {
         std::string error;
         if (!machine->save_image(machine->image_path_, error)) {

@@ -174,6 +174,8 @@ bool Machine::load_image(const std::string& path, std::string& error) {
     if (stored_crc != crc_of(bytes.data(), bytes.size() - 4))
         return fail(error, path, "is damaged (checksum mismatch)");
     if (!registers_valid(*loaded)) return fail(error, path, "is damaged (bad register values)");
+    if (DosMemory(loaded->memory).chain().empty())
+        return fail(error, path, "is damaged (broken memory chain)");
 
     State& s = *state_;
     std::vector<uint8_t> previous_memory = std::move(s.memory);

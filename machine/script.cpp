@@ -93,7 +93,7 @@ std::unique_ptr<Script> Script::load(const std::string& path, std::string& error
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::vector<std::string> words = words_of(line);
         if (words.empty() || words[0][0] == '#') continue;
-        const std::string& verb = words[0];
+        const std::string verb = words[0];
         // `type` takes the rest of the line as it stands, '#' included.
         if (verb == "type") {
             std::size_t at = line.find("type") + 4;
@@ -101,10 +101,10 @@ std::unique_ptr<Script> Script::load(const std::string& path, std::string& error
             for (unsigned char c : text) out.push_back({Kind::key, 0, 0, 0, c, 0, {}});
             if (!text.empty()) continue;
         } else {
-            // A word that starts with '#' begins a trailing comment, except a key's argument.
-            auto comment = std::find_if(words.begin() + (verb == "key" ? 2 : 1), words.end(),
-                                        [](const std::string& w) { return w[0] == '#'; });
-            words.erase(comment, words.end());
+            // '#' begins a comment wherever it stands, except as the key a `key` line names.
+            std::size_t from = 0;
+            if (verb == "key" && words.size() > 1 && words[1][0] == '#') from = line.find('#') + 1;
+            words = words_of(line.substr(0, line.find('#', from)));
             Command c{};
             bool ok = false;
             if (verb == "move" && words.size() == 3) {
@@ -156,8 +156,10 @@ void Script::advance(Machine& machine) {
         switch (c.kind) {
             case Kind::snap: {
                 std::string error;
-                if (!machine.write_snapshot(c.file, error))
+                if (!machine.write_snapshot(c.file, error)) {
                     std::fprintf(stderr, "%s\n", error.c_str());
+                    snap_failed_ = true;
+                }
                 ++next_;
                 continue;
             }

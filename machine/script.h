@@ -31,6 +31,8 @@ class Script {
     void advance(Machine& machine);
     // Called after the program read a key: the script moves on once the buffer is empty.
     void key_read(Machine& machine);
+    // A `snap` that could not be written: the run goes on, but does not end as a success.
+    bool snap_failed() const { return snap_failed_; }
 
   private:
     enum class Kind { move, press, release, key, wait, snap };
@@ -50,6 +52,7 @@ class Script {
     bool wait_started_ = false;
     uint32_t wait_left_ = 0;
     uint32_t idle_polls_ = 0;
+    bool snap_failed_ = false;
 };
 
 }  // namespace machine

@@ -167,6 +167,7 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     };
     const std::size_t grcg_at = 20 + 4 * plane_bytes;  // after the header and the planes
     const std::size_t palette_at = grcg_at + 6;
+    const std::size_t memory_at = palette_at + 49 + 141 + 2;  // after palette, CRT and PIC
     const Case cases[] = {
         {"empty", {}, "is not a machine image"},
         {"foreign",
@@ -184,6 +185,10 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
         {"size flipped", flipped(16), "is damaged"},
         {"tile turn past the last tile", resealed(grcg_at + 5, 4), "bad register values"},
         {"palette level past 15", resealed(palette_at + 1 + 3 * 7 + 1, 16), "bad register values"},
+        {"first control block not M or Z", resealed(memory_at + 0x1000, 'X'),
+         "broken memory chain"},
+        {"chain running past the memory", resealed(memory_at + 0x1004, 0xff),
+         "broken memory chain"},
     };
     for (const Case& c : cases) {
         fs::path path = dir / "bad.img";

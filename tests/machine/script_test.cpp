@@ -52,6 +52,7 @@ TEST_F(ScriptTest, BadLineIsRefusedWithItsNumber) {
         "jump 1 2",     "move 1",       "move a 2", "move 1 2 3",  "press middle", "release",
         "click left 1", "click up 1 2", "key",      "key toolong", "key 256",      "key ctrl-1",
         "wait",         "wait -1",      "wait 1.5", "snap",        "type",         "MOVE 1 2",
+        "move 1#2",     "press #left",  "key #x",
     };
     for (const char* line : bad_lines) {
         Config config = scripted(std::string("# comment\n\nmove 1 1\n") + line + "\nwait 1\n");
@@ -139,6 +140,19 @@ TEST_F(ScriptTest, KeyNames) {
     for (const Case& c : cases) text += std::string("key ") + c.word + "\n";
     Machine m(scripted(text));
     for (const Case& c : cases) EXPECT_EQ(m.getch(), c.code) << c.word;
+}
+
+TEST_F(ScriptTest, HashStartsACommentAnywhereExceptAsTheKeyNamed) {
+    Machine m(
+        scripted("move 10 20#note\nwait 1#\npress left# x\n   # indented\n"
+                 "release left  # after blanks\nkey a#b\nkey #\nkey # # the hash key\n"));
+    EXPECT_EQ(poll(m), (Poll{10, 20, 0}));
+    uint64_t start = m.retrace_count();
+    EXPECT_EQ(poll(m), (Poll{10, 20, 0}));
+    EXPECT_EQ(m.retrace_count(), start + 1);  // the wait took one poll
+    EXPECT_EQ(poll(m), (Poll{10, 20, 1}));
+    EXPECT_EQ(poll(m), (Poll{10, 20, 0}));
+    for (int key : {'a', '#', '#'}) EXPECT_EQ(m.getch(), key);
 }
 
 TEST_F(ScriptTest, TypeTakesTheRestOfTheLine) {
