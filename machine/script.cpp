@@ -147,6 +147,10 @@ std::unique_ptr<Script> Script::load(const std::string& path, std::string& error
                 line + "\"";
         return nullptr;
     }
+    if (in.bad()) {  // a folder, or a read error part of the way
+        error = "input script " + path + " cannot be read";
+        return nullptr;
+    }
     return script;
 }
 

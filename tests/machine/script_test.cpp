@@ -78,6 +78,18 @@ TEST_F(ScriptTest, MissingScriptIsNamed) {
     }
 }
 
+TEST_F(ScriptTest, FolderAsScriptIsRefusedNotTakenAsEmpty) {
+    Config config;
+    config.input_script = dir.string();
+    try {
+        Machine m(config);
+        ADD_FAILURE();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.string() + " cannot be read"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST_F(ScriptTest, PressAndReleaseAreEachSeenByExactlyOnePoll) {
     Machine m(
         scripted("move 10 20\npress left\nrelease left\npress right  # trailing\n"
