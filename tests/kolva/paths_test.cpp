@@ -41,11 +41,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ParentCase{"A:\\D/E\\F", "A:\\D"}, ParentCase{"A:.", "A:.."}));
 
 TEST(ParentPath, RefusesAParentThatDoesNotFit) {
-    std::string path(78, 'x');  // 78 characters: with "/.." it needs 81 bytes
+    // With "/.." appended, 76 characters give the longest parent that fits: 79 and the zero.
+    std::string fits(76, 'x');
     char out[kolva::path_size];
-    std::memset(out, '#', sizeof out);
-    EXPECT_FALSE(kolva::parent_path(out, sizeof out, path.c_str()));
-    EXPECT_STREQ(out, "");
+    ASSERT_TRUE(kolva::parent_path(out, sizeof out, fits.c_str()));
+    EXPECT_EQ(std::string(out), fits + "/..");
+    for (std::size_t length : {77, 78}) {
+        std::string path(length, 'x');
+        std::memset(out, '#', sizeof out);
+        EXPECT_FALSE(kolva::parent_path(out, sizeof out, path.c_str())) << length;
+        EXPECT_STREQ(out, "");
+    }
 }
 
 TEST(NameHelpers, SuffixIgnoresTheCaseOfTheName) {
@@ -136,7 +142,8 @@ TEST_F(PathsTest, EntryPathRefusesAJoinedNameThatDoesNotFit) {
     std::string dir(70, 'd');
     std::strcpy(listing_.current_dir, dir.c_str());
     char out[kolva::path_size];
-    ASSERT_TRUE(kolva::entry_path(listing_, out, sizeof out, "ABCDEFGH"));  // 79 characters
+    ASSERT_TRUE(kolva::entry_path(listing_, out, sizeof out, "ABCDEFGH"));    // 79 characters
+    EXPECT_FALSE(kolva::entry_path(listing_, out, sizeof out, "ABCDEFGHI"));  // 80
     EXPECT_FALSE(kolva::entry_path(listing_, out, sizeof out, "ABCDEFGH.K"));
     EXPECT_STREQ(out, "");
 }

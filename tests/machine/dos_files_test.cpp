@@ -193,15 +193,17 @@ TEST_F(DosFilesTest, TwoSearchesRunSideBySide) {
 TEST_F(DosFilesTest, LongHostNamesAreListedAndOpenedUnderShortAliases) {
     write("Dir/a_very_long_palette_name.kcf", "palette");
     write("Dir/a_very_long_other.kcf", "other!");
-    write("Dir/thirteen_c.k", "fits");  // 13 characters: fits the field as it is
+    write("Dir/thirteen_ch.k", "fits");    // 13 characters: fits the field as it is
+    write("Dir/fourteen_chr.k", "alias");  // 14 characters: one too many
     write("Dir/a long name without extension", "plain");
     auto names = list("DIR\\*.*");
     // Aliases are numbered in the order of the host names.
     EXPECT_EQ(names.at("A_VERY~1.KCF"), (FindRecordView{0, 6}));
     EXPECT_EQ(names.at("A_VERY~2.KCF"), (FindRecordView{0, 7}));
     EXPECT_EQ(names.at("ALONGN~1"), (FindRecordView{0, 5}));
-    EXPECT_TRUE(names.count("thirteen_c.k"));
-    EXPECT_EQ(names.size(), 6u);
+    EXPECT_TRUE(names.count("thirteen_ch.k"));
+    EXPECT_EQ(names.at("FOURTE~1.K"), (FindRecordView{0, 5}));
+    EXPECT_EQ(names.size(), 7u);
     EXPECT_EQ(list("DIR\\*.*"), names);  // the same aliases every time
 
     EXPECT_EQ(read("DIR\\A_VERY~2.KCF"), "palette");
