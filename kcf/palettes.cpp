@@ -64,8 +64,9 @@ int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBu
     int i = 0;
     for (; i < format.palettes; ++i) {
         if (!read_record(file, work, format.record_size())) break;
-        int row = i - first;
-        if (row >= 0 && row < count && row < int(destination.size())) {
+        // The chosen palettes fill rows from the destination on, also when first is negative.
+        int row = i - std::max<int>(first, 0);
+        if (i >= first && i - first < count && row < int(destination.size())) {
             decode_set(work, format, destination[row]);
         }
     }
