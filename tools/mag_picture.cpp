@@ -185,6 +185,8 @@ bool decode_mag_picture(std::span<const uint8_t> bytes, Picture& picture, std::s
     const int x0 = h.x_start & ~7;
     const int width = (h.x_end | 7) - x0 + 1;
     const int lines = h.y_end - h.y_start + 1;
+    // A 200-line picture counts its place in 200-line lines too: both are doubled, so that it
+    // lands where a viewer in 400-line mode shows it.
     const int y0 = h.y_start * line_height;
     if (x0 + width > machine::screen_width || y0 + lines * line_height > machine::screen_height) {
         error = "does not fit on the 640 x 400 screen";
