@@ -38,6 +38,8 @@ check "hue98 with brightness from a colour file" "$bin/pc98" hue98 -b 60 "$sampl
 check "info" "$bin/pc98" info
 has "brightness 60%"
 check "hue98 at full brightness" "$bin/pc98" hue98
+check "info" "$bin/pc98" info
+has "brightness 100%"
 check "load the sample" "$bin/pc98" load "$samples/doll.png"
 check "an input script meant for the editor is not the tool's" \
     env PC98_INPUT="$work/no-such.input" "$bin/pc98" load "$samples/doll.png"
