@@ -47,8 +47,8 @@ void start_move(App& app) {
     if (s.gpalno > s.gpalno2) std::swap(s.gpalno, s.gpalno2);
     const ScreenPos pos = app.settings.main_pos;
     const pc98::PointerState& p = app.display.pointer;
-    s.drag_dx = int16_t(s.gpalno * cell_pitch_x + pos.x + grid_x - p.pointer_x);
-    s.drag_dy = int16_t(s.gsetno * cell_pitch_y + pos.y + grid_y - p.pointer_y);
+    s.drag_offset.dx = int16_t(s.gpalno * cell_pitch_x + pos.x + grid_x - p.pointer_x);
+    s.drag_offset.dy = int16_t(s.gsetno * cell_pitch_y + pos.y + grid_y - p.pointer_y);
     s.drag_box.width = int16_t((s.gpalno2 - s.gpalno + 1) * cell_pitch_x);
     s.drag_box.height = int16_t((s.gsetno2 - s.gsetno + 1) * cell_pitch_y - 2);
     s.dragging = true;
@@ -242,8 +242,8 @@ void follow_pointer(App& app) {
     const ScreenPos pos = app.settings.main_pos;
     const pc98::PointerState& p = app.display.pointer;
     Box& box = s.drag_box;
-    box.x = int16_t(p.pointer_x + s.drag_dx);
-    box.y = int16_t(p.pointer_y + s.drag_dy);
+    box.x = int16_t(p.pointer_x + s.drag_offset.dx);
+    box.y = int16_t(p.pointer_y + s.drag_offset.dy);
     clamp_range(&box.x, box.width, int16_t(pos.x + grid_x), grid_width);
     clamp_range(&box.y, box.height, int16_t(pos.y + grid_y),
                 int16_t(app.palette.row_count * cell_pitch_y));

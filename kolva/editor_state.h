@@ -31,6 +31,12 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// A distance in screen pixels.
+struct Offset {
+    int16_t dx = 0;
+    int16_t dy = 0;
+};
+
 // A rectangle in screen pixels.
 struct Box {
     int16_t x = 0;
@@ -58,9 +64,8 @@ struct Selection {
     int16_t gpalno2 = 0;
     bool selecting = false;
     bool dragging = false;
-    int16_t drag_dx = 0;  // from the pointer to the moving block's top-left corner
-    int16_t drag_dy = 0;
-    Box drag_box{};  // the moving block's outline
+    Offset drag_offset{};  // from the pointer to the moving block's top-left corner
+    Box drag_box{};        // the moving block's outline
 };
 
 }  // namespace kolva

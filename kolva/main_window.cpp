@@ -94,6 +94,7 @@ void refresh_main_window(App& app) {
         draw_header(app);
         v.buttons_redraw = true;
         v.frame_redraw = false;
+        v.level_bars_row = -1;  // a new face: the next drawing of the numbers repaints them all
     }
     if (v.buttons_redraw) {
         for_each_button(v.main_buttons, invalidate_button);

@@ -44,8 +44,8 @@ struct MainView {
     bool frame_redraw = false;
     bool buttons_redraw = false;
     LevelTexts level_texts{};
-    // The level numbers as last drawn and their row (-1 after a full redraw): a refresh for the
-    // same row redraws only the columns whose numbers changed.
+    // The level numbers as last drawn and their row (-1 after a full redraw or a new face
+    // colour): a refresh for the same row redraws only the columns whose numbers changed.
     LevelTexts drawn_level_texts{};
     int16_t level_bars_row = -1;
     int16_t shown_row = -1;  // the row whose frame is drawn, -1 before the first

@@ -161,6 +161,21 @@ TEST_F(MainWindowTest, AColourModeTwoMatchFollowsTheDriversPalette) {
     EXPECT_EQ(app.view.text_gc->foreground, 1);
 }
 
+TEST_F(MainWindowTest, ANewFaceColourFromTheCurrentRowRepaintsEveryLevelColumn) {
+    start();
+    const ScreenPos p = app.settings.main_pos;
+    // The left pixel of each level column is never covered by its numbers.
+    auto column_face = [&](int column) { return pixel(p.x + 2 + 12 * column, p.y + 20); };
+    ASSERT_EQ(app.display.colors.window_color_index, 10);
+    ASSERT_EQ(column_face(0), 10);
+    // Entry 9 of the live palette becomes the nearest match of the window colour.
+    app.palette.write_cell(0, 9, ColorGRB{10, 10, 10});
+    app.palette.write_cell(0, 10, ColorGRB{12, 12, 12});
+    refresh();
+    ASSERT_EQ(app.display.colors.window_color_index, 9);
+    for (int column = 0; column < 16; ++column) EXPECT_EQ(column_face(column), 9) << column;
+}
+
 TEST_F(MainWindowTest, ColourModeOneMovesTheWindowPairTogether) {
     app.options.color_mode = 1;
     start();
