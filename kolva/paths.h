@@ -14,7 +14,8 @@ bool has_suffix(const char* name, const char* suffix);
 // Upper-case ASCII letters to lower case, in place; no other byte changes.
 void lower_name(char* text);
 
-// `current_dir`, a "/" unless it is empty or ends with "/", a backslash or ":", and the name.
+// `current_dir`, a "/" unless it ends with "/", a backslash or ":", and the name; an empty
+// `current_dir` gives "/" and the name.
 // A result that would not fit `out_size` is refused: false and `out` left empty.
 bool entry_path(const FileListing& listing, char* out, std::size_t out_size, const char* name);
 // A root, a bare drive, or a path whose status reports a directory.
