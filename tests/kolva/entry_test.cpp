@@ -58,6 +58,17 @@ TEST_F(Entry, ARunWritesTheStateFileAndGivesBackWhatItTook) {
     EXPECT_TRUE(app.file_list.is_null());
 }
 
+TEST_F(Entry, AFailedFinalSaveIsTheExitStatusAndTheStateIsWrittenAllTheSame) {
+    kolva::testing::install_driver_block(machine, {});
+    dir.write("kolvatemp.tmp", "left over");
+    int status = run({"-i", program_dir_option.c_str(), "no/such/dir/pal.kcf"});
+    EXPECT_EQ(status, -1);
+    EXPECT_NE(err.find(" kolva:``no/such/dir/pal.kcf'' open error!\a\n"), std::string::npos);
+    EXPECT_TRUE(exists("kolvastat"));
+    EXPECT_FALSE(exists("kolvatemp.tmp"));
+    EXPECT_TRUE(app.file_list.is_null());
+}
+
 TEST_F(Entry, TheOptionsReachTheDisplayAndTheWindowSystem) {
     kolva::testing::install_driver_block(machine, {});
     run({"-i", "-D", "-b3", "-f1", "-F2", "-w5", program_dir_option.c_str()});
