@@ -25,7 +25,9 @@ bool read_kcf_first_set(const std::string& path, kcf::Layout layout, FilePalette
         error = "cannot be opened";
         return false;
     }
+    // Entries past a set of fewer than 16 colours stay empty: the driver keeps its own there.
     std::array<kcf::PaletteSet, 1> set{};
+    set[0].fill({0x80, 0x80, 0x80});
     kcf::WorkBuffer work{};
     if (kcf::kcf_read_palettes(set, file.get(), work, layout, 0, 1) <= 0) {
         error = "is a KCF file without a palette set";

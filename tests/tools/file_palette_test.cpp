@@ -127,4 +127,21 @@ TEST(FilePaletteEmpty, EntriesMarkedEmptyAreNotPresent) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(palette.present[i], i != 5) << i;
 }
 
+TEST(FilePaletteEmpty, EntriesPastASetOfFewerColoursAreNotPresent) {
+    Bytes b = kissgs(0x10, 24);
+    b[8] = 6;  // six colours a palette: the first record ends after entry 5
+    const auto path = std::filesystem::temp_directory_path() / "file_palette_six_colours.kcf";
+    write_bytes(path.string(), b);
+    tools::FilePalette palette;
+    std::string error;
+    ASSERT_TRUE(tools::read_file_palette(path.string(), palette, error)) << error;
+    std::filesystem::remove(path);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(palette.present[i], i < 6) << i;
+        if (i < 6) {
+            EXPECT_EQ(palette.levels[i], wanted()[i]) << i;
+        }
+    }
+}
+
 }  // namespace
