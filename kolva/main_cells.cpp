@@ -71,6 +71,8 @@ void draw_row_frame(App& app, int16_t row, bool on) {
                           frame_width, cell_pitch_y, color, color);
 }
 
+// The frame taken off is the one last drawn rather than that of the previous cell's row: the two
+// differ when the current row changed under another window, and the old frame would stay.
 void move_row_frame(App& app) {
     MainView& v = app.view;
     const Cell current = app.editor.current_cell;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor_test.h"
+#include "kolva/command_decoding.h"
 #include "machine/state.h"
 
 namespace kolva {
@@ -41,6 +42,42 @@ TEST_F(MainLoopTest, OffTheGridTheFirstSelectedCellIsCurrent) {
     pointer(100, 390);
     poll();
     EXPECT_EQ(app.editor.current_cell, (Cell{3, 2}));
+}
+
+TEST_F(MainLoopTest, AButtonIsHitOnItsIconAndThePixelAroundIt) {
+    start();
+    struct Case {
+        int dx, dy;  // from the client area's corner
+        int16_t id;
+    };
+    const Case cases[] = {
+        {0, 1, no_button},        {1, 1, button_red},        {16, 16, button_red},
+        {17, 1, button_green},    {16, 17, no_button},       {1, 0, no_button},
+        {49, 1, button_exchange}, {66, 16, button_exchange}, {67, 1, button_rotate},
+        {153, 1, no_button},      {175, 1, button_about},    {176, 1, no_button},
+        {178, 1, button_quit},    {193, 16, button_quit},    {194, 1, no_button}};
+    for (const Case& c : cases) {
+        app.display.pointer.pointer_x = int16_t(352 + c.dx);
+        app.display.pointer.pointer_y = int16_t(40 + c.dy);
+        EXPECT_EQ(button_at_pointer(app, app.view.main_buttons), c.id) << c.dx << ", " << c.dy;
+    }
+}
+
+TEST_F(MainLoopTest, EachLevelLineIsElevenPixelsHigh) {
+    start();
+    struct Case {
+        int dy;       // from the client area's top
+        int channel;  // 0 red, 1 green, 2 blue, -1 none
+    };
+    const Case cases[] = {{19, -1}, {20, 0}, {30, 0}, {31, 1}, {41, 1}, {42, 2}, {52, 2}, {53, -1}};
+    for (const Case& c : cases) {
+        const ColorGRB before = entry(0, 5);
+        click(420, 40 + c.dy);
+        const ColorGRB after = entry(0, 5);
+        EXPECT_EQ(after.red, before.red + (c.channel == 0)) << c.dy;
+        EXPECT_EQ(after.green, before.green + (c.channel == 1)) << c.dy;
+        EXPECT_EQ(after.blue, before.blue + (c.channel == 2)) << c.dy;
+    }
 }
 
 TEST_F(MainLoopTest, AWindowPositionFromTheStateFileIsKeptOnTheScreen) {
