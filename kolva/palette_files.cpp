@@ -168,6 +168,10 @@ int save_palette_file(App& app, int16_t row, const char* name) {
     }
     std::string temp;
     std::FILE* file = create_beside(target, existed ? &old : nullptr, temp);
+    // Where no new file can be made beside it (a name too long for the new one, a folder that
+    // takes no new entry), the file itself is written over.
+    const bool in_place = file == nullptr;
+    if (in_place) file = std::fopen(target.c_str(), "wb");
     if (!file) return app.put_error("``%s'' open error!", name);
 
     auto sets = sets_to_save(app.palette.bank, row);
@@ -176,9 +180,9 @@ int save_palette_file(App& app, int16_t row, const char* name) {
     int result = kcf::kcf_write_palettes(sets, file, layout);
     if (result == 0 && ::fsync(fileno(file)) != 0) result = 1;
     if (std::fclose(file) != 0) result = 1;
-    if (result == 0 && std::rename(temp.c_str(), target.c_str()) != 0) result = 1;
+    if (result == 0 && !in_place && std::rename(temp.c_str(), target.c_str()) != 0) result = 1;
     if (result != 0) {
-        ::unlink(temp.c_str());
+        if (!in_place) ::unlink(temp.c_str());
         app.put_error("``%s'' write error!", name);
         return 1;
     }

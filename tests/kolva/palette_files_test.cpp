@@ -317,6 +317,23 @@ TEST_F(PaletteFilesTest, NewColourFileIsCreatedWithTheUsualBits) {
     EXPECT_EQ(st.st_size, 512);
 }
 
+// A name so long that the new file beside it would need a name past the host's limit: the
+// file is then written in place.
+TEST_F(PaletteFilesTest, SaveWritesInPlaceWhenNoFileFitsBesideIt) {
+    const std::string name = std::string(247, 'p') + ".kcf";  // 251 of at most 255 bytes
+    app.palette_files.kcf_kissgs = true;
+    ASSERT_EQ(save_palette_file(app, 1, "kolvatemp.kcf"), 0);
+    for (bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "replacing a file" : "a new file");
+        std::filesystem::remove(dir.path(name));
+        if (existed) dir.write(name, old_records(10));
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(save_palette_file(app, 1, name.c_str()), 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(saved(dir, name.c_str()), saved(dir));
+    }
+}
+
 // A file-size limit makes the write fall short after the first bytes.
 TEST_F(PaletteFilesTest, SaveThatFailsPartWayLeavesThePreviousFileWhole) {
     dir.write("kolvatemp.kcf", old_records(10));
