@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "machine/machine.h"
@@ -159,6 +160,56 @@ TEST_F(BootTest, DefaultImageLivesInTheStateFolder) {
         ::unsetenv("XDG_STATE_HOME");
     else
         ::setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+}
+
+TEST_F(BootTest, DefaultImageFallsBackToHomeWithoutAStateFolder) {
+    struct Case {
+        const char* name;
+        const char* xdg_state_home;  // null: unset
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"state folder", "xdg", dir / "xdg" / "pc98" / "machine.img"},
+        {"no state folder", nullptr, dir / "home" / ".local" / "state" / "pc98" / "machine.img"},
+        {"empty state folder", "", dir / "home" / ".local" / "state" / "pc98" / "machine.img"},
+    };
+    auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> saved_state = saved("XDG_STATE_HOME"),
+                                     saved_home = saved("HOME");
+    ::unsetenv("PC98_MACHINE");
+    ::setenv("HOME", (dir / "home").c_str(), 1);
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "xdg");
+        fs::remove_all(dir / "home");
+        if (c.xdg_state_home)
+            ::setenv("XDG_STATE_HOME", c.xdg_state_home[0] ? (dir / c.xdg_state_home).c_str() : "",
+                     1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+        Boot result = boot("pc98", true);
+        ASSERT_EQ(result.status, 0) << c.name;
+        shutdown(std::move(result.machine), 0);
+        EXPECT_TRUE(fs::exists(c.expected)) << c.name;
+    }
+    for (auto [name, value] : {std::pair{"XDG_STATE_HOME", saved_state}, {"HOME", saved_home}}) {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+}
+
+TEST_F(BootTest, WithoutADisplayThereIsNoWindowAndNoPointingDevice) {
+    Boot result = boot("kolva", true);  // PC98_DISPLAY, DISPLAY and WAYLAND_DISPLAY unset
+    ASSERT_EQ(result.status, 0);
+    Regs reset{0};
+    result.machine->int33(reset);
+    EXPECT_EQ(reset.ax, 0);
+    EXPECT_EQ(reset.bx, 0);
+    shutdown(std::move(result.machine), 0);
 }
 
 TEST_F(BootTest, SnapshotIsWrittenAtShutdown) {
