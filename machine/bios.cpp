@@ -117,6 +117,8 @@ int Machine::getch() {
     State& s = *state_;
     while (s.keyboard.empty()) {
         if (script_) {
+            // A program waiting for a key polls no mouse, so the wait itself takes the script's
+            // pointer commands and waits up to the key: the run never stalls behind them.
             script_poll();
             continue;
         }
