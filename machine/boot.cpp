@@ -24,8 +24,9 @@ std::string environment(const char* name) {
 }
 
 std::string default_image_path() {
+    // A relative state folder is no state folder: the image would follow the working directory.
     std::string state = environment("XDG_STATE_HOME");
-    if (!state.empty()) return state + "/pc98/machine.img";
+    if (!state.empty() && state[0] == '/') return state + "/pc98/machine.img";
     std::string home = environment("HOME");
     if (home.empty()) return "";
     return home + "/.local/state/pc98/machine.img";

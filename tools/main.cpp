@@ -42,7 +42,7 @@ int fail_file(const std::string& path, const std::string& why) {
 // The machine image the way boot() finds it, for `info`.
 std::string image_path() {
     if (const char* path = std::getenv("PC98_MACHINE"); path && *path) return path;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
         return std::string(state) + "/pc98/machine.img";
     const char* home = std::getenv("HOME");
     return std::string(home ? home : "") + "/.local/state/pc98/machine.img";

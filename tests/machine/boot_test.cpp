@@ -163,15 +163,17 @@ TEST_F(BootTest, DefaultImageLivesInTheStateFolder) {
 }
 
 TEST_F(BootTest, DefaultImageFallsBackToHomeWithoutAStateFolder) {
+    const fs::path in_home = dir / "home" / ".local" / "state" / "pc98" / "machine.img";
     struct Case {
         const char* name;
-        const char* xdg_state_home;  // null: unset
+        std::optional<std::string> xdg_state_home;  // unset when empty
         fs::path expected;
     };
     const Case cases[] = {
-        {"state folder", "xdg", dir / "xdg" / "pc98" / "machine.img"},
-        {"no state folder", nullptr, dir / "home" / ".local" / "state" / "pc98" / "machine.img"},
-        {"empty state folder", "", dir / "home" / ".local" / "state" / "pc98" / "machine.img"},
+        {"state folder", (dir / "xdg").string(), dir / "xdg" / "pc98" / "machine.img"},
+        {"no state folder", std::nullopt, in_home},
+        {"empty state folder", "", in_home},
+        {"relative state folder", "xdg", in_home},
     };
     auto saved = [](const char* name) {
         const char* value = std::getenv(name);
@@ -185,12 +187,11 @@ TEST_F(BootTest, DefaultImageFallsBackToHomeWithoutAStateFolder) {
         fs::remove_all(dir / "xdg");
         fs::remove_all(dir / "home");
         if (c.xdg_state_home)
-            ::setenv("XDG_STATE_HOME", c.xdg_state_home[0] ? (dir / c.xdg_state_home).c_str() : "",
-                     1);
+            ::setenv("XDG_STATE_HOME", c.xdg_state_home->c_str(), 1);
         else
             ::unsetenv("XDG_STATE_HOME");
         Boot result = boot("pc98", true);
-        ASSERT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(result.status, 0) << c.name;
         shutdown(std::move(result.machine), 0);
         EXPECT_TRUE(fs::exists(c.expected)) << c.name;
     }
