@@ -238,6 +238,111 @@ TEST_F(WindowTest, StatShowsSizesDirectoriesAndUnreadableEntries) {
     EXPECT_STREQ(kolva::file_row_text(*app_, 3).name, "pal.kcf");
 }
 
+// The selector's drawing against the same widgets drawn by hand at the places they belong.
+class SelectorLookTest : public WindowTest {
+  protected:
+    // The screen pixels of a rectangle of the selector window.
+    std::vector<int> area(const kolva::Rect& r) {
+        int16_t wx = 0, wy = 0;
+        zet::ZetGetGeometry(app_->zet, files().files_window, &wx, &wy, nullptr, nullptr);
+        std::vector<int> pixels;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) pixels.push_back(pixel(wx + x, wy + y));
+        return pixels;
+    }
+    template <typename Draw>
+    std::vector<int> drawn_by_hand(const kolva::Rect& r, Draw draw) {
+        app_->display.draw_begin();
+        draw(kolva::app_labels(*app_), files().files_window);
+        app_->display.draw_end();
+        return area(r);
+    }
+    void expose() {
+        kolva::files_event(*app_, zet::expose_event(files().files_window, 0, 0, 180, 240));
+    }
+    // A lower-case text just wider than `width`: it fits two pixels more, but not `width`. It
+    // ends with wide letters, so that the one cut off would show inside the field.
+    std::string just_wider_than(int16_t width) {
+        for (std::size_t wide = 1; wide < 40; ++wide)
+            for (std::size_t narrow = 0; narrow < 79 - wide; ++narrow) {
+                std::string text = std::string(narrow, 'l') + std::string(wide, 'w');
+                int16_t w = app_->display.text_width(pc98::text_font, text.c_str());
+                if (w > width && w <= width + 2) return text;
+            }
+        ADD_FAILURE() << "no text just wider than " << width;
+        return "";
+    }
+};
+
+TEST_F(SelectorLookTest, TheFieldsShowTheirTextsLoweredAndCutToTheField) {
+    start();
+    const std::string long_name = "Colours/" + std::string(60, 'W') + ".KCF";
+    open_and_read();
+    const std::string tight = just_wider_than(174);  // one pixel past the inner width
+    struct Field {
+        kolva::FilesWidget widget;
+        std::string text;   // of the selector
+        std::string shown;  // before cutting to the field's inner width
+    } fields[] = {
+        {kolva::directory_field, "A:\\DATA\\SOME\\RATHER\\LONG\\DIRECTORY\\NAME\\HERE",
+         "a:\\data\\some\\rather\\long\\directory\\name\\here"},
+        {kolva::directory_field, tight, tight},
+        {kolva::file_name_field, "PAL.KCF", "pal.kcf"},
+        {kolva::color_file_field, long_name, long_name},  // never lowered
+        {kolva::color_file_field, tight, tight},
+    };
+    std::string color_file;
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.text);
+        if (f.widget == kolva::directory_field)
+            std::strcpy(files().listing.current_dir, f.text.c_str());
+        if (f.widget == kolva::file_name_field) std::strcpy(files().file_name, f.text.c_str());
+        if (f.widget == kolva::color_file_field) {
+            color_file = f.text;
+            app_->options.color_file = color_file.c_str();
+        }
+        expose();
+        const kolva::Rect r = files().files_layout[f.widget];
+        std::vector<int> drawn = area(r);
+        char text[kolva::path_size];
+        std::strcpy(text, f.shown.c_str());
+        EXPECT_EQ(kolva::fit_text(app_->display, text, int16_t(r.width - 2)),
+                  f.widget == kolva::file_name_field ? 0 : 1);
+        EXPECT_EQ(drawn, drawn_by_hand(r, [&](const kolva::LabelContext& c, zet::ZetWindow w) {
+                      kolva::text_button(c, w, r, text, false);
+                  }));
+    }
+}
+
+TEST_F(SelectorLookTest, ARowShowsItsNameAtTheLeftAndItsSizeEndingAtColumn113) {
+    write("PAL.KCF", 512);
+    start();
+    app_->settings.files_stat = 1;
+    open_and_read();
+    ASSERT_EQ(names(), (std::vector<std::string>{".", "..", "PAL.KCF"}));
+    struct Row {
+        int row;
+        const char* name;
+        const char* info;
+        bool selected;
+    } rows[] = {{2, "pal.kcf", "512", false}, {3, "", "", false}, {0, "./", nullptr, true}};
+    expose();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.row);
+        const kolva::Rect r{2, int16_t(68 + 14 * row.row), 112, 14};
+        std::vector<int> drawn = area(r);
+        std::string info = row.info ? row.info : kolva::file_row_text(*app_, 0).info;
+        EXPECT_EQ(drawn, drawn_by_hand(r, [&](const kolva::LabelContext& c, zet::ZetWindow w) {
+                      zet::ZetFillBox(app_->zet, w, row.selected ? c.face2_gc : c.face_gc, r.x, r.y,
+                                      r.width, r.height);
+                      kolva::shadow_text(c, w, 2, r.y, row.name, false);
+                      int16_t tw = app_->display.text_width(pc98::text_font, info.c_str());
+                      kolva::shadow_text(c, w, int16_t(113 - tw), r.y, info.c_str(), false);
+                  }));
+        expose();
+    }
+}
+
 TEST_F(WindowTest, CloseLeavesTheStateForTheNextOpening) {
     for (int i = 0; i < 14; ++i) write("P" + std::to_string(10 + i) + ".KCF", 1);
     start();
