@@ -94,9 +94,11 @@ Boot boot(const char* program, bool changes_machine) {
     std::unique_ptr<Machine> machine;
     std::string error;
     try {
+        // PC98_MEMORY_KB sizes a new machine only; an image brings its own memory.
+        const bool image_exists = std::filesystem::exists(image);
+        if (image_exists) config.memory_kb = Config{}.memory_kb;
         machine = std::make_unique<Machine>(config);
-        if (std::filesystem::exists(image) && !machine->load_image(image, error))
-            throw std::runtime_error(error);
+        if (image_exists && !machine->load_image(image, error)) throw std::runtime_error(error);
         std::unique_ptr<FrontEnd> front_end;
         if (!display.empty()) {
             front_end = make_front_end(display, config, error);

@@ -1,5 +1,8 @@
 #include "tools/commands.h"
 
+#include <memory>
+#include <stdexcept>
+
 #include "machine/hue98.h"
 #include "machine/state.h"
 #include "tools/screen.h"
@@ -57,11 +60,17 @@ bool load_picture(machine::Machine& machine, const Picture& picture, std::string
     return true;
 }
 
-void reset_machine(machine::Machine& machine, int memory_kb) {
+bool reset_machine(machine::Machine& machine, int memory_kb, std::string& error) {
     machine::Config config;
     config.memory_kb = memory_kb;
-    const machine::Machine fresh(config);
-    const machine::State& from = fresh.state();
+    std::unique_ptr<machine::Machine> fresh;
+    try {
+        fresh = std::make_unique<machine::Machine>(config);
+    } catch (const std::invalid_argument& e) {
+        error = std::string("no new machine: ") + e.what();
+        return false;
+    }
+    const machine::State& from = fresh->state();
     machine::State& to = machine.state();
     to.planes = from.planes;
     to.grcg = from.grcg;
@@ -71,6 +80,7 @@ void reset_machine(machine::Machine& machine, int memory_kb) {
     to.memory = from.memory;
     to.program_psp = from.program_psp;
     to.screen_changed = true;
+    return true;
 }
 
 void print_info(machine::Machine& machine, const std::string& image_path, std::FILE* out) {

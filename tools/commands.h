@@ -23,8 +23,9 @@ bool install_driver(machine::Machine& machine, uint8_t brightness,
 bool load_picture(machine::Machine& machine, const Picture& picture, std::string& error);
 
 // Makes the machine new: blank planes, the default palette, fresh DOS memory of `memory_kb`
-// without the driver. The running program keeps a block of its own in the new memory.
-void reset_machine(machine::Machine& machine, int memory_kb);
+// without the driver. The running program keeps a block of its own in the new memory. False
+// with a message, the machine unchanged, when the program does not fit in that memory.
+bool reset_machine(machine::Machine& machine, int memory_kb, std::string& error);
 
 // The image's path, the chain of memory blocks, the registers and the driver.
 void print_info(machine::Machine& machine, const std::string& image_path, std::FILE* out);

@@ -159,9 +159,12 @@ int run_reset() {
     boot_without_input();
     machine::Boot booted = machine::boot("pc98", true);
     if (booted.status) return booted.status;
-    // boot() has checked PC98_MEMORY_KB.
+    // boot() has checked the form of PC98_MEMORY_KB; a size too small for the program ends the
+    // run without writing the image back, so it stays as it was.
     const char* memory = std::getenv("PC98_MEMORY_KB");
-    tools::reset_machine(*booted.machine, memory && *memory ? std::atoi(memory) : 640);
+    std::string error;
+    if (!tools::reset_machine(*booted.machine, memory && *memory ? std::atoi(memory) : 640, error))
+        return fail(error);
     return machine::shutdown(std::move(booted.machine), 0);
 }
 

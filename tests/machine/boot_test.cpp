@@ -148,6 +148,18 @@ TEST_F(BootTest, NewImageTakesItsMemorySizeFromTheEnvironment) {
     shutdown(std::move(second.machine), 0);
 }
 
+TEST_F(BootTest, MemorySizeOfANewImageDoesNotStopAnExistingOne) {
+    Boot first = boot("pc98", true);
+    ASSERT_EQ(first.status, 0);
+    shutdown(std::move(first.machine), 0);
+    ::setenv("PC98_MEMORY_KB", "32", 1);  // too small for any program, but no new image is made
+    Boot second = boot("kolva", true);
+    ::unsetenv("PC98_MEMORY_KB");
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(second.machine->state().memory.size(), 640u * 1024);
+    shutdown(std::move(second.machine), 0);
+}
+
 TEST_F(BootTest, DefaultImageLivesInTheStateFolder) {
     ::unsetenv("PC98_MACHINE");
     std::string saved_state = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";

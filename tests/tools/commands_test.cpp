@@ -226,7 +226,7 @@ TEST(Reset, GivesANewMachineWithoutTheDriver) {
     std::string error;
     ASSERT_TRUE(tools::install_driver(m, 100, std::nullopt, error));
     ASSERT_TRUE(tools::load_picture(m, patterned(0, 0, 64, 64), error));
-    tools::reset_machine(m, 256);
+    ASSERT_TRUE(tools::reset_machine(m, 256, error)) << error;
     EXPECT_TRUE(machine::find_hue98(m).is_null());
     EXPECT_EQ(m.state().memory.size(), 256u * 1024);
     EXPECT_EQ(m.state().palette.entries, Machine().state().palette.entries);
@@ -238,6 +238,17 @@ TEST(Reset, GivesANewMachineWithoutTheDriver) {
     EXPECT_FALSE(machine::memory_chain(m).broken);
     m.end_program();
     for (const auto& block : machine::memory_chain(m).blocks) EXPECT_NE(block.owner, program);
+}
+
+TEST(Reset, RefusesAMemoryTooSmallForTheProgramAndChangesNothing) {
+    Machine m;
+    std::string error;
+    ASSERT_TRUE(tools::install_driver(m, 100, std::nullopt, error));
+    const std::vector<uint8_t> memory = m.state().memory;
+    EXPECT_FALSE(tools::reset_machine(m, 32, error));
+    EXPECT_NE(error.find("does not fit in 32 KB"), std::string::npos) << error;
+    EXPECT_EQ(m.state().memory, memory);
+    EXPECT_FALSE(machine::find_hue98(m).is_null());
 }
 
 TEST(Info, NamesTheImageTheBlocksAndTheDriver) {

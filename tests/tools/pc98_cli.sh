@@ -65,6 +65,10 @@ refused "a palette from a file that has none" "neither a KCF" "$bin/pc98" hue98 
 refused "the image in use" "in use by another program" \
     flock "$PC98_MACHINE.lock" "$bin/pc98" hue98 -b 10
 refused "show without a window" "needs a window" env PC98_DISPLAY=none "$bin/pc98" show
+refused "reset to a memory too small for a program" "does not fit in 32 KB" \
+    env PC98_MEMORY_KB=32 "$bin/pc98" reset
+check "an existing image boots whatever size a new one would have" \
+    env PC98_MEMORY_KB=32 "$bin/pc98" info
 "$bin/pc98" >/dev/null 2>&1
 [[ $? -eq 2 ]] || { echo "FAIL: no command is not a usage error"; failures=$((failures + 1)); }
 
