@@ -130,6 +130,40 @@ TEST(MagGeometry, TwoHundredLinePictureHasEveryLineDoubled) {
         for (int x = 0; x < 64; ++x) ASSERT_EQ(got.at(x, y), lines.at(x, y / 2)) << x << "," << y;
 }
 
+// A file written byte by byte, apart from the test encoder: two lines of 8 pixels at (8, 5).
+// Line 0: flag byte 0x01, unit 0 from the pixel data, unit 1 a copy of the unit to its left.
+// Line 1: flag B 0x45 turns the kept flag byte into 0x44: both units copy the line above.
+TEST(MagBytes, FlagsPixelOrderAndCopiesAsWritten) {
+    std::vector<uint8_t> b = {'M', 'A', 'K', 'I', '0', '2', ' ', ' ', 'P',
+                              'C', '9', '8', 'u', 's', 'e', 'r', 0x1a};
+    std::vector<uint8_t> header(32 + 48, 0);
+    const auto put = [&](std::size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) header[at + i] = uint8_t(v >> (8 * i));
+    };
+    put(4, 13, 2);  // x start 13: the column from 8
+    put(6, 5, 2);
+    put(8, 15, 2);
+    put(10, 6, 2);
+    put(12, 80, 4);  // flag A: one byte
+    put(16, 81, 4);  // flag B: two bytes
+    put(20, 2, 4);
+    put(24, 83, 4);  // pixel data: one unit
+    put(28, 2, 4);
+    header[32 + 3 * 1] = 0xa7;  // entry 1: green 10, red 11, blue 12
+    header[32 + 3 * 1 + 1] = 0xb0;
+    header[32 + 3 * 1 + 2] = 0xcf;
+    b.insert(b.end(), header.begin(), header.end());
+    for (uint8_t byte : {0xc0, 0x01, 0x45, 0x12, 0x34}) b.push_back(byte);
+
+    const Picture got = decode_ok(b);
+    EXPECT_EQ(got.x, 8);
+    EXPECT_EQ(got.y, 5);
+    ASSERT_EQ(got.width, 8);
+    ASSERT_EQ(got.height, 2);
+    EXPECT_EQ(got.pixels, (std::vector<uint8_t>{1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4}));
+    EXPECT_EQ(got.palette[1], (tools::Level3{10, 11, 12}));
+}
+
 TEST(MagPalette, LevelsAreTheHighNibbles) {
     Picture want = known_picture(0, 0, 8, 2);
     std::vector<uint8_t> bytes = encode_mag(want).bytes;
