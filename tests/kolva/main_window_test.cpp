@@ -176,6 +176,20 @@ TEST_F(MainWindowTest, ANewFaceColourFromTheCurrentRowRepaintsEveryLevelColumn) 
     for (int column = 0; column < 16; ++column) EXPECT_EQ(column_face(column), 9) << column;
 }
 
+TEST_F(MainWindowTest, ANewFontColourFromTheCurrentRowRedrawsTheWholeWindowInIt) {
+    start();
+    const ScreenPos p = app.settings.main_pos;
+    ASSERT_EQ(app.display.colors.font_color_index, 0);
+    app.palette.write_cell(0, 0, ColorGRB{3, 3, 3});  // entry 1 becomes the nearest to black
+    refresh();
+    ASSERT_EQ(app.display.colors.font_color_index, 1);
+    EXPECT_EQ(pixel(p.x, p.y + 100), 1);                           // the window's left edge
+    EXPECT_EQ(pixel(p.x + 1, p.y + 100), 1);                       // inside, beside the grid
+    EXPECT_EQ(pixel(p.x + 2 + 12 * 4 + 3, p.y + 57 + 42 + 3), 1);  // an empty cell of row 3
+    EXPECT_EQ(pixel(p.x, p.y + 1), 1);                             // the header's light edge
+    EXPECT_EQ(app.view.text_gc->foreground, 1);
+}
+
 TEST_F(MainWindowTest, ColourModeOneMovesTheWindowPairTogether) {
     app.options.color_mode = 1;
     start();
