@@ -212,6 +212,15 @@ TEST_F(ScriptTest, UsedUpScriptEndsTheProgram) {
     EXPECT_TRUE(fs::exists(snapshot));
 }
 
+TEST_F(ScriptTest, RunEndsAtTheHundredThousandthPollAfterTheScript) {
+    Machine m(scripted("move 1 1\n"));
+    poll(m);  // the script's last command
+    const uint64_t start = m.retrace_count();
+    for (int i = 1; i < 100000; ++i) poll(m);
+    EXPECT_EQ(m.retrace_count(), start + 99999);  // still running, one retrace a poll
+    EXPECT_EXIT(poll(m), ::testing::ExitedWithCode(3), "^input script ended\n$");
+}
+
 TEST_F(ScriptTest, UnreadKeyEndsTheProgramToo) {
     Config config = scripted("key a\nmove 1 1\n");
     EXPECT_EXIT(
