@@ -262,6 +262,17 @@ TEST_F(MoveTest, ATwoRowBlockMovedOneRowDownKeepsTheOldTopRow) {
     }
 }
 
+TEST_F(MoveTest, ADropAtTheBlocksOwnPlaceChangesNothing) {
+    for (bool exchange : {false, true}) {
+        buttons().state[button_exchange] = exchange;
+        select(6, 9, 4, 12);
+        const PaletteBank before = app.palette.bank;
+        move_block(5, 10, 5, -6);  // less than half a cell away
+        EXPECT_EQ(app.palette.bank, before) << "exchange " << exchange;
+        EXPECT_EQ(selected(), rect(4, 9, 6, 12)) << "exchange " << exchange;
+    }
+}
+
 TEST_F(MoveTest, ABlockGrabbedAtItsLowerRightStopsAtTheLeftEdge) {
     select(5, 8, 4, 6);  // anchor at the lower right
     move_block(5, 8, -400, 0);
