@@ -61,7 +61,8 @@ fs::path link_target(fs::path path) {
 // is to replace, or else those a newly created file gets. Null when it cannot be made.
 std::FILE* create_beside(const fs::path& target, const struct stat* replaced, std::string& temp) {
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // A short name of its own, so that it fits beside a colour file of any name length.
+    temp = (folder / ".kolva-save.XXXXXX").string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return nullptr;
     mode_t mode = 0;
@@ -168,10 +169,6 @@ int save_palette_file(App& app, int16_t row, const char* name) {
     }
     std::string temp;
     std::FILE* file = create_beside(target, existed ? &old : nullptr, temp);
-    // Where no new file can be made beside it (a name too long for the new one, a folder that
-    // takes no new entry), the file itself is written over.
-    const bool in_place = file == nullptr;
-    if (in_place) file = std::fopen(target.c_str(), "wb");
     if (!file) return app.put_error("``%s'' open error!", name);
 
     auto sets = sets_to_save(app.palette.bank, row);
@@ -180,9 +177,9 @@ int save_palette_file(App& app, int16_t row, const char* name) {
     int result = kcf::kcf_write_palettes(sets, file, layout);
     if (result == 0 && ::fsync(fileno(file)) != 0) result = 1;
     if (std::fclose(file) != 0) result = 1;
-    if (result == 0 && !in_place && std::rename(temp.c_str(), target.c_str()) != 0) result = 1;
+    if (result == 0 && std::rename(temp.c_str(), target.c_str()) != 0) result = 1;
     if (result != 0) {
-        if (!in_place) ::unlink(temp.c_str());
+        ::unlink(temp.c_str());
         app.put_error("``%s'' write error!", name);
         return 1;
     }

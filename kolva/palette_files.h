@@ -43,8 +43,7 @@ int load_palette_file(App& app, int16_t row, const char* name, int16_t first, in
 
 // Saves 16 sets from bank row `row` in the layout of kcf_kissgs. The file is replaced only when
 // every byte was written: 0, or -1 when it cannot be created (reported as an open error), 1
-// when a write fell short (reported as a write error; the previous file stays whole). Where no
-// new file can be made beside it, the file is written in place.
+// when a write fell short (reported as a write error; the previous file stays whole).
 int save_palette_file(App& app, int16_t row, const char* name);
 
 // Sets from file palette row - 1 on (row 0 takes palette 0) into bank rows from `row`;

@@ -317,9 +317,9 @@ TEST_F(PaletteFilesTest, NewColourFileIsCreatedWithTheUsualBits) {
     EXPECT_EQ(st.st_size, 512);
 }
 
-// A name so long that the new file beside it would need a name past the host's limit: the
-// file is then written in place.
-TEST_F(PaletteFilesTest, SaveWritesInPlaceWhenNoFileFitsBesideIt) {
+// A name near the host's limit of 255 bytes: the new file beside it still fits, so the save
+// goes through the rename like any other.
+TEST_F(PaletteFilesTest, SaveOfALongNameGoesThroughTheNewFileBesideIt) {
     const std::string name = std::string(247, 'p') + ".kcf";  // 251 of at most 255 bytes
     app.palette_files.kcf_kissgs = true;
     ASSERT_EQ(save_palette_file(app, 1, "kolvatemp.kcf"), 0);
