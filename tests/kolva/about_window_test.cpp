@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "kolva/labels.h"
 #include "window_fixture.h"
 
 namespace {
@@ -44,6 +45,50 @@ TEST_F(WindowTest, TheAboutWindowOpensAtItsPositionAndDrawsItself) {
                                    c.font_color2_index}));
     EXPECT_EQ(pixel(200 + 159, 100 + 91), c.window_color2_index);  // the first line's end
     EXPECT_EQ(pixel(200 + 1, 100 + 91), c.window_color_index);     // face between lines
+}
+
+TEST_F(WindowTest, TheTitleBarTheLinesAndTheMemoryLineLieWhereTheyBelong) {
+    start();
+    kolva::compose_about_title(app_->about, "kolva");
+    ASSERT_EQ(kolva::about_open(*app_), 0);
+    kolva::draw_about(*app_);
+    const pc98::UiColors& c = app_->display.colors;
+    const int h = app_->display.text_height(pc98::text_font, "Hg") + 1;
+    const int title_width = app_->display.text_width(pc98::text_font, app_->about.about_text);
+    ASSERT_LT(title_width, 150);
+    auto at = [&](int x, int y) { return pixel(200 + x, 100 + y); };
+    // The bar behind the title is h + 1 rows high.
+    EXPECT_EQ(at(1, h), c.window_color2_index);
+    EXPECT_EQ(at(1, h + 1), c.window_color_index);
+    // The last of the 40 lines runs from (156, 0) to (3, 91).
+    EXPECT_EQ(at(156, 0), c.window_color2_index);
+    EXPECT_EQ(at(3, 91), c.window_color2_index);
+    EXPECT_EQ(at(158, 0), c.window_color_index);
+
+    // The memory line's first row of ink lies h + 2 rows below where the same text drawn at
+    // the top of a window has it.
+    auto is_ink = [&](int color) {
+        return color == c.font_color_index || color == c.font_color2_index;
+    };
+    auto first_ink_row = [&](int sx, int sy, int from, int to) {
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (is_ink(pixel(sx + x, sy + y))) return y;
+        return -1;
+    };
+    int in_about = first_ink_row(200, 100, h + 1, 92);
+    zet::ZetWindow plain = zet::ZetOpenWindow(app_->zet, 0, 200, 250, 160, 92, 1);
+    ASSERT_GT(plain, 0);
+    char memory[256];
+    kolva::format_memory_line(*app_, memory, sizeof memory);
+    kolva::LabelContext labels = kolva::app_labels(*app_);
+    app_->display.draw_begin();
+    zet::ZetFillBox(app_->zet, plain, labels.face_gc, 0, 0, 160, 92);
+    kolva::shadow_text(labels, plain, 0, 0, memory, false);
+    app_->display.draw_end();
+    int at_top = first_ink_row(200, 250, 0, 92);
+    ASSERT_GE(at_top, 0);
+    EXPECT_EQ(in_about, at_top + h + 2);
 }
 
 TEST_F(WindowTest, TheMemoryLineShowsTheMemoryFreeAtEachDrawing) {

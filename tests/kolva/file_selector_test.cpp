@@ -122,6 +122,14 @@ TEST_F(WindowTest, DraggingTheThumbToTheBottomShowsTheLastEntries) {
     EXPECT_EQ(files().top_row, 0);
     motion(120, int16_t(83 + 2 + 64));
     EXPECT_EQ(files().top_row, 194);  // half-way: 64 of 128 pixels
+    // Around the ends of the 128 pixels of travel; the pointer is 2 below the thumb's top.
+    const struct {
+        int16_t travelled, top;
+    } steps[] = {{1, 3}, {0, 0}, {-1, 0}, {127, 384}, {128, 388}, {129, 388}};
+    for (const auto& step : steps) {
+        motion(120, int16_t(83 + 2 + step.travelled));
+        EXPECT_EQ(files().top_row, step.top) << step.travelled;
+    }
     EXPECT_EQ(app_->zet.window(files().files_window)->event_mask, kolva::files_drag_mask);
     release(120, 150);
     EXPECT_EQ(app_->zet.window(files().files_window)->event_mask, kolva::files_event_mask);
@@ -166,6 +174,10 @@ TEST_F(WindowTest, AnEmptyRowBelowTheListActsOnTheSelectedEntryAgain) {
     ASSERT_STREQ(files().file_name, "A.KCF");
     std::strcpy(files().file_name, "OTHER");
     click(20, 68 + 10 * 14 + 3);  // below the last entry
+    EXPECT_EQ(files().selected_row, 2);
+    EXPECT_STREQ(files().file_name, "A.KCF");
+    std::strcpy(files().file_name, "OTHER");
+    click(20, 68 + 5 * 14 + 3);  // the first empty row, just below entry 4
     EXPECT_EQ(files().selected_row, 2);
     EXPECT_STREQ(files().file_name, "A.KCF");
     click(20, 68 + 3 * 14 + 3);  // entry 3, the directory B

@@ -159,6 +159,9 @@ TEST_F(PathsTest, IsDirectory) {
         {"Q:/", true},  // the root of a drive
         {"/", true},
         {"\\", true},  // a root
+        {"ZZ\\", true},
+        {"ZZ/", true},  // three characters ending with a separator: taken without asking
+        {"ZZZ/", false},
         {"DATA", true},
         {"data\\sub", true},      // asked of the system
         {"DATA/PAL.KCF", false},  // a file
