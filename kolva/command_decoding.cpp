@@ -40,6 +40,9 @@ void decide_pointer_command(App& app, LoopState& loop, const zet::ZetEvent& ev) 
     loop.button = no_button;
     if (loop.command != 0 || app.selection.dragging) return;
     const pc98::PointerState& p = app.display.pointer;
+    // A press on a window that lies over the main window belongs to that window, also where a
+    // button or the level bars are underneath.
+    if (ev.type == zet::ButtonPress && ev.window != app.editor.main_window) return;
     if (ev.type == zet::ButtonPress) loop.button = button_at_pointer(app, app.view.main_buttons);
     if (in_main_rect(app, grid_x, grid_width, bars_y, bars_height)) {
         app.editor.bar_channel =

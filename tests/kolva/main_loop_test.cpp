@@ -80,6 +80,24 @@ TEST_F(MainLoopTest, EachLevelLineIsElevenPixelsHigh) {
     }
 }
 
+TEST_F(MainLoopTest, APressOnAWindowOverTheMainWindowLeavesItsButtonsAndBarsAlone) {
+    start();
+    click(420, 117);  // selects (1, 5)
+    const PaletteBank before = app.palette.bank;
+    // A window over the button strip and the level bars, as a dragged file selector can lie.
+    const zet::ZetWindow cover = zet::ZetOpenWindow(app.zet, 0, 352, 40, 196, 50, 1);
+    ASSERT_GT(cover, 0);
+    zet::ZetSetEventMask(app.zet, cover, zet::ButtonPressMask | zet::ButtonReleaseMask);
+    const std::pair<int, int> presses[] = {{361, 49}, {420, 76}, {538, 49}, {467, 49}};
+    for (const auto& [x, y] : presses) {
+        for (uint8_t button : {left, right}) click(x, y, button);
+    }
+    turns(12);
+    EXPECT_EQ(app.palette.bank, before);
+    EXPECT_FALSE(loop.quit);
+    EXPECT_EQ(app.view.buttons.state, ButtonStates{}.state);
+}
+
 TEST_F(MainLoopTest, AWindowPositionFromTheStateFileIsKeptOnTheScreen) {
     app.settings.main_pos = {600, 380};
     ASSERT_EQ(start_main_loop(app), 0);
