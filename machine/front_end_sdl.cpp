@@ -5,6 +5,8 @@
 #include <errno.h>  // program_invocation_short_name, the window's title
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace machine {
@@ -50,6 +52,11 @@ int key_code(const SDL_KeyboardEvent& key) {
     return 0;
 }
 
+bool shows_anything(const char* video_driver) {
+    return video_driver && std::strcmp(video_driver, "offscreen") != 0 &&
+           std::strcmp(video_driver, "dummy") != 0;
+}
+
 class SdlFrontEnd final : public FrontEnd {
   public:
     ~SdlFrontEnd() override {
@@ -64,6 +71,13 @@ class SdlFrontEnd final : public FrontEnd {
     bool start(const Config& config, std::string& error) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed(error);
         video_ = true;
+        // Without a display SDL falls back to a driver that shows nothing, and a window no one
+        // sees would wait for its Escape for ever. A driver named in SDL_VIDEODRIVER is meant.
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (!(asked && *asked) && !shows_anything(SDL_GetCurrentVideoDriver())) {
+            error = "no display to open a window on";
+            return false;
+        }
         const int scale = std::max(config.scale, 1);
         window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, screen_width * scale,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "machine/keyboard.h"
@@ -165,6 +166,23 @@ TEST_F(SdlFrontEnd, TheDriversArrowIsDrawnOnlyWhileShown) {
     SDL_Delay(20);
     front_end->pump(keys);
     EXPECT_EQ(window_pixel(2 * 301, 2 * 202), 0x888888u);
+}
+
+// Without a display SDL falls back to a driver that shows nothing; a window there would wait
+// for an Escape no one can give, so the front end is refused with a message instead.
+TEST(SdlFrontEndWithoutDisplay, IsRefused) {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    auto front_end = machine::make_sdl(machine::Config{}, error);
+    if (!front_end) {
+        EXPECT_FALSE(error.empty());
+        return;
+    }
+    // A host whose SDL finds a display of its own (a console) may open the window there.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    EXPECT_TRUE(driver != "offscreen" && driver != "dummy") << driver;
 }
 
 }  // namespace
