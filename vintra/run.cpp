@@ -1,5 +1,7 @@
 #include "vintra/run.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "vintra/convert.h"
@@ -21,6 +23,11 @@ int run_vintra(int argc, char** argv, const Streams& io, const OriginPixel& orig
 
     if (!line.input) return convert_palettes(*v, io.in, io.out, io.err);
     std::FILE* file = std::fopen(line.input, "rb");
+    struct stat file_status;
+    if (file && ::fstat(fileno(file), &file_status) == 0 && S_ISDIR(file_status.st_mode)) {
+        std::fclose(file);  // DOS opens no folder as a file
+        file = nullptr;
+    }
     if (!file) {
         std::fprintf(io.err, "``%s'' open error!\a\n", line.input);
         return 1;

@@ -264,4 +264,14 @@ TEST(Run, MissingInputIsAnOpenError) {
     EXPECT_EQ(o.err, "``" + path + "'' open error!\a\n");
 }
 
+// A folder opens as a stream on the host but not on DOS: it is an input that cannot be opened,
+// with the message, not a header that silently fails to read.
+TEST(Run, FolderIsAnOpenError) {
+    std::string path = testing::TempDir();
+    Outcome o = run({"-p1", path}, old_file());
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.out.empty());
+    EXPECT_EQ(o.err, "``" + path + "'' open error!\a\n");
+}
+
 }  // namespace
