@@ -102,6 +102,22 @@ PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n) {
     return not_palette_file;
 }
 
+namespace {
+
+// True for a file with bytes that are no KCF palettes: a picture or a text named by mistake.
+bool holds_no_palettes(const fs::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    kcf::WorkBuffer work;
+    std::size_t n = std::fread(work.data(), 1, work.size(), file);
+    std::fclose(file);
+    if (n == 0) return false;
+    PaletteFileKind kind = identify_palette_file(work.data(), n);
+    return kind == mag_file || kind == not_palette_file;
+}
+
+}  // namespace
+
 int read_mag_palette(PaletteSet& destination, std::FILE* file, kcf::WorkBuffer& work) {
     for (int c;;) {
         c = std::fgetc(file);
@@ -166,6 +182,11 @@ int save_palette_file(App& app, int16_t row, const char* name) {
     // What could not be opened for writing in place is not replaced either.
     if (existed && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
         return app.put_error("``%s'' open error!", name);
+    }
+    // Palettes never replace what is not palettes: naming a picture as the colour file must
+    // not cost the picture.
+    if (existed && holds_no_palettes(target)) {
+        return app.put_error("``%s'' is not a KCF file: not overwritten!", name);
     }
     std::string temp;
     std::FILE* file = create_beside(target, existed ? &old : nullptr, temp);

@@ -281,6 +281,27 @@ TEST_F(PaletteFilesTest, SaveThatCannotOpenReportsAnOpenError) {
     EXPECT_EQ(saved(dir, "locked.kcf"), old_records(16));
 }
 
+// A picture or a text named as the colour file is kept whole: the save is refused with a
+// message. An empty file holds nothing to lose and is replaced.
+TEST_F(PaletteFilesTest, SaveNeverReplacesAFileThatHoldsNoPalettes) {
+    const std::pair<const char*, Bytes> kept[] = {
+        {"doll.mag", mag(Bytes(48, '\x77'))},
+        {"doll.png", Bytes("\x89PNG\r\n\x1a\n", 8) + Bytes(600, '\0')},
+        {"notes.txt", "not a palette\n"},
+    };
+    for (const auto& [name, bytes] : kept) {
+        dir.write(name, bytes);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(save_palette_file(app, 1, name), -1) << name;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("``") + name + "'' is not a KCF file: not overwritten!\a\n");
+        EXPECT_EQ(saved(dir, name), bytes) << name;
+    }
+    dir.write("empty.kcf", "");
+    EXPECT_EQ(save_palette_file(app, 1, "empty.kcf"), 0);
+    EXPECT_EQ(saved(dir, "empty.kcf").size(), 512u);
+}
+
 TEST_F(PaletteFilesTest, SaveKeepsPermissionBitsAndSymbolicLinks) {
     dir.write("real/colours.kcf", old_records(16));
     ::chmod(dir.path("real/colours.kcf").c_str(), 0640);
