@@ -122,6 +122,18 @@ TEST_F(TextFieldTest, TheWidthOfTheFieldStopsTheText) {
     EXPECT_GE(display_->text_width(pc98::text_font, one_more.c_str()), 118);
 }
 
+TEST_F(TextFieldTest, ACharacterFitsOnlyWhenTheTextWithTheCursorIsNarrowerThanTheField) {
+    for (int more : {0, 1}) {
+        SCOPED_TRACE(more);
+        start("type AB\nkey enter\n");
+        std::string shown = std::string("AB") + kolva::cursor_mark;
+        int16_t width = int16_t(display_->text_width(pc98::text_font, shown.c_str()) + more);
+        char text[80] = "";
+        EXPECT_EQ(kolva::edit_line(*display_, 8, 51, width, text, sizeof text), 13);
+        EXPECT_STREQ(text, more ? "AB" : "A");
+    }
+}
+
 TEST_F(TextFieldTest, EscapeAndTheRightButtonLeaveTheTextAsItWas) {
     for (const char* ending : {"key esc\n", "press right\nrelease right\n"}) {
         SCOPED_TRACE(ending);
