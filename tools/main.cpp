@@ -138,7 +138,11 @@ int run_show() {
 int run_info() {
     machine::Boot booted = machine::boot("pc98", false);
     if (booted.status) return booted.status;
-    tools::print_info(*booted.machine, image_path(), stdout);
+    // A missing image boots as a new machine; saying so shows up a mistyped PC98_MACHINE.
+    std::string shown = image_path();
+    std::error_code ec;
+    if (!std::filesystem::exists(shown, ec)) shown += " (none yet: a new machine)";
+    tools::print_info(*booted.machine, shown, stdout);
     return machine::shutdown(std::move(booted.machine), 0);
 }
 

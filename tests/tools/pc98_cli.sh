@@ -29,6 +29,9 @@ refused() {  # refused DESCRIPTION MESSAGE_PART COMMAND...: non-zero, the messag
 }
 has() { grep -qF -- "$1" "$work/out" || { echo "FAIL: output lacks '$1'"; cat "$work/out"; failures=$((failures + 1)); }; }
 
+check "info before there is an image" "$bin/pc98" info
+has "machine image: $PC98_MACHINE (none yet: a new machine)"
+[[ ! -e $PC98_MACHINE ]] || { echo "FAIL: info made an image"; failures=$((failures + 1)); }
 check "reset" "$bin/pc98" reset
 check "info" "$bin/pc98" info
 has "machine image: $PC98_MACHINE"
