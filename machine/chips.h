@@ -1,39 +1,14 @@
-// The PC-9801 chips the programs touch, as plain register structs. Each lists its image fields
-// once in `fields`, which serves both writing and reading the machine image.
+// The PC-9801 chips the programs touch, as plain register structs (the GRCG in grcg.h). Each
+// lists its image fields once in `fields`, which serves both writing and reading the image.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "machine/grcg.h"
 #include "machine/machine.h"
 
 namespace machine {
-
-// port 0x7c, mode: bit 7 on, bit 6 read-modify-write (else tile write), bits 3-0 plane disabled
-// port 0x7e, tiles: one plane per write, in plane order; a mode write restarts the turn
-struct Grcg {
-    uint8_t mode = 0;
-    std::array<uint8_t, 4> tile{};
-    uint8_t tile_turn = 0;
-
-    bool on() const { return (mode & 0x80) != 0; }
-    bool read_modify_write() const { return (mode & 0x40) != 0; }
-    bool plane_enabled(int plane) const { return (mode & (1 << plane)) == 0; }
-    void write_mode(uint8_t value) {
-        mode = value;
-        tile_turn = 0;
-    }
-    void write_tile(uint8_t value) {
-        tile[tile_turn] = value;
-        tile_turn = uint8_t((tile_turn + 1) & 3);
-    }
-    template <class A>
-    void fields(A& a) {
-        a(mode);
-        a(tile);
-        a(tile_turn);
-    }
-};
 
 struct PaletteEntry {
     uint8_t green = 0, red = 0, blue = 0;  // levels 0..15
@@ -112,7 +87,5 @@ struct Pic {
         a(in_service);
     }
 };
-
-using Plane = std::array<uint8_t, plane_bytes>;
 
 }  // namespace machine

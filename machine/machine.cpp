@@ -13,7 +13,13 @@
 namespace machine {
 
 Machine::Machine(const Config& config)
-    : state_(std::make_unique<State>()), files_(std::make_unique<DosFiles>()), config_(config) {
+    : state_(std::make_unique<State>()),
+      planes_(&state_->planes),
+      grcg_(&state_->grcg),
+      cursor_show_counter_(&state_->mouse.show_counter),
+      screen_changed_(&state_->screen_changed),
+      files_(std::make_unique<DosFiles>()),
+      config_(config) {
     if (config.memory_kb < smallest_memory_kb || config.memory_kb > largest_memory_kb)
         throw std::invalid_argument("memory of " + std::to_string(config.memory_kb) +
                                     " KB is outside " + std::to_string(smallest_memory_kb) +
@@ -28,7 +34,7 @@ Machine::Machine(const Config& config)
 
     State& s = *state_;
     s.clock.is_virtual = script_ || config.virtual_clock;
-    virtual_clock_ = s.clock.is_virtual;
+    planes_skip_clock_ = s.clock.is_virtual && !script_;
     s.memory = DosMemory::fresh(config.memory_kb);
     s.near_heap.budget = config.near_heap_bytes;
     s.vectors[0x0a] = {&Machine::end_of_interrupt, this};
@@ -134,6 +140,7 @@ void Machine::service() {
     State& s = *state_;
     if (script_ && !script_started_) {
         script_started_ = true;
+        planes_skip_clock_ = s.clock.is_virtual;
         script_->advance(*this);
     }
     uint64_t passed = s.clock.passed();

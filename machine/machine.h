@@ -14,12 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "machine/grcg.h"
+
 namespace machine {
 
 constexpr int screen_width = 640;
 constexpr int screen_height = 400;
 constexpr int plane_bytes = 32768;   // a plane is addressed as 32 KB
 constexpr int screen_bytes = 32000;  // of which the first 32,000 bytes are shown
+using Plane = std::array<uint8_t, plane_bytes>;
 constexpr std::array<uint16_t, 4> plane_segments{0xa800, 0xb000, 0xb800, 0xe000};  // bits 1,2,4,8
 
 constexpr int plane_offset(int x, int y) {
@@ -198,11 +201,11 @@ class Machine {
     friend int shutdown(std::unique_ptr<Machine> machine, int status);
 
     void service();  // delivers the retraces that have passed
-    // Plane accesses come by the thousand. On the virtual clock no retrace can pass during
-    // them; on the real clock they look at the clock only every plane_calls_per_service calls,
-    // so a retrace is handed over at most that many calls late.
+    // Plane accesses come by the thousand. On the virtual clock, once a script has started, no
+    // retrace can pass during them; otherwise they look at the clock only every
+    // plane_calls_per_service calls, so a retrace is handed over at most that many calls late.
     void plane_service() {
-        if (virtual_clock_ && (script_started_ || !script_)) [[likely]]
+        if (planes_skip_clock_) [[likely]]
             return;
         if (plane_calls_until_service_-- == 0) [[unlikely]] {
             plane_calls_until_service_ = plane_calls_per_service - 1;
@@ -210,6 +213,17 @@ class Machine {
         }
     }
     static constexpr uint32_t plane_calls_per_service = 64;
+    // The case the inline GRCG calls handle themselves: drawing on all four planes with the
+    // cursor hidden (the mouse driver's show counter is 0 while it shows).
+    bool grcg_drawing_unchecked() const {
+        return grcg_->drawing_all_planes() && *cursor_show_counter_ != 0;
+    }
+    // The GRCG calls in every other case, after plane_service.
+    void grcg_write_general(uint16_t offset, uint8_t mask);
+    void grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count);
+    // The read-modify-write fill of all four planes; the run stays inside the planes.
+    static void fill_four_planes(std::array<Plane, 4>& planes, uint32_t start, uint32_t count,
+                                 const std::array<uint8_t, 4>& tiles, uint8_t mask);
     void start_program();  // the program's own DOS block, which owns its later allocations
     bool pointing_device() const;
     void pointer_poll();
@@ -221,13 +235,19 @@ class Machine {
     static void end_of_interrupt(void* machine);
 
     std::unique_ptr<State> state_;
+    // The parts of the state the inline calls read, as State is not complete here. The state
+    // lives as long as the machine, so these stay valid.
+    std::array<Plane, 4>* planes_;
+    const Grcg* grcg_;
+    const int16_t* cursor_show_counter_;
+    bool* screen_changed_;
     std::unique_ptr<Script> script_;
     std::unique_ptr<FrontEnd> front_end_;
     std::unique_ptr<DosFiles> files_;
     Config config_;
     bool script_started_ = false;
     bool in_service_ = false;
-    bool virtual_clock_ = false;
+    bool planes_skip_clock_ = false;  // virtual clock, and no script waiting to start
     uint32_t plane_calls_until_service_ = 0;
     bool program_ended_ = false;
     bool snapshot_failed_ = false;
@@ -249,5 +269,39 @@ Boot boot(const char* program, bool changes_machine);
 // Writes back the image of a program that changes the machine and releases its lock; returns
 // `status`, or 1 when the image could not be written.
 int shutdown(std::unique_ptr<Machine> machine, int status);
+
+// The two GRCG calls are inline because the drawing routines make them by the thousand a frame,
+// and in the drawing case a call out of line with its checks costs more than the bytes it writes.
+inline void Machine::grcg_write(uint16_t offset, uint8_t mask) {
+    plane_service();
+    if (!grcg_drawing_unchecked()) [[unlikely]] {
+        grcg_write_general(offset, mask);
+        return;
+    }
+    std::array<Plane, 4>& planes = *planes_;
+    const std::array<uint8_t, 4>& tile = grcg_->tile;
+    const uint32_t at = offset & (plane_bytes - 1);
+    const auto keep = uint8_t(~mask);
+    // All four reads before any write: the planes lie 32 KB apart, and a read behind a write to
+    // the same offset of another plane would wait for it.
+    const uint8_t b0 = planes[0][at], b1 = planes[1][at], b2 = planes[2][at], b3 = planes[3][at];
+    planes[0][at] = uint8_t((b0 & keep) | (tile[0] & mask));
+    planes[1][at] = uint8_t((b1 & keep) | (tile[1] & mask));
+    planes[2][at] = uint8_t((b2 & keep) | (tile[2] & mask));
+    planes[3][at] = uint8_t((b3 & keep) | (tile[3] & mask));
+    *screen_changed_ = true;
+}
+
+inline void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
+    plane_service();
+    const uint32_t start = offset & (plane_bytes - 1);
+    if (!grcg_drawing_unchecked() || start + count > plane_bytes) [[unlikely]] {
+        grcg_fill_general(offset, mask, count);
+        return;
+    }
+    if (count == 0) return;
+    *screen_changed_ = true;
+    fill_four_planes(*planes_, start, count, grcg_->tile, mask);
+}
 
 }  // namespace machine

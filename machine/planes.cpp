@@ -16,23 +16,25 @@ uint8_t read_modify_write(uint8_t dst, uint8_t tile, uint8_t mask) {
 
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
+// Solid spans shorter than one store, out of the way of the longer ones: kept apart, they do
+// not make the long path save registers it never uses.
+[[gnu::noinline]] void fill_four_short(std::array<Plane, 4>& planes, uint32_t start, uint32_t n,
+                                       const std::array<uint8_t, 4>& tiles) {
+    for (int p = 0; p < 4; ++p) std::memset(planes[p].data() + start, tiles[p], n);
+}
+
 // Solid spans of all four planes at once, sixteen bytes a store: the spans of a drawing are
 // short, where library calls cost more than the stores.
 void fill_four(std::array<Plane, 4>& planes, uint32_t start, uint32_t n,
                const std::array<uint8_t, 4>& tiles) {
+    if (n < 16) {
+        fill_four_short(planes, start, n, tiles);
+        return;
+    }
     uint8_t* d0 = planes[0].data() + start;
     uint8_t* d1 = planes[1].data() + start;
     uint8_t* d2 = planes[2].data() + start;
     uint8_t* d3 = planes[3].data() + start;
-    if (n < 16) {
-        for (uint32_t i = 0; i < n; ++i) {
-            d0[i] = tiles[0];
-            d1[i] = tiles[1];
-            d2[i] = tiles[2];
-            d3[i] = tiles[3];
-        }
-        return;
-    }
     Bytes16 t0 = Bytes16{} + tiles[0], t1 = Bytes16{} + tiles[1];
     Bytes16 t2 = Bytes16{} + tiles[2], t3 = Bytes16{} + tiles[3];
     auto store = [](uint8_t* at, Bytes16 v) { std::memcpy(at, &v, 16); };
@@ -53,6 +55,35 @@ void fill_four(std::array<Plane, 4>& planes, uint32_t start, uint32_t n,
     store(d1 + n - 16, t1);
     store(d2 + n - 16, t2);
     store(d3 + n - 16, t3);
+}
+
+// A patterned span of all four planes in one pass, read-modify-write: byte by byte up to a
+// 16-byte boundary, then sixteen bytes of each plane a step, then the rest byte by byte.
+[[gnu::noinline]] void read_modify_write_four(std::array<Plane, 4>& planes, uint32_t start,
+                                              uint32_t n, const std::array<uint8_t, 4>& tiles,
+                                              uint8_t mask) {
+    std::array<uint8_t*, 4> d{planes[0].data() + start, planes[1].data() + start,
+                              planes[2].data() + start, planes[3].data() + start};
+    auto bytes = [&](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i)
+            for (int p = 0; p < 4; ++p) d[p][i] = read_modify_write(d[p][i], tiles[p], mask);
+    };
+    uint32_t head = std::min<uint32_t>(n, uint32_t(-reinterpret_cast<uintptr_t>(d[0]) & 15));
+    bytes(0, head);
+    const Bytes16 keep = Bytes16{} + uint8_t(~mask);
+    std::array<Bytes16, 4> set;
+    for (int p = 0; p < 4; ++p) set[p] = Bytes16{} + uint8_t(tiles[p] & mask);
+    uint32_t i = head;
+    for (; i + 16 <= n; i += 16) {
+        // All four reads before the writes, as in the byte write.
+        std::array<Bytes16, 4> v;
+        for (int p = 0; p < 4; ++p) std::memcpy(&v[p], d[p] + i, 16);
+        for (int p = 0; p < 4; ++p) {
+            v[p] = (v[p] & keep) | set[p];
+            std::memcpy(d[p] + i, &v[p], 16);
+        }
+    }
+    bytes(i, n);
 }
 
 // A span of one plane through the GRCG; `run` never crosses the end of the plane.
@@ -114,10 +145,10 @@ void Machine::vram_write(int plane, uint16_t offset, uint8_t value) {
     state_->screen_changed = true;
 }
 
-void Machine::grcg_write(uint16_t offset, uint8_t mask) {
-    plane_access();
+void Machine::grcg_write_general(uint16_t offset, uint8_t mask) {
     State& s = *state_;
-    if (!s.grcg.on()) [[unlikely]] {
+    if (s.mouse.shown()) ++s.bracket_violations;
+    if (!s.grcg.on()) {
         ++s.bracket_violations;
         s.planes[0][offset & offset_mask] = mask;
         s.screen_changed = true;
@@ -129,7 +160,7 @@ void Machine::grcg_write(uint16_t offset, uint8_t mask) {
 namespace {
 
 // Every fill but the solid one of all four planes without a wrap.
-[[gnu::noinline]] void fill_general(State& s, uint32_t start, uint8_t mask, uint16_t count) {
+void fill_general(State& s, uint32_t start, uint8_t mask, uint16_t count) {
     // Both kinds of write give the same result when repeated, so a span longer than the plane
     // is a span of the whole plane; a span past the end goes on at the plane's start.
     uint32_t total = std::min<uint32_t>(count, plane_bytes);
@@ -152,18 +183,26 @@ namespace {
 
 }  // namespace
 
-void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
-    plane_access();
+void Machine::grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count) {
     State& s = *state_;
+    if (s.mouse.shown()) ++s.bracket_violations;
     if (count == 0) return;
     s.screen_changed = true;
     uint32_t start = offset & offset_mask;
-    bool solid = (s.grcg.mode & 0xcf) == 0x80 || ((s.grcg.mode & 0xcf) == 0xc0 && mask == 0xff);
-    if (solid && start + count <= plane_bytes) [[likely]] {
-        fill_four(s.planes, start, count, s.grcg.tile);
+    bool tile_write_all = (s.grcg.mode & 0xcf) == 0x80;
+    if (tile_write_all && start + count <= plane_bytes) {
+        fill_four_planes(s.planes, start, count, s.grcg.tile, 0xff);  // the tiles whole
         return;
     }
     fill_general(s, start, mask, count);
+}
+
+void Machine::fill_four_planes(std::array<Plane, 4>& planes, uint32_t start, uint32_t count,
+                               const std::array<uint8_t, 4>& tiles, uint8_t mask) {
+    if (mask == 0xff)
+        fill_four(planes, start, count, tiles);
+    else
+        read_modify_write_four(planes, start, count, tiles, mask);
 }
 
 void Machine::vram_copy_out(int plane, uint16_t offset, uint8_t* dst, uint16_t count) {

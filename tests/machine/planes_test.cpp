@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "machine/machine.h"
@@ -81,6 +82,82 @@ TEST(Grcg, FillMatchesBytewiseWrites) {
             }
 }
 
+// The GRCG's rule, byte by byte over the whole run: what every fill must come to.
+std::array<Plane, 4> expected_fill(const std::array<Plane, 4>& before, uint8_t mode,
+                                   const std::array<uint8_t, 4>& tiles, uint16_t offset,
+                                   uint8_t mask, uint16_t count) {
+    std::array<Plane, 4> after = before;
+    for (uint32_t i = 0; i < std::min<uint32_t>(count, plane_bytes); ++i)
+        for (int p = 0; p < 4; ++p) {
+            if (mode & (1 << p)) continue;
+            uint8_t& dst = after[p][(offset + i) % plane_bytes];
+            dst = (mode & 0x40) ? uint8_t((dst & ~mask) | (tiles[p] & mask)) : tiles[p];
+        }
+    return after;
+}
+
+// Fills at every alignment of the start, of lengths around the store widths, and runs that wrap
+// at the end of the plane, each with the cursor hidden and, through the checked path, shown.
+TEST(Grcg, FillFollowsTheRuleAtEveryAlignmentAndAcrossTheWrap) {
+    struct Run {
+        uint16_t offset;
+        uint16_t count;
+    };
+    std::vector<Run> runs;
+    for (uint16_t offset = 0; offset < 17; ++offset)
+        for (uint16_t count : {1, 15, 16, 17, 31, 33, 78, 100}) runs.push_back({offset, count});
+    for (uint16_t offset : {plane_bytes - 40, plane_bytes - 1, 2 * plane_bytes - 3})
+        for (uint16_t count : {2, 100}) runs.push_back({offset, count});
+    const std::array<uint8_t, 4> tiles{0x0f, 0xf0, 0xff, 0x00};
+    for (uint8_t mode : {0xc0, 0xc2, 0x80})
+        for (uint8_t mask : {0xff, 0x5a})
+            for (const Run& run : runs)
+                for (bool cursor_shown : {false, true}) {
+                    Machine m(quiet());
+                    for (int p = 0; p < 4; ++p)
+                        for (int i = 0; i < 256; ++i) {  // both ends of the plane
+                            m.state().planes[p][i] = uint8_t(i * 37 + p);
+                            m.state().planes[p][plane_bytes - 1 - i] = uint8_t(i * 41 + p);
+                        }
+                    set_tiles(m, mode, tiles);
+                    if (cursor_shown) {
+                        Regs show{1};
+                        m.int33(show);
+                    }
+                    const auto want =
+                        expected_fill(m.state().planes, mode, tiles, run.offset, mask, run.count);
+                    m.grcg_fill(run.offset, mask, run.count);
+                    EXPECT_TRUE(m.state().planes == want)
+                        << "mode " << int(mode) << " mask " << int(mask) << " offset " << run.offset
+                        << " count " << run.count << " cursor " << cursor_shown;
+                    EXPECT_EQ(m.bracket_violations(), cursor_shown ? 1u : 0u);
+                }
+}
+
+// The byte write by every path: drawing on all planes, one plane disabled, tile write, an
+// offset past the plane, the cursor hidden or shown.
+TEST(Grcg, WriteFollowsTheRuleOnEveryPath) {
+    const std::array<uint8_t, 4> tiles{0x0f, 0xf0, 0xff, 0x00};
+    for (uint8_t mode : {0xc0, 0xc8, 0xf0, 0x80})
+        for (uint16_t offset : {0, 7999, plane_bytes - 1, plane_bytes + 5})
+            for (bool cursor_shown : {false, true}) {
+                Machine m(quiet());
+                for (int p = 0; p < 4; ++p)
+                    for (int i = 0; i < plane_bytes; i += 97)
+                        m.state().planes[p][i] = uint8_t(i * 37 + p);
+                set_tiles(m, mode, tiles);
+                if (cursor_shown) {
+                    Regs show{1};
+                    m.int33(show);
+                }
+                const auto want = expected_fill(m.state().planes, mode, tiles, offset, 0x3c, 1);
+                m.grcg_write(offset, 0x3c);
+                EXPECT_TRUE(m.state().planes == want)
+                    << "mode " << int(mode) << " offset " << offset << " cursor " << cursor_shown;
+                EXPECT_EQ(m.bracket_violations(), cursor_shown ? 1u : 0u);
+            }
+}
+
 TEST(Planes, OffsetsWrapInsideThePlane) {
     Machine m(quiet());
     m.vram_write(1, 0x8000 + 7, 0x42);
@@ -133,6 +210,11 @@ TEST(Planes, ViolationsAreCounted) {
         {"solid write, GRCG off and cursor shown", [](Machine& m) { m.grcg_write(0, 1); }, false,
          true, 2},
         {"read, cursor hidden", [](Machine& m) { m.vram_read(0, 0); }, false, false, 0},
+        {"solid write, cursor shown", [](Machine& m) { m.grcg_write(0, 0xff); }, true, true, 1},
+        {"solid fill, cursor shown", [](Machine& m) { m.grcg_fill(0, 0xff, 8); }, true, true, 1},
+        {"empty fill, cursor shown", [](Machine& m) { m.grcg_fill(0, 0xff, 0); }, true, true, 1},
+        {"solid fill, GRCG off and cursor shown", [](Machine& m) { m.grcg_fill(0, 1, 8); }, false,
+         true, 2},
     };
     for (const Case& c : cases) {
         Machine m(quiet());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "machine/machine.h"
 #include "machine/state.h"
 
@@ -117,6 +120,33 @@ TEST(RealClock, RetracesFollowTheHostClock) {
     Regs poll{3};
     for (int i = 0; i < 3; ++i) m.int33(poll);  // nothing new: each waits for a retrace
     EXPECT_GE(m.retrace_count(), before + 3);
+}
+
+// Drawing calls look at the real clock too, so a retrace that passes while a program only draws
+// is handed over within 64 of its calls.
+TEST(RealClock, DrawingCallsHandOverPassedRetraces) {
+    struct Case {
+        const char* what;
+        void (*draw)(Machine&);
+    };
+    const Case cases[] = {
+        {"byte write", [](Machine& m) { m.grcg_write(0, 0xff); }},
+        {"fill", [](Machine& m) { m.grcg_fill(0, 0xff, 80); }},
+    };
+    for (const Case& c : cases) {
+        Machine m;  // the real clock
+        TickHandler handler;
+        handler.machine = &m;
+        handler.install();
+        m.outp(0x02, m.inp(0x02) & 0xfb);
+        m.outp(0x7c, 0xc0);
+        m.outp(0x64, 0);
+        c.draw(m);
+        const int before = handler.ticks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));  // two retraces or more
+        for (int i = 0; i < 64; ++i) c.draw(m);
+        EXPECT_GT(handler.ticks, before) << c.what;
+    }
 }
 
 }  // namespace

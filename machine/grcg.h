@@ -1,0 +1,38 @@
+// The graphics charger: the plane write unit in front of the four graphics planes. Its own
+// header, apart from the other chips, because the inline plane calls of Machine read it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace machine {
+
+// port 0x7c, mode: bit 7 on, bit 6 read-modify-write (else tile write), bits 3-0 plane disabled
+// port 0x7e, tiles: one plane per write, in plane order; a mode write restarts the turn
+struct Grcg {
+    uint8_t mode = 0;
+    std::array<uint8_t, 4> tile{};
+    uint8_t tile_turn = 0;
+
+    bool on() const { return (mode & 0x80) != 0; }
+    bool read_modify_write() const { return (mode & 0x40) != 0; }
+    bool plane_enabled(int plane) const { return (mode & (1 << plane)) == 0; }
+    // On, read-modify-write, all four planes enabled: how every drawing routine sets it.
+    bool drawing_all_planes() const { return (mode & 0xcf) == 0xc0; }
+    void write_mode(uint8_t value) {
+        mode = value;
+        tile_turn = 0;
+    }
+    void write_tile(uint8_t value) {
+        tile[tile_turn] = value;
+        tile_turn = uint8_t((tile_turn + 1) & 3);
+    }
+    template <class A>
+    void fields(A& a) {
+        a(mode);
+        a(tile);
+        a(tile_turn);
+    }
+};
+
+}  // namespace machine
