@@ -30,7 +30,7 @@ TEST_F(WindowTest, TheAboutWindowOpensAtItsPositionAndDrawsItself) {
     EXPECT_EQ(y, 100);
     EXPECT_EQ(width, 160);
     EXPECT_EQ(height, 92);
-    EXPECT_EQ(app_->zet.window(w)->event_mask, kolva::about_event_mask);
+    EXPECT_EQ(app_->zet.window(w)->event_mask, zet::ButtonPressMask | zet::ExposureMask);
     EXPECT_STREQ(app_->about.about_text, app_->about.about_title);
     EXPECT_GT(zet::ZetEventsPending(app_->zet), 0);  // its Expose
 

@@ -130,10 +130,31 @@ TEST_F(WindowTest, DraggingTheThumbToTheBottomShowsTheLastEntries) {
         motion(120, int16_t(83 + 2 + step.travelled));
         EXPECT_EQ(files().top_row, step.top) << step.travelled;
     }
-    EXPECT_EQ(app_->zet.window(files().files_window)->event_mask, kolva::files_drag_mask);
+    const uint16_t window_mask = zet::ButtonPressMask | zet::ButtonReleaseMask | zet::ExposureMask;
+    EXPECT_EQ(app_->zet.window(files().files_window)->event_mask,
+              window_mask | zet::ButtonMotionMask);
     release(120, 150);
-    EXPECT_EQ(app_->zet.window(files().files_window)->event_mask, kolva::files_event_mask);
+    EXPECT_EQ(app_->zet.window(files().files_window)->event_mask, window_mask);
     EXPECT_EQ(machine_->bracket_violations(), 0u);
+}
+
+TEST_F(WindowTest, AMovedThumbLeavesTheTrackBehindIt) {
+    for (int i = 0; i < 28; ++i) write("P" + std::to_string(10 + i) + ".KCF", 1);
+    start();
+    open_and_read();
+    ASSERT_EQ(files().listing.file_count, 30);  // a thumb of 55 rows, 83 rows of travel
+    int16_t wx = 0, wy = 0;
+    zet::ZetGetGeometry(app_->zet, files().files_window, &wx, &wy, nullptr, nullptr);
+    const kolva::Rect& thumb = files().files_layout[kolva::scroll_thumb];
+    auto middle_of_thumb = [&](int y) { return pixel(wx + 120, wy + y); };
+    const int thumb_face = middle_of_thumb(thumb.y + thumb.height / 2);
+    press(120, int16_t(thumb.y + 2));
+    motion(120, int16_t(83 + 2 + 83));  // to the bottom
+    release(120, 200);
+    ASSERT_EQ(files().top_row, 18);
+    EXPECT_EQ(thumb.y, 166);
+    EXPECT_EQ(middle_of_thumb(100), app_->display.colors.window_color2_index);  // the track
+    EXPECT_EQ(middle_of_thumb(190), thumb_face);
 }
 
 TEST(ThumbGeometry, FollowsTheListLengthAndTheTopRow) {
@@ -246,6 +267,10 @@ TEST_F(WindowTest, StatShowsSizesDirectoriesAndUnreadableEntries) {
     }
     kolva::RowText sub = kolva::file_row_text(*app_, 4);
     EXPECT_STREQ(sub.name, "SUB/");
+    // The status is asked once: what the entry holds is shown from then on.
+    kolva::FileEntry& pal = files().listing.file_list()[3];
+    pal.size = 77;
+    EXPECT_STREQ(kolva::file_row_text(*app_, 3).info, "77");
     app_->settings.files_lower = 1;
     EXPECT_STREQ(kolva::file_row_text(*app_, 3).name, "pal.kcf");
 }
@@ -419,7 +444,26 @@ TEST_F(WindowTest, TogglesAreDrawnPressedWhileTheirOptionIsOn) {
     click(20, 68 + 2 * 14 + 3);
     EXPECT_EQ(row_face(0), look(false));
     EXPECT_EQ(row_face(2), look(true));
+    // With the list scrolled, the entry selected keeps the highlight in the row it lies in.
+    files().top_row = 1;
+    kolva::draw_file_rows(*app_);
+    EXPECT_EQ(row_face(1), look(true));
+    EXPECT_EQ(row_face(2), look(false));
     EXPECT_EQ(machine_->bracket_violations(), 0u);
+}
+
+TEST_F(WindowTest, OnlyTheLeftButtonActs) {
+    start();
+    open_and_read();
+    const uint8_t sort = app_->settings.files_sort;
+    EXPECT_EQ(send(zet::ButtonPress, 2, 150, 228), 0);  // the right button on Close
+    EXPECT_EQ(send(zet::ButtonPress, 2, 150, 114), 0);  // and on Sort
+    EXPECT_EQ(app_->settings.files_sort, sort);
+    press(118, 225);  // the left button on the down arrow
+    send(zet::ButtonRelease, 2, 118, 225);
+    EXPECT_EQ(files().scroll_dir, 1) << "a release of the right button ends nothing";
+    release(118, 225);
+    EXPECT_EQ(files().scroll_dir, 0);
 }
 
 TEST_F(WindowTest, AMovedWindowKeepsItsPosition) {

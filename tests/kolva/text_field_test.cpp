@@ -161,6 +161,43 @@ TEST_F(TextFieldTest, EnterWithoutChangesWritesBackTheShownText) {
     EXPECT_LE(display_->text_width(pc98::text_font, text), 118);
 }
 
+TEST_F(TextFieldTest, TheTextIsCutToTheInnerWidthOfTheField) {
+    start("key enter\n");
+    char text[14] = "ABCDEFG";
+    // The whole text would fit the field's outer width, but not its inner width.
+    int16_t width = int16_t(display_->text_width(pc98::text_font, text) + 1);
+    EXPECT_EQ(kolva::edit_field(*zet_, window_, {58, 52, width, 14}, text, sizeof text), 13);
+    EXPECT_STREQ(text, "ABCDEF");
+}
+
+TEST_F(TextFieldTest, TheEditorDrawsInsideTheFieldsFrame) {
+    start("key esc\n");
+    int16_t wx = 0, wy = 0;
+    zet::ZetGetGeometry(*zet_, window_, &wx, &wy, nullptr, nullptr);
+    const kolva::Rect r{58, 52, 120, 14};
+    constexpr int untouched = 5;
+    display_->draw_begin();
+    display_->fill_box(int16_t(wx + r.x), int16_t(wy + r.y), r.width, r.height, untouched);
+    display_->draw_end();
+    char text[14] = "PAL";
+    kolva::edit_field(*zet_, window_, r, text, sizeof text);
+    const int h = display_->text_height(pc98::text_font, "Hg") + 1;
+    int left = 0, top = 0, inner_left = 0, inner_top = 0;
+    for (int y = 0; y < r.height; ++y) {
+        left += pixel(wx + r.x, wy + r.y + y) != untouched;
+        inner_left += y >= 1 && y <= h && pixel(wx + r.x + 1, wy + r.y + y) != untouched;
+    }
+    for (int x = 0; x < r.width; ++x) {
+        top += pixel(wx + r.x + x, wy + r.y) != untouched;
+        inner_top += x >= 1 && x < r.width - 1 && pixel(wx + r.x + x, wy + r.y + 1) != untouched;
+    }
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 0);
+    EXPECT_GT(inner_left, 0);
+    EXPECT_GT(inner_top, 0);
+    EXPECT_EQ(pixel(wx + r.x + r.width - 1, wy + r.y + 5), untouched);  // the right edge
+}
+
 TEST_F(TextFieldTest, AKeyWinsOverTheRightButton) {
     start("press right\nkey Q\nrelease right\nkey enter\n");
     char text[14] = "";
