@@ -180,6 +180,12 @@ TEST_F(PathsTest, SetDirectoryTakesOnlyDirectoriesAsTyped) {
     EXPECT_EQ(kolva::set_directory(listing_, "DATA/PAL.KCF"), 1);
     EXPECT_EQ(kolva::set_directory(listing_, "MISSING"), 1);
     EXPECT_STREQ(listing_.current_dir, "data\\Sub");
+    // The current directory itself is taken without asking, even when it has gone meanwhile.
+    std::strcpy(listing_.current_dir, "GONE");
+    EXPECT_EQ(kolva::set_directory(listing_, "GONE"), 0);
+    EXPECT_EQ(kolva::set_directory(listing_, "gone"), 1);  // another spelling is asked
+    EXPECT_STREQ(listing_.current_dir, "GONE");
+    std::strcpy(listing_.current_dir, "data\\Sub");
 
     // A directory whose path does not fit the buffer is refused like a file.
     std::string deep = "DATA";
