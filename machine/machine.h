@@ -213,9 +213,9 @@ class Machine {
         }
     }
     static constexpr uint32_t plane_calls_per_service = 64;
-    // The case the inline GRCG calls handle themselves: drawing on all four planes with the
-    // cursor hidden (the mouse driver's show counter is 0 while it shows).
-    bool grcg_drawing_unchecked() const {
+    // The case the inline GRCG calls handle themselves, with nothing to count: drawing on all
+    // four planes with the cursor hidden (the mouse driver's show counter is 0 while it shows).
+    bool grcg_fast_case() const {
         return grcg_->drawing_all_planes() && *cursor_show_counter_ != 0;
     }
     // The GRCG calls in every other case, after plane_service.
@@ -274,7 +274,7 @@ int shutdown(std::unique_ptr<Machine> machine, int status);
 // and in the drawing case a call out of line with its checks costs more than the bytes it writes.
 inline void Machine::grcg_write(uint16_t offset, uint8_t mask) {
     plane_service();
-    if (!grcg_drawing_unchecked()) [[unlikely]] {
+    if (!grcg_fast_case()) [[unlikely]] {
         grcg_write_general(offset, mask);
         return;
     }
@@ -295,7 +295,7 @@ inline void Machine::grcg_write(uint16_t offset, uint8_t mask) {
 inline void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
     plane_service();
     const uint32_t start = offset & (plane_bytes - 1);
-    if (!grcg_drawing_unchecked() || start + count > plane_bytes) [[unlikely]] {
+    if (!grcg_fast_case() || start + count > plane_bytes) [[unlikely]] {
         grcg_fill_general(offset, mask, count);
         return;
     }
