@@ -215,7 +215,7 @@ TEST_F(SelectorLoadTest, ATypedDirectoryIsEnteredAndAFileIsRefused) {
     fs::create_directory(root_ / "Sub");
     write("Sub/IN.KCF", 512);
     write("PAL.KCF", 512);
-    start("type Sub\nkey enter\ntype /IN.KCF\nkey enter\n");
+    start("type Sub\nkey enter\ntype /IN.KCF\nkey enter\nkey bs\nkey bs\nkey bs\nkey esc\n");
     open_and_read();
     ASSERT_EQ(kolva::set_directory(files().listing, "A:"), 0);
     click(20, 40);  // the directory field shows "a:"; "Sub" is typed after it
@@ -224,6 +224,24 @@ TEST_F(SelectorLoadTest, ATypedDirectoryIsEnteredAndAFileIsRefused) {
     click(20, 40);  // "a:Sub/IN.KCF" is no directory: nothing changes
     EXPECT_STREQ(files().listing.current_dir, "a:Sub");
     EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "IN.KCF"}));
+    click(20, 40);  // "a:" is typed, but Escape throws it away
+    EXPECT_STREQ(files().listing.current_dir, "a:Sub");
+    EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "IN.KCF"}));
+}
+
+TEST_F(SelectorLoadTest, ALoadWhoseHeaderIsRejectedRingsTheBell) {
+    std::string cel(32, '\0');
+    cel.replace(0, 4, "KiSS");
+    cel[4] = 0x20;  // a cel file, not palettes
+    std::ofstream(root_ / "CEL.KCF", std::ios::binary) << cel << std::string(800, '\0');
+    std::ofstream(root_ / "NOZERO.MAG", std::ios::binary) << "MAKI02  no zero byte in here";
+    start();
+    open_and_read();
+    for (const char* name : {"CEL.KCF", "NOZERO.MAG"}) {
+        SCOPED_TRACE(name);
+        std::strcpy(files().file_name, name);
+        EXPECT_TRUE(bell_after(load1_x, load1_y));
+    }
 }
 
 }  // namespace

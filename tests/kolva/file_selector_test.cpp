@@ -221,6 +221,41 @@ TEST_F(WindowTest, EnteringASubdirectoryAndGoingUpByDotDot) {
     EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "SUB", "TOP.KCF"}));
 }
 
+TEST_F(WindowTest, DotReadsTheDirectoryAgain) {
+    write("A.KCF", 1);
+    start();
+    open_and_read();
+    ASSERT_EQ(names(), (std::vector<std::string>{".", "..", "A.KCF"}));
+    std::string dir = files().listing.current_dir;
+    write("B.KCF", 1);
+    click(20, 68 + 2 * 14 + 3);  // A.KCF: picked, the list stays
+    EXPECT_EQ(files().listing.file_count, 3);
+    click(20, 68 + 3);  // "."
+    EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "A.KCF", "B.KCF"}));
+    EXPECT_EQ(files().selected_row, 0);
+    EXPECT_EQ(std::string(files().listing.current_dir), dir);
+}
+
+TEST_F(WindowTest, LowerAndStatRedrawTheRows) {
+    write("PAL.KCF", 512);
+    start();
+    open_and_read();
+    int16_t wx = 0, wy = 0;
+    zet::ZetGetGeometry(app_->zet, files().files_window, &wx, &wy, nullptr, nullptr);
+    auto row = [&] {  // the row of PAL.KCF as shown
+        std::vector<int> pixels;
+        for (int y = 68 + 2 * 14; y < 68 + 3 * 14; ++y)
+            for (int x = 2; x < 114; ++x) pixels.push_back(pixel(wx + x, wy + y));
+        return pixels;
+    };
+    for (int16_t toggle_y : {146, 130}) {  // Stat, then Lower
+        SCOPED_TRACE(toggle_y);
+        std::vector<int> before = row();
+        click(150, toggle_y);
+        EXPECT_NE(row(), before);
+    }
+}
+
 TEST_F(WindowTest, LowerAndStatRedrawWhileSortAndMaskReadAgain) {
     for (int i = 0; i < 14; ++i) write("P" + std::to_string(10 + i) + ".KCF", 1);
     start();
