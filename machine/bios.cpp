@@ -100,6 +100,7 @@ void Machine::int33(Regs& regs) {
         default:
             break;
     }
+    update_drawing_case();
 }
 
 bool Machine::kbhit() {

@@ -19,6 +19,18 @@ struct Grcg {
     bool plane_enabled(int plane) const { return (mode & (1 << plane)) == 0; }
     // On, read-modify-write, all four planes enabled: how every drawing routine sets it.
     bool drawing_all_planes() const { return (mode & 0xcf) == 0xc0; }
+    // The tiles as a word of the interleaved planes: tile p in the lane of plane p.
+    uint32_t tile_word() const {
+        return uint32_t(tile[0]) | uint32_t(tile[1]) << 8 | uint32_t(tile[2]) << 16 |
+               uint32_t(tile[3]) << 24;
+    }
+    // The lanes of the enabled planes.
+    uint32_t enabled_lanes() const {
+        uint32_t lanes = 0;
+        for (int p = 0; p < 4; ++p)
+            if (plane_enabled(p)) lanes |= 0xffu << (8 * p);
+        return lanes;
+    }
     void write_mode(uint8_t value) {
         mode = value;
         tile_turn = 0;

@@ -29,6 +29,13 @@ struct Writer {
         bytes.insert(bytes.end(), v.begin(), v.end());
     }
     void operator()(std::vector<uint8_t>& v) { bytes.insert(bytes.end(), v.begin(), v.end()); }
+    // The planes one after another, as the file keeps them.
+    void operator()(Planes& planes) {
+        for (int p = 0; p < 4; ++p) {
+            Plane plane = planes.plane(p);
+            (*this)(plane);
+        }
+    }
     void word32(uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
     }
@@ -54,6 +61,11 @@ struct Reader {
         take(v.data(), N);
     }
     void operator()(std::vector<uint8_t>& v) { take(v.data(), v.size()); }
+    void operator()(Planes& planes) {
+        Plane bytes{};
+        for (int p = 0; p < 4; ++p)
+            if (take(bytes.data(), bytes.size())) planes.set_plane(p, bytes);
+    }
     uint32_t word32() {
         uint8_t b[4] = {};
         take(b, 4);
@@ -192,6 +204,7 @@ bool Machine::load_image(const std::string& path, std::string& error) {
     s.crt = loaded->crt;
     s.pic = loaded->pic;
     s.screen_changed = true;
+    update_drawing_case();
     return true;
 }
 

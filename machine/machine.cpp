@@ -15,9 +15,6 @@ namespace machine {
 Machine::Machine(const Config& config)
     : state_(std::make_unique<State>()),
       planes_(&state_->planes),
-      grcg_(&state_->grcg),
-      cursor_show_counter_(&state_->mouse.show_counter),
-      screen_changed_(&state_->screen_changed),
       files_(std::make_unique<DosFiles>()),
       config_(config) {
     if (config.memory_kb < smallest_memory_kb || config.memory_kb > largest_memory_kb)
@@ -39,6 +36,7 @@ Machine::Machine(const Config& config)
     s.near_heap.budget = config.near_heap_bytes;
     s.vectors[0x0a] = {&Machine::end_of_interrupt, this};
     start_program();
+    update_drawing_case();
 }
 
 Machine::~Machine() {
@@ -120,6 +118,7 @@ void Machine::outp(uint16_t port, uint8_t value) {
         return;
     }
     known->write(*state_, value);
+    update_drawing_case();
 }
 
 uint8_t Machine::inp(uint16_t port) {
@@ -141,6 +140,7 @@ void Machine::service() {
     if (script_ && !script_started_) {
         script_started_ = true;
         planes_skip_clock_ = s.clock.is_virtual;
+        update_drawing_case();
         script_->advance(*this);
     }
     uint64_t passed = s.clock.passed();
@@ -152,7 +152,7 @@ void Machine::service() {
             s.vectors[0x0a].call();
         }
     }
-    if (any && s.screen_changed) {
+    if (any && (s.screen_changed || drawing_case_)) {
         s.screen_changed = false;
         front_end_->present(*this);
     }
@@ -208,10 +208,29 @@ bool Machine::cursor_shown() const {
 }
 
 State& Machine::state() {
+    leave_drawing_case();
     return *state_;
 }
+
 const State& Machine::state() const {
     return *state_;
+}
+
+void Machine::update_drawing_case() {
+    const State& s = *state_;
+    const bool drawing = planes_skip_clock_ && s.grcg.drawing_all_planes() && !s.mouse.shown();
+    if (!drawing) {
+        leave_drawing_case();
+        return;
+    }
+    drawing_case_ = true;
+    drawing_tiles_ = s.grcg.tile_word();
+}
+
+void Machine::leave_drawing_case() {
+    // What was drawn in the case has not marked the screen.
+    if (drawing_case_) state_->screen_changed = true;
+    drawing_case_ = false;
 }
 
 void Machine::set_front_end(std::unique_ptr<FrontEnd> front_end) {

@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "machine/grcg.h"
+#include "machine/planes.h"
 
 namespace machine {
 
 constexpr int screen_width = 640;
 constexpr int screen_height = 400;
-constexpr int plane_bytes = 32768;   // a plane is addressed as 32 KB
-constexpr int screen_bytes = 32000;  // of which the first 32,000 bytes are shown
-using Plane = std::array<uint8_t, plane_bytes>;
+constexpr int screen_bytes = 32000;  // of a plane's 32 KB, the first 32,000 bytes are shown
 constexpr std::array<uint16_t, 4> plane_segments{0xa800, 0xb000, 0xb800, 0xe000};  // bits 1,2,4,8
 
 constexpr int plane_offset(int x, int y) {
@@ -183,6 +182,8 @@ class Machine {
     bool cursor_shown() const;
 
     // --- Whole-machine state ---------------------------------------------------------------
+    // Changes made through the state hold from the next machine call on; a reference kept
+    // across machine calls is for reading.
     State& state();
     const State& state() const;
     void render_rgba(uint32_t* pixels) const;  // 640 x 400, 0xAARRGGBB, through the palette
@@ -213,17 +214,20 @@ class Machine {
         }
     }
     static constexpr uint32_t plane_calls_per_service = 64;
-    // The case the inline GRCG calls handle themselves, with nothing to count: drawing on all
-    // four planes with the cursor hidden (the mouse driver's show counter is 0 while it shows).
-    bool grcg_fast_case() const {
-        return grcg_->drawing_all_planes() && *cursor_show_counter_ != 0;
-    }
-    // The GRCG calls in every other case, after plane_service.
+    // The drawing case is the one the inline GRCG calls handle themselves, with nothing to
+    // count or deliver: the GRCG drawing on all four planes, the cursor hidden and no retrace
+    // due during plane calls. It is worked out again whenever a port, interrupt 33h, an image
+    // or the clock changes what it depends on; state() gives the state away for changes, so it
+    // drops the case until the next GRCG call out of line. While the case holds the screen
+    // counts as changing, so its writes need not mark it.
+    void update_drawing_case();
+    void leave_drawing_case();
+    // The GRCG calls in every other case.
     void grcg_write_general(uint16_t offset, uint8_t mask);
     void grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count);
-    // The read-modify-write fill of all four planes; the run stays inside the planes.
-    static void fill_four_planes(std::array<Plane, 4>& planes, uint32_t start, uint32_t count,
-                                 const std::array<uint8_t, 4>& tiles, uint8_t mask);
+    // Sets the `bits` of `count` words from `words` on to those of `value`, with the widest
+    // stores the host has.
+    static void (*fill_words)(uint32_t* words, uint32_t count, uint32_t value, uint32_t bits);
     void start_program();  // the program's own DOS block, which owns its later allocations
     bool pointing_device() const;
     void pointer_poll();
@@ -235,12 +239,9 @@ class Machine {
     static void end_of_interrupt(void* machine);
 
     std::unique_ptr<State> state_;
-    // The parts of the state the inline calls read, as State is not complete here. The state
-    // lives as long as the machine, so these stay valid.
-    std::array<Plane, 4>* planes_;
-    const Grcg* grcg_;
-    const int16_t* cursor_show_counter_;
-    bool* screen_changed_;
+    Planes* planes_;  // the state's planes, for the inline calls (State is not complete here)
+    bool drawing_case_ = false;
+    uint32_t drawing_tiles_ = 0;  // the GRCG's tiles as a word, while in the drawing case
     std::unique_ptr<Script> script_;
     std::unique_ptr<FrontEnd> front_end_;
     std::unique_ptr<DosFiles> files_;
@@ -273,35 +274,22 @@ int shutdown(std::unique_ptr<Machine> machine, int status);
 // The two GRCG calls are inline because the drawing routines make them by the thousand a frame,
 // and in the drawing case a call out of line with its checks costs more than the bytes it writes.
 inline void Machine::grcg_write(uint16_t offset, uint8_t mask) {
-    plane_service();
-    if (!grcg_fast_case()) [[unlikely]] {
+    if (!drawing_case_) [[unlikely]] {
         grcg_write_general(offset, mask);
         return;
     }
-    std::array<Plane, 4>& planes = *planes_;
-    const std::array<uint8_t, 4>& tile = grcg_->tile;
-    const uint32_t at = offset & (plane_bytes - 1);
-    const auto keep = uint8_t(~mask);
-    // All four reads before any write: the planes lie 32 KB apart, and a read behind a write to
-    // the same offset of another plane would wait for it.
-    const uint8_t b0 = planes[0][at], b1 = planes[1][at], b2 = planes[2][at], b3 = planes[3][at];
-    planes[0][at] = uint8_t((b0 & keep) | (tile[0] & mask));
-    planes[1][at] = uint8_t((b1 & keep) | (tile[1] & mask));
-    planes[2][at] = uint8_t((b2 & keep) | (tile[2] & mask));
-    planes[3][at] = uint8_t((b3 & keep) | (tile[3] & mask));
-    *screen_changed_ = true;
+    uint32_t& word = planes_->words()[offset & (plane_bytes - 1)];
+    const uint32_t bits = every_lane(mask);
+    word = (word & ~bits) | (drawing_tiles_ & bits);
 }
 
 inline void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
-    plane_service();
     const uint32_t start = offset & (plane_bytes - 1);
-    if (!grcg_fast_case() || start + count > plane_bytes) [[unlikely]] {
+    if (!drawing_case_ || start + count > plane_bytes) [[unlikely]] {
         grcg_fill_general(offset, mask, count);
         return;
     }
-    if (count == 0) return;
-    *screen_changed_ = true;
-    fill_four_planes(*planes_, start, count, grcg_->tile, mask);
+    fill_words(planes_->words() + start, count, drawing_tiles_, every_lane(mask));
 }
 
 }  // namespace machine

@@ -34,8 +34,9 @@ std::array<uint32_t, 16> colours_of(const Palette& palette) {
 }
 
 uint64_t indices_at(const State& s, int at) {
-    return spread[s.planes[0][at]] | spread[s.planes[1][at]] << 1 | spread[s.planes[2][at]] << 2 |
-           spread[s.planes[3][at]] << 3;
+    const uint32_t word = s.planes.words()[at];
+    return spread[word & 0xff] | spread[(word >> 8) & 0xff] << 1 |
+           spread[(word >> 16) & 0xff] << 2 | spread[word >> 24] << 3;
 }
 
 void portable(const State& s, const std::array<uint32_t, 16>& colours, uint32_t* pixels) {

@@ -53,7 +53,7 @@ struct NearHeap {
 };
 
 struct State {
-    std::array<Plane, 4> planes{};
+    Planes planes;
     Grcg grcg;
     Palette palette;
     Crt crt;
@@ -76,7 +76,7 @@ struct State {
     // The image's fields, in the order of the file.
     template <class A>
     void fields(A& a) {
-        for (Plane& plane : planes) a(plane);
+        a(planes);
         grcg.fields(a);
         palette.fields(a);
         crt.fields(a);

@@ -97,10 +97,10 @@ uint64_t plane_bytes_written(Refresh refresh) {
     std::vector<std::vector<uint8_t>> changed;
     for (uint8_t fill : {uint8_t(0x00), uint8_t(0xff)}) {
         Editor editor("");
-        for (auto& plane : editor.machine.state().planes) plane.fill(fill);
+        editor.machine.state().planes.fill(fill);
         refresh(editor);
         std::vector<uint8_t> touched;
-        for (const auto& plane : editor.machine.state().planes)
+        for (const auto& plane : editor.machine.state().planes.split())
             for (int i = 0; i < machine::screen_bytes; ++i) touched.push_back(plane[i] != fill);
         changed.push_back(touched);
     }

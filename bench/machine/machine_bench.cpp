@@ -59,7 +59,7 @@ void grcg_screen_fill(benchmark::State& state) {
             m.grcg_fill(uint16_t(row + 1), 0xff, 78);
             m.grcg_write(uint16_t(row + 79), 0xf8);
         }
-        benchmark::DoNotOptimize(m.state().planes[0].data());
+        benchmark::DoNotOptimize(m.state().planes.words());
         benchmark::ClobberMemory();
     }
 }
@@ -80,7 +80,7 @@ void render_screen(benchmark::State& state) {
     Machine m(quiet());
     for (int p = 0; p < 4; ++p)
         for (int i = 0; i < machine::plane_bytes; ++i)
-            m.state().planes[p][i] = uint8_t(i * (p + 3));
+            m.state().planes.set_byte(p, uint32_t(i), uint8_t(i * (p + 3)));
     std::vector<uint32_t> frame(machine::screen_width * machine::screen_height);
     for (auto _ : state) {
         m.render_rgba(frame.data());

@@ -48,7 +48,7 @@ class MainWindowTest : public EditorTest {
   protected:
     std::vector<uint8_t> planes() {
         std::vector<uint8_t> bytes;
-        for (const auto& plane : machine.state().planes)
+        for (const auto& plane : machine.state().planes.split())
             bytes.insert(bytes.end(), plane.begin(), plane.begin() + machine::screen_bytes);
         return bytes;
     }

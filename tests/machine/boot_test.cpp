@@ -64,7 +64,7 @@ TEST_F(BootTest, SecondChangingProgramIsRefusedWhileTheFirstRuns) {
 TEST_F(BootTest, ChangingProgramWritesTheMachineBack) {
     Boot first = boot("pc98", true);
     ASSERT_EQ(first.status, 0);
-    first.machine->state().planes[1][1234] = 0x42;
+    first.machine->state().planes.set_byte(1, 1234, 0x42);
     first.machine->outp(0xa8, 2);
     first.machine->outp(0xaa, 9);
     uint32_t free_bytes = first.machine->farcoreleft();
@@ -74,7 +74,7 @@ TEST_F(BootTest, ChangingProgramWritesTheMachineBack) {
 
     Boot second = boot("kolva", true);
     ASSERT_EQ(second.status, 0);
-    EXPECT_EQ(second.machine->state().planes[1][1234], 0x42);
+    EXPECT_EQ(second.machine->state().planes.byte(1, 1234), 0x42);
     EXPECT_EQ(second.machine->state().palette.entries[2].green, 9);
     EXPECT_EQ(second.machine->farcoreleft(), free_bytes);  // the first program's blocks are gone
     shutdown(std::move(second.machine), 0);
@@ -83,7 +83,7 @@ TEST_F(BootTest, ChangingProgramWritesTheMachineBack) {
 TEST_F(BootTest, ReadingProgramNeverWrites) {
     Boot reader = boot("vintra", false);
     ASSERT_EQ(reader.status, 0);
-    reader.machine->state().planes[0][0] = 1;
+    reader.machine->state().planes.set_byte(0, 0, 1);
     EXPECT_EQ(shutdown(std::move(reader.machine), 0), 0);
     EXPECT_FALSE(fs::exists(image));
     EXPECT_FALSE(fs::exists(image.string() + ".lock"));

@@ -46,7 +46,8 @@ class ImageTest : public ::testing::Test {
     // A machine whose every image field differs from a new one's.
     static void change_everything(Machine& m) {
         for (int p = 0; p < 4; ++p)
-            for (int i = 0; i < plane_bytes; i += 97) m.state().planes[p][i] = uint8_t(i + p);
+            for (int i = 0; i < plane_bytes; i += 97)
+                m.state().planes.set_byte(p, i, uint8_t(i + p));
         m.outp(0x7c, 0xc3);
         m.outp(0x7e, 0x5a);
         m.outp(0xa8, 3);
@@ -84,7 +85,7 @@ TEST_F(ImageTest, RoundTripKeepsEveryField) {
     ASSERT_TRUE(loaded.load_image(path.string(), error)) << error;
     const State& a = original.state();
     const State& b = loaded.state();
-    EXPECT_EQ(a.planes, b.planes);
+    EXPECT_TRUE(a.planes == b.planes);
     EXPECT_EQ(a.grcg.mode, b.grcg.mode);
     EXPECT_EQ(a.grcg.tile, b.grcg.tile);
     EXPECT_EQ(a.grcg.tile_turn, b.grcg.tile_turn);
@@ -115,11 +116,11 @@ TEST_F(ImageTest, WriteBackReplacesTheOldImageAndLeavesNoTemporaryFile) {
     std::string error;
     fs::path path = dir / "machine.img";
     ASSERT_TRUE(m.save_image(path.string(), error));
-    m.state().planes[0][0] = 1;
+    m.state().planes.set_byte(0, 0, 1);
     ASSERT_TRUE(m.save_image(path.string(), error));
     Machine loaded(quiet());
     ASSERT_TRUE(loaded.load_image(path.string(), error));
-    EXPECT_EQ(loaded.state().planes[0][0], 1);
+    EXPECT_EQ(loaded.state().planes.byte(0, 0), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
@@ -195,18 +196,18 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
         write_all(path, c.bytes);
         Machine m(quiet());
         std::vector<uint8_t> memory_before = m.state().memory;
-        m.state().planes[2][5] = 0x77;
+        m.state().planes.set_byte(2, 5, 0x77);
         EXPECT_FALSE(m.load_image(path.string(), error)) << c.name;
         EXPECT_NE(error.find(path.string()), std::string::npos) << c.name << ": " << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
-        EXPECT_EQ(m.state().planes[2][5], 0x77) << c.name;
+        EXPECT_EQ(m.state().planes.byte(2, 5), 0x77) << c.name;
         EXPECT_EQ(m.state().memory, memory_before) << c.name;
     }
     // Resealing alone is accepted, so the cases above fail on their values.
     write_all(dir / "resealed.img", resealed(100, 0x5a));
     Machine m(quiet());
     EXPECT_TRUE(m.load_image((dir / "resealed.img").string(), error)) << error;
-    EXPECT_EQ(m.state().planes[0][100 - 20], 0x5a);
+    EXPECT_EQ(m.state().planes.byte(0, 100 - 20), 0x5a);
 }
 
 TEST_F(ImageTest, MissingImageIsNamed) {
@@ -221,7 +222,7 @@ TEST_F(ImageTest, MissingImageIsNamed) {
 
 TEST_F(ImageTest, SnapshotIsTheScreenThroughThePalette) {
     Machine m(quiet());
-    m.state().planes[3][0] = 0xff;  // pixels 0..7 of row 0 are index 8
+    m.state().planes.set_byte(3, 0, 0xff);  // pixels 0..7 of row 0 are index 8
     m.outp(0xa8, 8);
     m.outp(0xaa, 15);
     m.outp(0xac, 1);

@@ -5,6 +5,7 @@
 
 #include "machine/machine.h"
 #include "machine/state.h"
+#include "machine/test_front_end.h"
 
 namespace machine {
 namespace {
@@ -24,13 +25,13 @@ void set_tiles(Machine& m, uint8_t mode, std::array<uint8_t, 4> tiles) {
 
 TEST(Grcg, ReadModifyWriteSetsEachPlaneFromItsOwnTile) {
     Machine m(quiet());
-    for (int p = 0; p < 4; ++p) m.state().planes[p][100] = 0b1010'1010;
+    for (int p = 0; p < 4; ++p) m.state().planes.set_byte(p, 100, 0b1010'1010);
     set_tiles(m, 0xc0, {0xff, 0x00, 0xf0, 0x0f});
     m.grcg_write(100, 0b0011'1100);
-    EXPECT_EQ(m.state().planes[0][100], 0b1011'1110);  // tile ff: mask bits set
-    EXPECT_EQ(m.state().planes[1][100], 0b1000'0010);  // tile 00: mask bits cleared
-    EXPECT_EQ(m.state().planes[2][100], 0b1011'0010);  // tile f0
-    EXPECT_EQ(m.state().planes[3][100], 0b1000'1110);  // tile 0f
+    EXPECT_EQ(m.state().planes.byte(0, 100), 0b1011'1110);  // tile ff: mask bits set
+    EXPECT_EQ(m.state().planes.byte(1, 100), 0b1000'0010);  // tile 00: mask bits cleared
+    EXPECT_EQ(m.state().planes.byte(2, 100), 0b1011'0010);  // tile f0
+    EXPECT_EQ(m.state().planes.byte(3, 100), 0b1000'1110);  // tile 0f
     EXPECT_EQ(m.bracket_violations(), 0u);
 }
 
@@ -49,10 +50,10 @@ TEST(Grcg, DisabledPlanesAreLeftAlone) {
     Machine m(quiet());
     set_tiles(m, 0xc0 | 0b0101, {0xff, 0xff, 0xff, 0xff});  // planes 0 and 2 off
     m.grcg_fill(10, 0xff, 4);
-    EXPECT_EQ(m.state().planes[0][10], 0);
-    EXPECT_EQ(m.state().planes[1][10], 0xff);
-    EXPECT_EQ(m.state().planes[2][13], 0);
-    EXPECT_EQ(m.state().planes[3][13], 0xff);
+    EXPECT_EQ(m.state().planes.byte(0, 10), 0);
+    EXPECT_EQ(m.state().planes.byte(1, 10), 0xff);
+    EXPECT_EQ(m.state().planes.byte(2, 13), 0);
+    EXPECT_EQ(m.state().planes.byte(3, 13), 0xff);
 }
 
 TEST(Grcg, TileWriteModeIgnoresTheWrittenByte) {
@@ -60,7 +61,7 @@ TEST(Grcg, TileWriteModeIgnoresTheWrittenByte) {
     set_tiles(m, 0x80, {0x12, 0x34, 0x56, 0x78});
     m.vram_write(2, 5, 0x01);
     for (int p = 0; p < 4; ++p)
-        EXPECT_EQ(m.state().planes[p][5], (std::array{0x12, 0x34, 0x56, 0x78}[p]));
+        EXPECT_EQ(m.state().planes.byte(p, 5), (std::array{0x12, 0x34, 0x56, 0x78}[p]));
 }
 
 // The block fill has its own paths for short and long spans, full masks and each mode.
@@ -72,12 +73,12 @@ TEST(Grcg, FillMatchesBytewiseWrites) {
                 for (Machine* m : {&fill, &single}) {
                     for (int p = 0; p < 4; ++p)
                         for (int i = 0; i < 100; ++i)
-                            m->state().planes[p][200 + i] = uint8_t(i * 37 + p);
+                            m->state().planes.set_byte(p, 200 + i, uint8_t(i * 37 + p));
                     set_tiles(*m, mode, {0x0f, 0xf0, 0xff, 0x00});
                 }
                 fill.grcg_fill(201, mask, count);
                 for (int i = 0; i < count; ++i) single.grcg_write(uint16_t(201 + i), mask);
-                EXPECT_EQ(fill.state().planes, single.state().planes)
+                EXPECT_TRUE(fill.state().planes == single.state().planes)
                     << "mode " << int(mode) << " mask " << int(mask) << " count " << count;
             }
 }
@@ -116,18 +117,18 @@ TEST(Grcg, FillFollowsTheRuleAtEveryAlignmentAndAcrossTheWrap) {
                     Machine m(quiet());
                     for (int p = 0; p < 4; ++p)
                         for (int i = 0; i < 256; ++i) {  // both ends of the plane
-                            m.state().planes[p][i] = uint8_t(i * 37 + p);
-                            m.state().planes[p][plane_bytes - 1 - i] = uint8_t(i * 41 + p);
+                            m.state().planes.set_byte(p, i, uint8_t(i * 37 + p));
+                            m.state().planes.set_byte(p, plane_bytes - 1 - i, uint8_t(i * 41 + p));
                         }
                     set_tiles(m, mode, tiles);
                     if (cursor_shown) {
                         Regs show{1};
                         m.int33(show);
                     }
-                    const auto want =
-                        expected_fill(m.state().planes, mode, tiles, run.offset, mask, run.count);
+                    const auto want = expected_fill(m.state().planes.split(), mode, tiles,
+                                                    run.offset, mask, run.count);
                     m.grcg_fill(run.offset, mask, run.count);
-                    EXPECT_TRUE(m.state().planes == want)
+                    EXPECT_TRUE(m.state().planes.split() == want)
                         << "mode " << int(mode) << " mask " << int(mask) << " offset " << run.offset
                         << " count " << run.count << " cursor " << cursor_shown;
                     EXPECT_EQ(m.bracket_violations(), cursor_shown ? 1u : 0u);
@@ -144,15 +145,16 @@ TEST(Grcg, WriteFollowsTheRuleOnEveryPath) {
                 Machine m(quiet());
                 for (int p = 0; p < 4; ++p)
                     for (int i = 0; i < plane_bytes; i += 97)
-                        m.state().planes[p][i] = uint8_t(i * 37 + p);
+                        m.state().planes.set_byte(p, i, uint8_t(i * 37 + p));
                 set_tiles(m, mode, tiles);
                 if (cursor_shown) {
                     Regs show{1};
                     m.int33(show);
                 }
-                const auto want = expected_fill(m.state().planes, mode, tiles, offset, 0x3c, 1);
+                const auto want =
+                    expected_fill(m.state().planes.split(), mode, tiles, offset, 0x3c, 1);
                 m.grcg_write(offset, 0x3c);
-                EXPECT_TRUE(m.state().planes == want)
+                EXPECT_TRUE(m.state().planes.split() == want)
                     << "mode " << int(mode) << " offset " << offset << " cursor " << cursor_shown;
                 EXPECT_EQ(m.bracket_violations(), cursor_shown ? 1u : 0u);
             }
@@ -161,32 +163,32 @@ TEST(Grcg, WriteFollowsTheRuleOnEveryPath) {
 TEST(Planes, OffsetsWrapInsideThePlane) {
     Machine m(quiet());
     m.vram_write(1, 0x8000 + 7, 0x42);
-    EXPECT_EQ(m.state().planes[1][7], 0x42);
+    EXPECT_EQ(m.state().planes.byte(1, 7), 0x42);
     EXPECT_EQ(m.vram_read(1, 0xffff & (0x8000 + 7)), 0x42);
 
     set_tiles(m, 0xc0, {0xff, 0xff, 0xff, 0xff});
     m.grcg_fill(plane_bytes - 2, 0xff, 4);  // runs off the end and continues at 0
     for (int p = 0; p < 4; ++p) {
-        EXPECT_EQ(m.state().planes[p][plane_bytes - 1], 0xff);
-        EXPECT_EQ(m.state().planes[p][1], 0xff);
-        EXPECT_EQ(m.state().planes[p][2], 0x00);
+        EXPECT_EQ(m.state().planes.byte(p, plane_bytes - 1), 0xff);
+        EXPECT_EQ(m.state().planes.byte(p, 1), 0xff);
+        EXPECT_EQ(m.state().planes.byte(p, 2), 0x00);
     }
     m.grcg_fill(3, 0xff, 0xffff);  // longer than a plane: the whole plane, nothing beyond
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(m.state().planes[p][2], 0xff);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(m.state().planes.byte(p, 2), 0xff);
 }
 
 TEST(Planes, GrcgOffReachesOnePlane) {
     Machine m(quiet());
     m.vram_write(3, 40, 0x99);
-    EXPECT_EQ(m.state().planes[3][40], 0x99);
-    for (int p = 0; p < 3; ++p) EXPECT_EQ(m.state().planes[p][40], 0);
+    EXPECT_EQ(m.state().planes.byte(3, 40), 0x99);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(m.state().planes.byte(p, 40), 0);
 
     std::vector<uint8_t> row{1, 2, 3, 4};
     m.vram_copy_in(2, 80, row.data(), 4);
     std::vector<uint8_t> back(4);
     m.vram_copy_out(2, 80, back.data(), 4);
     EXPECT_EQ(back, row);
-    EXPECT_EQ(m.state().planes[1][80], 0);
+    EXPECT_EQ(m.state().planes.byte(1, 80), 0);
 }
 
 // Each access that breaks the drawing bracket counts once.
@@ -231,8 +233,61 @@ TEST(Planes, ViolationsAreCounted) {
 TEST(Planes, SolidWriteWithGrcgOffGoesToPlaneZeroOnly) {
     Machine m(quiet());
     m.grcg_fill(10, 0x3c, 2);
-    EXPECT_EQ(m.state().planes[0][11], 0x3c);
-    EXPECT_EQ(m.state().planes[1][11], 0);
+    EXPECT_EQ(m.state().planes.byte(0, 11), 0x3c);
+    EXPECT_EQ(m.state().planes.byte(1, 11), 0);
+}
+
+// The inline drawing writes follow every change of what they depend on at once: the tiles, the
+// cursor, the mode, and a change made through state().
+TEST(Grcg, DrawingWritesFollowTilesCursorAndModeAtOnce) {
+    Machine m(quiet());
+    set_tiles(m, 0xc0, {0xff, 0x00, 0xff, 0x00});
+    m.grcg_write(10, 0xff);
+    for (uint8_t t : {0x00, 0xff, 0x00, 0xff}) m.outp(0x7e, t);
+    m.grcg_fill(20, 0xff, 40);
+    EXPECT_EQ(m.state().planes.byte(0, 10), 0xff);
+    EXPECT_EQ(m.state().planes.byte(1, 10), 0x00);
+    EXPECT_EQ(m.state().planes.byte(0, 59), 0x00);
+    EXPECT_EQ(m.state().planes.byte(3, 59), 0xff);
+
+    Regs show{1}, hide{2};
+    m.int33(show);
+    m.grcg_write(11, 0x01);
+    m.grcg_fill(60, 0x01, 40);
+    EXPECT_EQ(m.bracket_violations(), 2u);
+    m.int33(hide);
+    m.grcg_write(12, 0x01);
+    EXPECT_EQ(m.bracket_violations(), 2u);
+
+    m.state().grcg.mode = 0x00;  // the GRCG off behind the machine's back
+    m.grcg_write(13, 0x5a);
+    EXPECT_EQ(m.bracket_violations(), 3u);
+    EXPECT_EQ(m.state().planes.byte(0, 13), 0x5a);
+    EXPECT_EQ(m.state().planes.byte(3, 13), 0x00);
+}
+
+// Writes while the GRCG draws mark nothing themselves: every retrace while it draws presents,
+// and so does the first one after it stops, so the last writes are never left unshown.
+TEST(Grcg, DrawingIsPresented) {
+    Machine m(quiet());
+    auto front_end = std::make_unique<TestFrontEnd>();
+    TestFrontEnd& shown = *front_end;
+    m.set_front_end(std::move(front_end));
+    m.advance_retraces(1);
+    const int first = shown.presents;
+    m.advance_retraces(1);
+    EXPECT_EQ(shown.presents, first) << "nothing changed";
+
+    set_tiles(m, 0xc0, {0xff, 0xff, 0xff, 0xff});
+    m.grcg_fill(0, 0xff, 80);
+    m.advance_retraces(1);
+    EXPECT_EQ(shown.presents, first + 1);
+    m.grcg_write(80, 0xff);
+    m.outp(0x7c, 0x00);
+    m.advance_retraces(1);
+    EXPECT_EQ(shown.presents, first + 2);
+    m.advance_retraces(1);
+    EXPECT_EQ(shown.presents, first + 2) << "nothing changed since";
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST(Palette, IndexThenGreenRedBlue) {
     EXPECT_EQ(m.state().palette.entries[15].red, 15);
 
     std::vector<uint32_t> frame(screen_width * screen_height);
-    m.state().planes[0][0] = 0x80;  // pixel (0,0) has index 5 = planes 0 and 2
-    m.state().planes[2][0] = 0x80;
+    m.state().planes.set_byte(0, 0, 0x80);  // pixel (0,0) has index 5 = planes 0 and 2
+    m.state().planes.set_byte(2, 0, 0x80);
     m.render_rgba(frame.data());
     EXPECT_EQ(frame[0], 0xff000000u | (12 * 17) << 16 | (3 * 17) << 8 | 9 * 17);
     EXPECT_EQ(frame[1], 0xff000000u);
@@ -61,7 +61,10 @@ TEST(Render, EveryIndexComesFromItsFourPlaneBits) {
     // Row 3, pixels 8..23 take the indices 0..15.
     for (int x = 8; x < 24; ++x)
         for (int p = 0; p < 4; ++p)
-            if ((x - 8) & (1 << p)) m.state().planes[p][plane_offset(x, 3)] |= pixel_mask(x);
+            if ((x - 8) & (1 << p))
+                m.state().planes.set_byte(
+                    p, plane_offset(x, 3),
+                    m.state().planes.byte(p, plane_offset(x, 3)) | pixel_mask(x));
     std::vector<uint32_t> frame(screen_width * screen_height);
     m.render_rgba(frame.data());
     for (int x = 8; x < 24; ++x)
@@ -71,8 +74,9 @@ TEST(Render, EveryIndexComesFromItsFourPlaneBits) {
 TEST(Render, ShuffledAndPortablePathsAgree) {
     Machine m(quiet());
     std::mt19937 random(7);
-    for (Plane& plane : m.state().planes)
-        for (uint8_t& byte : plane) byte = uint8_t(random());
+    for (int p = 0; p < 4; ++p)
+        for (uint32_t i = 0; i < plane_bytes; ++i)
+            m.state().planes.set_byte(p, i, uint8_t(random()));
     for (PaletteEntry& e : m.state().palette.entries)
         e = {uint8_t(random() & 15), uint8_t(random() & 15), uint8_t(random() & 15)};
     std::vector<uint32_t> portable(screen_width * screen_height);
@@ -85,7 +89,7 @@ TEST(Render, ShuffledAndPortablePathsAgree) {
         for (int x : {0, 7, 8, 333, 639}) {
             int index = 0;
             for (int p = 0; p < 4; ++p)
-                if (m.state().planes[p][plane_offset(x, y)] & pixel_mask(x)) index |= 1 << p;
+                if (m.state().planes.byte(p, plane_offset(x, y)) & pixel_mask(x)) index |= 1 << p;
             const PaletteEntry& e = m.state().palette.entries[index];
             uint32_t expected = 0xff000000u | uint32_t(e.red * 17) << 16 |
                                 uint32_t(e.green * 17) << 8 | uint32_t(e.blue * 17);
@@ -95,7 +99,7 @@ TEST(Render, ShuffledAndPortablePathsAgree) {
 
 TEST(Ports, CrtAndBiosAreRecordedWithoutClearingThePlanes) {
     Machine m(quiet());
-    m.state().planes[0][0] = 0x55;
+    m.state().planes.set_byte(0, 0, 0x55);
     m.outp(0x68, 0x08);
     m.outp(0x6a, 0x01);
     m.outp(0xa4, 0);
@@ -110,7 +114,7 @@ TEST(Ports, CrtAndBiosAreRecordedWithoutClearingThePlanes) {
     EXPECT_EQ(crt.drawing_page, 1);
     EXPECT_EQ(crt.graphics_shown, 1);
     EXPECT_EQ(crt.display_area, 0xc0);
-    EXPECT_EQ(m.state().planes[0][0], 0x55);
+    EXPECT_EQ(m.state().planes.byte(0, 0), 0x55);
     EXPECT_EQ(m.unknown_port_accesses(), 0u);
 }
 

@@ -54,12 +54,14 @@ Rig::Rig(const machine::Config& config)
 
 void Rig::paint_picture(uint32_t seed) {
     std::mt19937 random(seed);
-    for (machine::Plane& plane : machine->state().planes)
-        for (uint8_t& byte : plane) byte = uint8_t(random());
+    machine::Planes& planes = machine->state().planes;
+    for (int p = 0; p < 4; ++p)
+        for (uint32_t i = 0; i < machine::plane_bytes; ++i)
+            planes.set_byte(p, i, uint8_t(random()));
 }
 
 Planes Rig::planes() {
-    return machine->state().planes;
+    return machine->state().planes.split();
 }
 
 void Rig::pointer_script(std::initializer_list<machine::PointerSample> samples) {
