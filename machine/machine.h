@@ -127,9 +127,10 @@ class Machine {
     void grcg_write(uint16_t offset, uint8_t mask);
     // The same for `count` bytes in a row (a block fill of the middle bytes of a span).
     void grcg_fill(uint16_t offset, uint8_t mask, uint16_t count);
-    // Block copies between one plane and host memory, GRCG off (the backing store).
-    void vram_copy_out(int plane, uint16_t offset, uint8_t* dst, uint16_t count);
-    void vram_copy_in(int plane, uint16_t offset, const uint8_t* src, uint16_t count);
+    // Block copies of `count` offsets of all four planes, GRCG off (the backing store): the
+    // host side holds the planes one after another, `count` bytes each.
+    void vram_copy_out(uint16_t offset, uint8_t* dst, uint16_t count);
+    void vram_copy_in(uint16_t offset, const uint8_t* src, uint16_t count);
 
     // --- BIOS and drivers ------------------------------------------------------------------
     void int18(Regs& regs);  // CRT BIOS: AH = 40h graphics on, 42h display area (CH)

@@ -57,7 +57,7 @@ void fill_words_portable(uint32_t* words, uint32_t n, uint32_t value, uint32_t b
         store(words + i, v);
         store(words + i + 4, v);
     }
-    store(words + n - 8, v);
+    store(words + n - words_per_step, v);
     store(words + n - 4, v);
 }
 
@@ -192,84 +192,96 @@ void Machine::grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count) {
 
 namespace {
 
-// One plane's bytes out of the words and back, sixteen offsets at a time where the host has
-// SSE2 (every x86-64 does), else one at a time.
-void copy_plane_out(const uint32_t* words, int shift, uint8_t* dst, uint32_t n) {
+// The four planes' bytes of a run of offsets out of the words and back. `bytes` holds them
+// plane by plane, `stride` bytes apart; sixteen offsets go at a time where the host has SSE2
+// (every x86-64 does), else one at a time.
+void planes_out(const uint32_t* words, uint32_t n, uint8_t* bytes, uint32_t stride) {
     uint32_t i = 0;
 #if defined(__SSE2__)
-    const __m128i count = _mm_cvtsi32_si128(shift), low_byte = _mm_set1_epi32(0xff);
-    auto lane = [&](uint32_t at) {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + at));
-        return _mm_and_si128(_mm_srl_epi32(w, count), low_byte);
-    };
-    auto sixteen = [&](uint32_t at) {
-        const __m128i low = _mm_packs_epi32(lane(at), lane(at + 4));
-        const __m128i high = _mm_packs_epi32(lane(at + 8), lane(at + 12));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_packus_epi16(low, high));
-    };
     if (n >= 16) {
+        const __m128i low_byte = _mm_set1_epi32(0xff);
+        auto sixteen = [&](uint32_t at) {
+            __m128i w[4];
+            for (int k = 0; k < 4; ++k)
+                w[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + at + 4 * k));
+            for (int p = 0; p < 4; ++p) {
+                const __m128i shift = _mm_cvtsi32_si128(8 * p);
+                __m128i lane[4];
+                for (int k = 0; k < 4; ++k)
+                    lane[k] = _mm_and_si128(_mm_srl_epi32(w[k], shift), low_byte);
+                const __m128i low = _mm_packs_epi32(lane[0], lane[1]);
+                const __m128i high = _mm_packs_epi32(lane[2], lane[3]);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + p * stride + at),
+                                 _mm_packus_epi16(low, high));
+            }
+        };
         for (; i + 16 <= n; i += 16) sixteen(i);
         if (i < n) sixteen(n - 16);  // the last sixteen again, covering the rest
         return;
     }
 #endif
-    for (; i < n; ++i) dst[i] = uint8_t(words[i] >> shift);
+    for (; i < n; ++i)
+        for (int p = 0; p < 4; ++p) bytes[p * stride + i] = uint8_t(words[i] >> (8 * p));
 }
 
-void copy_plane_in(uint32_t* words, int shift, const uint8_t* src, uint32_t n) {
-    const uint32_t keep = ~(0xffu << shift);
+void planes_in(uint32_t* words, uint32_t n, const uint8_t* bytes, uint32_t stride) {
     uint32_t i = 0;
 #if defined(__SSE2__)
-    const __m128i count = _mm_cvtsi32_si128(shift), kept = _mm_set1_epi32(int32_t(keep));
-    const __m128i zero = _mm_setzero_si128();
-    auto put = [&](uint32_t at, __m128i bytes) {
-        __m128i* to = reinterpret_cast<__m128i*>(words + at);
-        const __m128i old = _mm_and_si128(_mm_loadu_si128(to), kept);
-        _mm_storeu_si128(to, _mm_or_si128(old, _mm_sll_epi32(bytes, count)));
-    };
-    auto sixteen = [&](uint32_t at) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
-        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
-        put(at, _mm_unpacklo_epi16(low, zero));
-        put(at + 4, _mm_unpackhi_epi16(low, zero));
-        put(at + 8, _mm_unpacklo_epi16(high, zero));
-        put(at + 12, _mm_unpackhi_epi16(high, zero));
-    };
     if (n >= 16) {
-        // Writing a byte twice leaves it the same, so the last sixteen may overlap.
+        // Byte p of each word from plane p: the words are stored whole, never read.
+        auto sixteen = [&](uint32_t at) {
+            __m128i b[4];
+            for (int p = 0; p < 4; ++p)
+                b[p] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p * stride + at));
+            const __m128i low01 = _mm_unpacklo_epi8(b[0], b[1]),
+                          high01 = _mm_unpackhi_epi8(b[0], b[1]);
+            const __m128i low23 = _mm_unpacklo_epi8(b[2], b[3]),
+                          high23 = _mm_unpackhi_epi8(b[2], b[3]);
+            const __m128i w[4] = {
+                _mm_unpacklo_epi16(low01, low23), _mm_unpackhi_epi16(low01, low23),
+                _mm_unpacklo_epi16(high01, high23), _mm_unpackhi_epi16(high01, high23)};
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(words + at + 4 * k), w[k]);
+        };
         for (; i + 16 <= n; i += 16) sixteen(i);
-        if (i < n) sixteen(n - 16);
+        if (i < n) sixteen(n - 16);  // the same words again, covering the rest
         return;
     }
 #endif
-    for (; i < n; ++i) words[i] = (words[i] & keep) | uint32_t(src[i]) << shift;
+    for (; i < n; ++i)
+        words[i] = uint32_t(bytes[i]) | uint32_t(bytes[stride + i]) << 8 |
+                   uint32_t(bytes[2 * stride + i]) << 16 | uint32_t(bytes[3 * stride + i]) << 24;
+}
+
+// Calls `copy` on the runs of `count` offsets from `offset` that lie inside the plane, in
+// order: a run past the end of the plane goes on at its start.
+template <class Copy>
+void in_plane_runs(uint16_t offset, uint16_t count, Copy copy) {
+    uint32_t at = offset & offset_mask;
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t run = std::min<uint32_t>(count - done, plane_bytes - at);
+        copy(at, done, run);
+        done += run;
+        at = 0;
+    }
 }
 
 }  // namespace
 
-// A run past the end of the plane goes on at its start.
-void Machine::vram_copy_out(int plane, uint16_t offset, uint8_t* dst, uint16_t count) {
+void Machine::vram_copy_out(uint16_t offset, uint8_t* dst, uint16_t count) {
     plane_access();
     const uint32_t* words = state_->planes.words();
-    const int shift = 8 * (plane & 3);
-    const uint32_t start = offset & offset_mask;
-    const uint32_t first_run = std::min<uint32_t>(count, plane_bytes - start);
-    copy_plane_out(words + start, shift, dst, first_run);
-    for (uint32_t i = first_run; i < count; ++i)
-        dst[i] = uint8_t(words[(start + i) & offset_mask] >> shift);
+    in_plane_runs(offset, count, [&](uint32_t at, uint32_t done, uint32_t run) {
+        planes_out(words + at, run, dst + done, count);
+    });
 }
 
-void Machine::vram_copy_in(int plane, uint16_t offset, const uint8_t* src, uint16_t count) {
+void Machine::vram_copy_in(uint16_t offset, const uint8_t* src, uint16_t count) {
     plane_access();
     uint32_t* words = state_->planes.words();
-    const int shift = 8 * (plane & 3);
-    const uint32_t start = offset & offset_mask;
-    const uint32_t first_run = std::min<uint32_t>(count, plane_bytes - start);
-    copy_plane_in(words + start, shift, src, first_run);
-    for (uint32_t i = first_run; i < count; ++i) {
-        uint32_t& word = words[(start + i) & offset_mask];
-        word = (word & ~(0xffu << shift)) | uint32_t(src[i]) << shift;
-    }
+    in_plane_runs(offset, count, [&](uint32_t at, uint32_t done, uint32_t run) {
+        planes_in(words + at, run, src + done, count);
+    });
     state_->screen_changed = true;
 }
 

@@ -43,15 +43,11 @@ uint16_t plane_address(const AreaHeader& h, int32_t r) {
 }
 
 void copy_row_out(machine::Machine& m, const AreaHeader& h, int32_t r, uint8_t* dst) {
-    for (int plane = 0; plane < 4; ++plane)
-        m.vram_copy_out(plane, plane_address(h, r), dst + plane * h.bytes_per_row,
-                        uint16_t(h.bytes_per_row));
+    m.vram_copy_out(plane_address(h, r), dst, uint16_t(h.bytes_per_row));
 }
 
 void copy_row_in(machine::Machine& m, const AreaHeader& h, int32_t r, const uint8_t* src) {
-    for (int plane = 0; plane < 4; ++plane)
-        m.vram_copy_in(plane, plane_address(h, r), src + plane * h.bytes_per_row,
-                       uint16_t(h.bytes_per_row));
+    m.vram_copy_in(plane_address(h, r), src, uint16_t(h.bytes_per_row));
 }
 
 int report(const BackingContext& c, const char* format) {

@@ -16,7 +16,7 @@ Config quiet() {
     return config;
 }
 
-uint8_t buf[4];  // host side of the block copies below
+uint8_t buf[16];  // host side of the block copies below: four planes of four bytes
 
 void set_tiles(Machine& m, uint8_t mode, std::array<uint8_t, 4> tiles) {
     m.outp(0x7c, mode);
@@ -182,13 +182,29 @@ TEST(Planes, GrcgOffReachesOnePlane) {
     m.vram_write(3, 40, 0x99);
     EXPECT_EQ(m.state().planes.byte(3, 40), 0x99);
     for (int p = 0; p < 3; ++p) EXPECT_EQ(m.state().planes.byte(p, 40), 0);
+}
 
-    std::vector<uint8_t> row{1, 2, 3, 4};
-    m.vram_copy_in(2, 80, row.data(), 4);
-    std::vector<uint8_t> back(4);
-    m.vram_copy_out(2, 80, back.data(), 4);
-    EXPECT_EQ(back, row);
-    EXPECT_EQ(m.state().planes.byte(1, 80), 0);
+// The block copies hold the four planes one after another; short runs, runs of whole and
+// partial sixteens, and runs across the end of the plane.
+TEST(Planes, BlockCopiesHoldThePlanesInTurn) {
+    for (uint16_t offset :
+         {uint16_t(80), uint16_t(plane_bytes - 5), uint16_t(2 * plane_bytes - 20)})
+        for (uint16_t count : {1, 15, 16, 17, 26, 40}) {
+            Machine m(quiet());
+            std::vector<uint8_t> row(4u * count);
+            for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 7 + 1);
+            m.vram_copy_in(offset, row.data(), count);
+            for (int p = 0; p < 4; ++p)
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(m.state().planes.byte(p, (offset + i) % plane_bytes),
+                              row[size_t(p * count + i)])
+                        << "offset " << offset << " count " << count << " plane " << p;
+            EXPECT_EQ(m.state().planes.byte(0, (offset + count) % plane_bytes), 0)
+                << "nothing past the run";
+            std::vector<uint8_t> back(row.size());
+            m.vram_copy_out(offset, back.data(), count);
+            EXPECT_EQ(back, row) << "offset " << offset << " count " << count;
+        }
 }
 
 // Each access that breaks the drawing bracket counts once.
@@ -206,9 +222,8 @@ TEST(Planes, ViolationsAreCounted) {
         {"solid write, bracket kept", [](Machine& m) { m.grcg_write(0, 0xff); }, true, false, 0},
         {"read, cursor shown", [](Machine& m) { m.vram_read(0, 0); }, false, true, 1},
         {"write, cursor shown", [](Machine& m) { m.vram_write(0, 0, 1); }, false, true, 1},
-        {"copy out, cursor shown", [](Machine& m) { m.vram_copy_out(0, 0, buf, 4); }, false, true,
-         1},
-        {"copy in, cursor shown", [](Machine& m) { m.vram_copy_in(0, 0, buf, 4); }, false, true, 1},
+        {"copy out, cursor shown", [](Machine& m) { m.vram_copy_out(0, buf, 4); }, false, true, 1},
+        {"copy in, cursor shown", [](Machine& m) { m.vram_copy_in(0, buf, 4); }, false, true, 1},
         {"solid write, GRCG off and cursor shown", [](Machine& m) { m.grcg_write(0, 1); }, false,
          true, 2},
         {"read, cursor hidden", [](Machine& m) { m.vram_read(0, 0); }, false, false, 0},
