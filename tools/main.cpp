@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "tools/commands.h"
+#include "tools/doll.h"
 #include "tools/file_palette.h"
 #include "tools/picture.h"
 #include "tools/read_picture.h"
@@ -19,7 +21,12 @@ constexpr const char* usage_text =
     "usage: pc98 COMMAND [ARGUMENTS]\n"
     "  hue98 [-b PERCENT] [FILE]  install or update the resident palette driver; the palette\n"
     "                             comes from FILE (KCF, MAG or PNG) or the palette registers\n"
+    "  hue98 [-b PERCENT] [-s SET] [-k KCF] DOLL.cnf\n"
+    "                             the same with the palette of a KiSS doll's set\n"
     "  load PICTURE               put a PNG (at most 16 colours) or MAG picture on the screen\n"
+    "  load [-s SET] [-k KCF] DOLL.cnf\n"
+    "                             put a set (0 to 9, default 0) of a KiSS doll on the screen,\n"
+    "                             with the cels and palette of its palette file KCF (default 0)\n"
     "  snap FILE.png              write the screen as a PNG\n"
     "  show                       show the screen in a window until it is closed\n"
     "  info                       the image's path, DOS memory and the palette driver\n"
@@ -55,26 +62,73 @@ void boot_without_input() {
     unsetenv("PC98_INPUT");
 }
 
-int run_hue98(int argc, char** argv) {
-    int brightness = 100;
-    std::optional<std::string> file;
+// A number argument from `low` to `high`; false with the message printed when it is none.
+bool number_option(const char* text, const char* what, long low, long high, int& value) {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || *end || n < low || n > high) {
+        fail(std::string(what) + " `" + text + "' is not " + std::to_string(low) + " to " +
+             std::to_string(high));
+        return false;
+    }
+    value = int(n);
+    return true;
+}
+
+// Draws the doll's set, printing the notes of what was left out; the message says that the
+// machine is unchanged when it cannot be drawn.
+bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::Picture& screen) {
+    std::vector<std::string> notes;
+    std::string error;
+    const bool drawn = tools::draw_doll(path, choice, screen, notes, error);
+    for (const std::string& note : notes) std::fprintf(stderr, "pc98: %s\n", note.c_str());
+    if (!drawn) fail(error + "; the machine is unchanged");
+    return drawn;
+}
+
+// The options of the commands that take a doll: -s SET and -k KCF, and -b PERCENT where
+// `brightness` is given. Returns 0 when they are sound, else the command's exit status.
+int parse_options(int argc, char** argv, int* brightness, tools::DollChoice& choice, bool& chosen,
+                  std::optional<std::string>& file) {
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-b") == 0) {
+        const std::string option = argv[i];
+        if (option == "-b" && brightness) {
             if (++i == argc) return usage();
-            char* end = nullptr;
-            const long value = std::strtol(argv[i], &end, 10);
             // Above 100 the levels would pass 15, which the palette cannot show.
-            if (end == argv[i] || *end || value < 0 || value > 100)
-                return fail(std::string("brightness `") + argv[i] + "' is not 0 to 100");
-            brightness = int(value);
-        } else if (argv[i][0] == '-' || file) {
+            if (!number_option(argv[i], "brightness", 0, 100, *brightness)) return 1;
+        } else if (option == "-s" || option == "-k") {
+            if (++i == argc) return usage();
+            chosen = true;
+            if (option == "-s" && !number_option(argv[i], "set", 0, 9, choice.set)) return 1;
+            if (option == "-k" &&
+                !number_option(argv[i], "palette file number", 0, 9999, choice.palette_file))
+                return 1;
+        } else if (option[0] == '-' || file) {
             return usage();
         } else {
-            file = argv[i];
+            file = option;
         }
     }
+    if (chosen && !(file && tools::is_doll_path(*file)))
+        return fail("-s and -k choose a set and palette file of a doll's .cnf file");
+    return 0;
+}
+
+int run_hue98(int argc, char** argv) {
+    int brightness = 100;
+    tools::DollChoice choice;
+    bool chosen = false;
+    std::optional<std::string> file;
+    if (const int status = parse_options(argc, argv, &brightness, choice, chosen, file))
+        return status;
     std::optional<tools::FilePalette> palette;
-    if (file) {
+    if (file && tools::is_doll_path(*file)) {
+        tools::Picture doll;
+        if (!draw_doll(*file, choice, doll)) return 1;
+        palette.emplace();
+        palette->levels = doll.palette;
+        palette->present.fill(true);
+    } else if (file) {
         std::string error;
         palette.emplace();
         if (!tools::read_file_palette(*file, *palette, error)) return fail_file(*file, error);
@@ -90,10 +144,20 @@ int run_hue98(int argc, char** argv) {
     return machine::shutdown(std::move(booted.machine), 0);
 }
 
-int run_load(const std::string& path) {
+int run_load(int argc, char** argv) {
+    tools::DollChoice choice;
+    bool chosen = false;
+    std::optional<std::string> file;
+    if (const int status = parse_options(argc, argv, nullptr, choice, chosen, file)) return status;
+    if (!file) return usage();
+    const std::string& path = *file;
     tools::Picture picture;
     std::string error;
-    if (!tools::read_picture(path, picture, error)) return fail_file(path, error);
+    if (tools::is_doll_path(path)) {
+        if (!draw_doll(path, choice, picture)) return 1;
+    } else if (!tools::read_picture(path, picture, error)) {
+        return fail_file(path, error);
+    }
     boot_without_input();
     machine::Boot booted = machine::boot("pc98", true);
     if (booted.status) return booted.status;
@@ -178,7 +242,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     if (command == "hue98") return run_hue98(argc, argv);
-    if (command == "load" && argc == 3) return run_load(argv[2]);
+    if (command == "load") return run_load(argc, argv);
     if (command == "snap" && argc == 3) return run_snap(argv[2]);
     if (command == "show" && argc == 2) return run_show();
     if (command == "info" && argc == 2) return run_info();

@@ -3,12 +3,17 @@
 //   test_pictures mag IN.png OUT.mag    the picture as MAG, through the tests' encoder
 //   test_pictures same A.png B.png      exit 0 when every pixel has the same colour in both
 //   test_pictures scaled A.png B.png N  the same, B being A scaled N times by repeating pixels
+//   test_pictures grid EXPECTED B.png   exit 0 when B.png shows the grid of EXPECTED at its
+//                                       top-left and the border colour everywhere else
 #include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +72,76 @@ int same(const char* a, const char* b, int scale) {
     return 0;
 }
 
+// EXPECTED holds lines `C = RGB` (a grid character and its colour as three 4-bit levels in hex,
+// then any words), a line `border = RGB`, a line `grid`, then the rows of grid characters.
+// Lines before `grid` that start with `;` are comments.
+int grid(const char* expected_path, const char* picture_path) {
+    std::ifstream in(expected_path);
+    std::map<char, std::array<uint8_t, 3>> colours;
+    std::array<uint8_t, 3> border{};
+    bool has_border = false;
+    std::vector<std::string> rows;
+    bool in_grid = false;
+    auto colour = [](const std::string& hex, std::array<uint8_t, 3>& rgb) {
+        if (hex.size() != 3) return false;
+        for (int c = 0; c < 3; ++c) rgb[c] = uint8_t(std::stoi(hex.substr(c, 1), nullptr, 16) * 17);
+        return true;
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (in_grid) {
+            if (!line.empty()) rows.push_back(line);
+            continue;
+        }
+        if (line.empty() || line[0] == ';') continue;
+        if (line == "grid") {
+            in_grid = true;
+            continue;
+        }
+        std::istringstream words(line);
+        std::string key, equals, hex;
+        words >> key >> equals >> hex;
+        std::array<uint8_t, 3> rgb{};
+        if (equals != "=" || !colour(hex, rgb)) {
+            std::fprintf(stderr, "test_pictures: %s: bad line `%s'\n", expected_path, line.c_str());
+            return 2;
+        }
+        if (key == "border") {
+            border = rgb;
+            has_border = true;
+        } else if (key.size() == 1) {
+            colours[key[0]] = rgb;
+        }
+    }
+    if (!has_border || rows.empty()) {
+        std::fprintf(stderr, "test_pictures: %s: no border or no grid\n", expected_path);
+        return 2;
+    }
+    RgbImage picture;
+    if (!read_rgb(picture_path, picture)) return 2;
+    int differences = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            std::array<uint8_t, 3> want = border;
+            char c = ' ';
+            if (y < int(rows.size()) && x < int(rows[y].size())) {
+                c = rows[y][x];
+                if (!colours.count(c)) {
+                    std::fprintf(stderr, "test_pictures: no colour for `%c'\n", c);
+                    return 2;
+                }
+                want = colours[c];
+            }
+            const uint8_t* got = picture.at(x, y);
+            if (std::memcmp(got, want.data(), 3) != 0 && ++differences <= 10)
+                std::fprintf(stderr,
+                             "test_pictures: pixel %d,%d is %02x%02x%02x, expected %02x%02x%02x "
+                             "(`%c')\n",
+                             x, y, got[0], got[1], got[2], want[0], want[1], want[2], c);
+        }
+    if (differences) std::fprintf(stderr, "test_pictures: %d pixels differ\n", differences);
+    return differences ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +162,9 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "same") == 0) return same(argv[2], argv[3], 1);
     if (argc == 5 && std::strcmp(argv[1], "scaled") == 0)
         return same(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc == 4 && std::strcmp(argv[1], "grid") == 0) return grid(argv[2], argv[3]);
     std::fprintf(stderr,
-                 "usage: test_pictures seventeen OUT | mag IN OUT | same A B | scaled A B N\n");
+                 "usage: test_pictures seventeen OUT | mag IN OUT | same A B | "
+                 "scaled A B N | grid EXPECTED B\n");
     return 2;
 }
