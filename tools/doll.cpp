@@ -190,10 +190,13 @@ bool draw_doll(const std::string& path, const DollChoice& choice, Picture& scree
             ++other_palette_files;
     }
     if (other_palette_files)
-        notes.push_back(std::to_string(other_palette_files) + " cel" +
-                        (other_palette_files == 1 ? "" : "s") + " of set " +
-                        std::to_string(choice.set) + " use another palette file than " +
-                        std::to_string(choice.palette_file) + " and are left out");
+        notes.push_back(
+            quoted(path) + ": set " + std::to_string(choice.set) + ": " +
+            (other_palette_files == 1
+                 ? std::string("1 cel of another palette file than ")
+                 : std::to_string(other_palette_files) + " cels of other palette files than ") +
+            std::to_string(choice.palette_file) + (other_palette_files == 1 ? " is" : " are") +
+            " left out");
     if (drawn.empty()) {
         error = quoted(path) + ": set " + std::to_string(choice.set) + " (line " +
                 std::to_string(set.line) + ") has no cel that can be drawn" +

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# pc98 load and hue98 on a KiSS doll, on a machine image of its own: the fixture doll's sets
+# drawn exactly, cels that cannot be drawn left out with a warning, and dolls that cannot be
+# shown refused with the image left as it was.
+# Usage: pc98_doll.sh BIN_DIR FIXTURE_DIR WORK_DIR TEST_PICTURES
+set -uo pipefail
+bin=$1 fixture=$2 work=$3 pictures=$4
+rm -rf "$work" && mkdir -p "$work"
+export PC98_MACHINE=$work/machine.img PC98_DISPLAY=none
+unset PC98_INPUT PC98_SNAPSHOT PC98_MEMORY_KB
+failures=0
+failed() { echo "FAIL: $*"; cat "$work/err"; failures=$((failures + 1)); }
+shows() {  # shows DESCRIPTION EXPECTED_GRID: the screen is the grid worked out by hand
+    "$bin/pc98" snap "$work/screen.png" 2>"$work/err" || { failed "$1: snap"; return; }
+    "$pictures" grid "$fixture/$2" "$work/screen.png" 2>"$work/err" || failed "$1: the screen"
+}
+# A fresh copy of the fixture doll to damage.
+doll() {
+    rm -rf "$work/doll" && cp -r "$fixture" "$work/doll"
+}
+warned() {  # warned DESCRIPTION MESSAGE_PART EXPECTED_GRID LOAD_ARGS...: status 0, the rest drawn
+    local what=$1 part=$2 grid=$3
+    shift 3
+    if ! "$bin/pc98" load "$@" >"$work/out" 2>"$work/warnings"; then
+        cp "$work/warnings" "$work/err"; failed "$what: refused"; return
+    fi
+    if [[ -n $part ]] && ! grep -qF -- "$part" "$work/warnings"; then
+        cp "$work/warnings" "$work/err"; failed "$what: the warning lacks '$part'"
+    fi
+    shows "$what" "$grid"
+}
+refused() {  # refused DESCRIPTION MESSAGE_PART COMMAND...: non-zero, the message, image unchanged
+    local what=$1 part=$2
+    shift 2
+    cp "$PC98_MACHINE" "$work/before.img"
+    if "$@" >"$work/out" 2>"$work/err"; then
+        failed "$what: accepted"; return
+    fi
+    grep -qF -- "$part" "$work/err" || failed "$what: the message lacks '$part'"
+    cmp -s "$work/before.img" "$PC98_MACHINE" || failed "$what: the image changed"
+}
+# KiSS/GS cel headers: kissgs_cel MARK BITS WIDTH HEIGHT, offsets 0.
+kissgs_cel() {
+    printf 'KiSS\x'"$1"'\x'"$2"'\x00\x00\x'"$3"'\x00\x'"$4"'\x00\x00\x00\x00\x00'
+    head -c 16 /dev/zero
+}
+
+"$bin/pc98" reset 2>"$work/err" || failed "reset"
+for set in 0 1; do
+    "$bin/pc98" load -s $set "$fixture/fixture.cnf" >"$work/out" 2>"$work/err" ||
+        failed "load set $set"
+    [[ -s $work/err ]] && failed "load set $set: messages for a sound doll"
+    shows "set $set" "set$set.txt"
+done
+"$bin/pc98" load "$fixture/fixture.cnf" 2>"$work/err" || failed "load without -s"
+shows "set 0 by default" set0.txt
+
+# The palette driver takes the set's palette; a load keeps the driver's brightness.
+"$bin/pc98" hue98 -b 50 -s 1 "$fixture/fixture.cnf" 2>"$work/err" || failed "hue98 -s 1"
+"$bin/pc98" info >"$work/out" 2>"$work/err" || failed "info"
+grep -qE '^ +red: +15 +8 +0 +0 +8 +4 +0 ' "$work/out" || failed "the driver lacks palette 1: $(cat "$work/out")"
+grep -qF "brightness 50%" "$work/out" || failed "hue98 -b 50"
+"$bin/pc98" hue98 -s 1 "$fixture/fixture.cnf" 2>"$work/err" || failed "hue98 -s 1 at 100"
+
+# Cels that cannot be drawn: the rest of the doll, a warning naming the cel and its line.
+doll && rm "$work/doll/hat.cel"
+warned "a missing cel" "hat.cel' cannot be opened (\`$work/doll/fixture.cnf' line 5); the cel is left out" \
+    set1-without-hat.txt -s 1 "$work/doll/fixture.cnf"
+doll && rm "$work/doll/hat.cel" && mkdir "$work/doll/hat.cel"
+warned "an unreadable cel" "hat.cel' cannot be read" set1-without-hat.txt -s 1 "$work/doll/fixture.cnf"
+doll && head -c 33 "$fixture/hat.cel" >"$work/doll/hat.cel"
+warned "a cel cut short" "hat.cel' is cut short" set1-without-hat.txt -s 1 "$work/doll/fixture.cnf"
+doll && printf '\x00\x00\x01\x00\x22' >"$work/doll/hat.cel"
+warned "a cel of width 0" "hat.cel' has a width or height of 0" set1-without-hat.txt \
+    -s 1 "$work/doll/fixture.cnf"
+doll && { kissgs_cel 20 04 03 00; printf '\x22\x20'; } >"$work/doll/hat.cel"
+warned "a cel of height 0" "hat.cel' has a width or height of 0" set1-without-hat.txt \
+    -s 1 "$work/doll/fixture.cnf"
+doll && printf '\x01\x10\x01\x00\x22' >"$work/doll/hat.cel"
+warned "a cel wider than 4096" "hat.cel' is larger than 4096 pixels a side (4097 x 1)" \
+    set1-without-hat.txt -s 1 "$work/doll/fixture.cnf"
+doll && { kissgs_cel 20 08 02 02; printf '\x03\x10\x03\x03'; } >"$work/doll/shoe.cel"
+warned "an 8-bit cel with a pixel above 15" "shoe.cel' has 8-bit pixels above 15" \
+    set1-without-shoe.txt -s 1 "$work/doll/fixture.cnf"
+grep -qF "line 6); the cel is left out" "$work/warnings" || failed "the shoe's line"
+doll && { kissgs_cel 21 20 03 01; head -c 12 /dev/zero; } >"$work/doll/hat.cel"
+warned "a 32-bit cel" "hat.cel' is a 32-bit cel, which a 16-colour screen cannot show" \
+    set1-without-hat.txt -s 1 "$work/doll/fixture.cnf"
+doll && { kissgs_cel 20 20 03 01; head -c 12 /dev/zero; } >"$work/doll/hat.cel"
+warned "a 32-bit cel marked as a palette cel" "hat.cel' is a 32-bit cel" \
+    set1-without-hat.txt -s 1 "$work/doll/fixture.cnf"
+# Names as the doll's own system matched them, whatever their case (the fixture's BODY.CEL).
+doll && mv "$work/doll/hat.cel" "$work/doll/Hat.Cel"
+warned "a cel name in another case" "" set1.txt -s 1 "$work/doll/fixture.cnf"
+[[ -s $work/warnings ]] && failed "a name in another case: a warning"
+doll && sed -i 's/^#2 shoe.cel :1 /#2 shoe.cel *1 :1/' "$work/doll/fixture.cnf" &&
+    sed -i 's/^%fixture.kcf\r$/%fixture.kcf\r\n%fixture.kcf\r/' "$work/doll/fixture.cnf"
+warned "a cel of another palette file" "set 1: 1 cel of another palette file than 0 is left out" \
+    set1-without-shoe.txt -s 1 "$work/doll/fixture.cnf"
+doll && sed -i 's/^(12,6)/(700,500)/' "$work/doll/fixture.cnf"
+"$bin/pc98" load "$work/doll/fixture.cnf" >"$work/out" 2>"$work/err" || failed "a large playfield"
+grep -qF "the playfield of 700 x 500 is cut at the screen's 640 x 400" "$work/err" ||
+    failed "a large playfield: the note"
+
+# Dolls that cannot be shown: refused, the image as it was.
+"$bin/pc98" load -s 1 "$fixture/fixture.cnf" 2>"$work/err" || failed "load before the refusals"
+refused "a missing configuration" "\`$work/none.cnf' cannot be opened; the machine is unchanged" \
+    "$bin/pc98" load "$work/none.cnf"
+doll && printf '#0 body.cel\0\r\n$0 0,0\r\n' >"$work/doll/fixture.cnf"
+refused "NUL bytes" "fixture.cnf' holds NUL bytes" "$bin/pc98" load "$work/doll/fixture.cnf"
+doll && printf '(12,6)\r\n%%fixture.kcf\r\n$0 0,0\r\n' >"$work/doll/fixture.cnf"
+refused "no cel line" "fixture.cnf' has no cel line" "$bin/pc98" load "$work/doll/fixture.cnf"
+doll && rm "$work/doll/fixture.kcf"
+refused "a missing palette file" "fixture.kcf' cannot be opened" "$bin/pc98" load "$work/doll/fixture.cnf"
+doll && rm "$work/doll/fixture.kcf" && mkdir "$work/doll/fixture.kcf"
+refused "an unreadable palette file" "fixture.kcf' cannot be read" \
+    "$bin/pc98" load "$work/doll/fixture.cnf"
+doll && printf 'not a palette' >"$work/doll/fixture.kcf"
+refused "a palette file that is no KCF" "fixture.kcf' is no KCF palette file" \
+    "$bin/pc98" load "$work/doll/fixture.cnf"
+doll && cp "$fixture/hat.cel" "$work/doll/fixture.kcf"
+refused "a cel as the palette file" "fixture.kcf' is no KCF palette file" \
+    "$bin/pc98" load "$work/doll/fixture.cnf"
+refused "a palette file the doll does not list" "fixture.cnf' has no palette file 1: its % lines list 1" \
+    "$bin/pc98" load -k 1 "$fixture/fixture.cnf"
+doll && sed -i 's/^\$1 0,2 11,-1/$1 0,2 11,x/' "$work/doll/fixture.cnf"
+refused "a set line with a bad position" "fixture.cnf' line 11: a position of set 1 is not x,y or *: \`11,x'" \
+    "$bin/pc98" load "$work/doll/fixture.cnf"
+doll && sed -i 's/^  7,4 \* 2,3/  7,4 * 2;3/' "$work/doll/fixture.cnf"
+refused "a bad position on a continued line" "fixture.cnf' line 12: a position of set 1" \
+    "$bin/pc98" load "$work/doll/fixture.cnf"
+doll && sed -i 's/^\$0 /$a /' "$work/doll/fixture.cnf"
+refused "a set line with a bad palette number" "fixture.cnf' line 10: the set's palette number is not a number" \
+    "$bin/pc98" load -s 1 "$work/doll/fixture.cnf"
+refused "a set no line defines" "fixture.cnf' has no set 2: its \$ lines define sets 0 to 1" \
+    "$bin/pc98" load -s 2 "$fixture/fixture.cnf"
+refused "hue98 of a set no line defines" "has no set 2" "$bin/pc98" hue98 -s 2 "$fixture/fixture.cnf"
+doll && sed -i 's/^\$0 .*/$0 * * * * */' "$work/doll/fixture.cnf"
+refused "a set of absent objects" "fixture.cnf': set 0 (line 10) has no cel that can be drawn" \
+    "$bin/pc98" load "$work/doll/fixture.cnf"
+doll && for cel in hat shoe star back; do rm "$work/doll/$cel.cel"; done && rm "$work/doll/BODY.CEL"
+refused "a set whose cels are all missing" "set 1 (line 11) has no cel that can be drawn" \
+    "$bin/pc98" load -s 1 "$work/doll/fixture.cnf"
+refused "a set out of range" "set \`10' is not 0 to 9" "$bin/pc98" load -s 10 "$fixture/fixture.cnf"
+refused "-s for a picture" "-s and -k choose a set and palette file of a doll's .cnf file" \
+    "$bin/pc98" load -s 1 "$fixture/set0.txt"
+
+[[ $failures -eq 0 ]] && echo "all doll runs passed"
+exit $((failures > 0))
