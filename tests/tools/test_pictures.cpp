@@ -4,7 +4,8 @@
 //   test_pictures same A.png B.png      exit 0 when every pixel has the same colour in both
 //   test_pictures scaled A.png B.png N  the same, B being A scaled N times by repeating pixels
 //   test_pictures grid EXPECTED B.png   exit 0 when B.png shows the grid of EXPECTED at its
-//                                       top-left and the border colour everywhere else
+//                                       top-left and the border colour everywhere else (any
+//                                       colour for `border = any`)
 #include <png.h>
 
 #include <array>
@@ -79,7 +80,7 @@ int grid(const char* expected_path, const char* picture_path) {
     std::ifstream in(expected_path);
     std::map<char, std::array<uint8_t, 3>> colours;
     std::array<uint8_t, 3> border{};
-    bool has_border = false;
+    bool has_border = false, any_border = false;
     std::vector<std::string> rows;
     bool in_grid = false;
     auto colour = [](const std::string& hex, std::array<uint8_t, 3>& rgb) {
@@ -101,6 +102,10 @@ int grid(const char* expected_path, const char* picture_path) {
         std::string key, equals, hex;
         words >> key >> equals >> hex;
         std::array<uint8_t, 3> rgb{};
+        if (key == "border" && equals == "=" && hex == "any") {
+            has_border = any_border = true;
+            continue;
+        }
         if (equals != "=" || !colour(hex, rgb)) {
             std::fprintf(stderr, "test_pictures: %s: bad line `%s'\n", expected_path, line.c_str());
             return 2;
@@ -123,7 +128,9 @@ int grid(const char* expected_path, const char* picture_path) {
         for (int x = 0; x < picture.width; ++x) {
             std::array<uint8_t, 3> want = border;
             char c = ' ';
-            if (y < int(rows.size()) && x < int(rows[y].size())) {
+            const bool in_grid_area = y < int(rows.size()) && x < int(rows[y].size());
+            if (!in_grid_area && any_border) continue;
+            if (in_grid_area) {
                 c = rows[y][x];
                 if (!colours.count(c)) {
                     std::fprintf(stderr, "test_pictures: no colour for `%c'\n", c);
