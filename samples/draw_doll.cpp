@@ -1,6 +1,8 @@
 // Draws the sample picture, a paper doll with clothes to cut out, as a 16-colour indexed PNG,
-// and writes the sample colour file: four palette sets in the KISS/GS layout at 24 bits.
-// Usage: draw_doll PICTURE.png COLOURS.kcf
+// and writes the sample colour file: four palette sets in the KISS/GS layout at 24 bits. Given
+// a folder, it also cuts the picture into a KiSS doll there: its cels, a colour file of ten
+// palettes and the configuration file with three sets.
+// Usage: draw_doll PICTURE.png COLOURS.kcf [DOLL_FOLDER]
 #include <png.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -197,8 +200,14 @@ std::vector<std::array<Rgb4, 16>> colour_sets() {
     return sets;
 }
 
-bool write_kcf(const char* path) {
-    const auto sets = colour_sets();
+bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool write_kcf(const std::string& path, const std::vector<std::array<Rgb4, 16>>& sets) {
     std::vector<uint8_t> bytes(32, 0);
     bytes[0] = 'K', bytes[1] = 'i', bytes[2] = 'S', bytes[3] = 'S';
     bytes[4] = 0x10;  // a palette file
@@ -208,30 +217,155 @@ bool write_kcf(const char* path) {
     for (const auto& set : sets)
         for (const Rgb4& e : set)
             for (uint8_t level : {e.red, e.green, e.blue}) bytes.push_back(uint8_t(level * 17));
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    return write_file(path, bytes);
+}
+
+// The doll's ten palettes: the four of the sample colour file, then the dress in blue and in
+// green, fair hair, a night, a pastel one and one in warm tones.
+std::vector<std::array<Rgb4, 16>> doll_palettes() {
+    std::vector<std::array<Rgb4, 16>> sets = colour_sets();
+    auto from = [&](auto change) {
+        std::array<Rgb4, 16> set = doll_palette;
+        change(set);
+        sets.push_back(set);
+    };
+    from([](auto& p) { p[red] = {3, 6, 13}, p[dark_red] = {1, 3, 8}, p[blue] = {13, 2, 3}; });
+    from([](auto& p) { p[red] = {4, 11, 5}, p[dark_red] = {2, 6, 3}, p[green] = {13, 2, 3}; });
+    from([](auto& p) { p[hair] = {13, 10, 4}, p[hair_light] = {15, 14, 8}; });
+    from([](auto& p) {
+        for (Rgb4& e : p) e = {uint8_t(e.red / 3), uint8_t(e.green / 3), uint8_t(e.blue / 2 + 2)};
+    });
+    from([](auto& p) {
+        for (Rgb4& e : p)
+            e = {uint8_t((e.red + 15) / 2), uint8_t((e.green + 15) / 2),
+                 uint8_t((e.blue + 15) / 2)};
+        p[ink] = {6, 5, 8};
+    });
+    from([](auto& p) {
+        for (Rgb4& e : p)
+            e = {uint8_t(std::min(15, e.red + 2)), e.green, uint8_t(std::max(0, e.blue - 3))};
+    });
+    return sets;
+}
+
+// A part of the picture cut out as a cel: the smallest box around the pixels of `region` that
+// are not paper, and that box's place in the region.
+struct Cut {
+    int x = 0, y = 0;  // the box's top-left corner, from the region's
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // paper stays 0: transparent
+};
+
+Cut cut(const Canvas& c, int x0, int y0, int x1, int y1) {
+    int left = x1, top = y1, right = x0, bottom = y0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (c.at(x, y) != paper)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
+    Cut part{left - x0, top - y0, right - left + 1, bottom - top + 1, {}};
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) part.pixels.push_back(c.at(x, y));
+    return part;
+}
+
+void put_word(std::vector<uint8_t>& bytes, int value) {
+    bytes.push_back(uint8_t(value & 0xff));
+    bytes.push_back(uint8_t(value >> 8));
+}
+
+// Rows of 4-bit pixels, the left one in the high nibble, an odd row padded with 0.
+void put_pixels(std::vector<uint8_t>& bytes, const Cut& part) {
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; x += 2) {
+            const uint8_t left = part.pixels[std::size_t(y) * part.width + x];
+            const uint8_t right =
+                x + 1 < part.width ? part.pixels[std::size_t(y) * part.width + x + 1] : 0;
+            bytes.push_back(uint8_t(left << 4 | right));
+        }
+}
+
+// The old layout: width and height, then the pixels; it has no offset.
+std::vector<uint8_t> old_cel(const Cut& part) {
+    std::vector<uint8_t> bytes;
+    put_word(bytes, part.width);
+    put_word(bytes, part.height);
+    put_pixels(bytes, part);
+    return bytes;
+}
+
+// The KiSS/GS layout at 4 bits, placed at (x, y) from its object's origin.
+std::vector<uint8_t> kissgs_cel(const Cut& part, int x, int y) {
+    std::vector<uint8_t> bytes{'K', 'i', 'S', 'S', 0x20, 4, 0, 0};
+    put_word(bytes, part.width);
+    put_word(bytes, part.height);
+    put_word(bytes, x);
+    put_word(bytes, y);
+    bytes.resize(32, 0);
+    put_pixels(bytes, part);
+    return bytes;
+}
+
+// The picture's doll and clothes cut apart. The body is an old cel, so the body object's origin
+// is its top-left corner; the clothes are KiSS/GS cels at offsets from the regions they were
+// cut from, the two shoes of one object placed under the doll's two feet.
+bool write_doll(const Canvas& c, const std::string& folder) {
+    const Cut body = cut(c, 70, 20, 170, 364);
+    const Cut dress = cut(c, 220, 48, 332, 214), hat = cut(c, 220, 226, 332, 290);
+    const Cut left_shoe = cut(c, 230, 320, 266, 340), right_shoe = cut(c, 286, 320, 322, 340);
+    // In the shoes' object the left shoe's centre lies at (18, 10), as in its region; the right
+    // one lies as far right of it as the doll's right foot lies of its left.
+    const int feet_apart = 133 - 107;
+    const int right_x = 18 + feet_apart - (304 - 286), right_y = 10 - (330 - 320);
+    const std::string doll =
+        "; A paper doll cut from the sample picture: a body, a dress, a hat and shoes.\r\n"
+        "; Set 0 wears them, set 1 has them beside the doll, set 2 has the hat off.\r\n"
+        "(352,400)\r\n"
+        "%doll.kcf\r\n"
+        "[14\r\n"
+        "#2 hat.cel\r\n"
+        "#1 dress.cel\r\n"
+        "#3 lshoe.cel\r\n"
+        "#3 rshoe.cel\r\n"
+        "#0 body.cel ; an old cel: no offset\r\n"
+        "$0 40,20 28,106 30,4 53,338\r\n"
+        "$5 40,20 184,42 184,220\r\n"
+        "  194,314\r\n"
+        "$4 40,20 28,106 190,300 53,338\r\n";
+    const std::string to = folder + "/";
+    return write_file(to + "body.cel", old_cel(body)) &&
+           write_file(to + "dress.cel", kissgs_cel(dress, dress.x, dress.y)) &&
+           write_file(to + "hat.cel", kissgs_cel(hat, hat.x, hat.y)) &&
+           write_file(to + "lshoe.cel", kissgs_cel(left_shoe, left_shoe.x, left_shoe.y)) &&
+           write_file(to + "rshoe.cel",
+                      kissgs_cel(right_shoe, right_x + right_shoe.x, right_y + right_shoe.y)) &&
+           write_kcf(to + "doll.kcf", doll_palettes()) &&
+           write_file(to + "doll.cnf", std::vector<uint8_t>(doll.begin(), doll.end()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: draw_doll PICTURE.png COLOURS.kcf\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: draw_doll PICTURE.png COLOURS.kcf [DOLL_FOLDER]\n");
         return 2;
     }
     Canvas canvas;
     draw_doll(canvas);
     draw_clothes(canvas);
     canvas.outline(0, 0, width - 1, height - 1);
+    const Canvas doll_canvas = canvas;  // the doll's cels leave the room out
     draw_room(canvas);
     if (!write_png(argv[1], canvas)) {
         std::fprintf(stderr, "draw_doll: cannot write %s\n", argv[1]);
         return 1;
     }
-    if (!write_kcf(argv[2])) {
+    if (!write_kcf(argv[2], colour_sets())) {
         std::fprintf(stderr, "draw_doll: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 4 && !write_doll(doll_canvas, argv[3])) {
+        std::fprintf(stderr, "draw_doll: cannot write the doll in %s\n", argv[3]);
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
 
 #include "tools/png_picture.h"
 
@@ -19,8 +20,9 @@ std::vector<char> bytes_of(const std::filesystem::path& path) {
 TEST(Samples, AreWhatTheGeneratorDraws) {
     const auto dir = std::filesystem::temp_directory_path() / "samples_are_what_generator_draws";
     std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(dir / "doll");
     const std::string command = std::string(DRAW_DOLL) + " " + (dir / "doll.png").string() + " " +
-                                (dir / "doll.kcf").string();
+                                (dir / "doll.kcf").string() + " " + (dir / "doll").string();
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     tools::Picture committed, drawn;
@@ -41,6 +43,22 @@ TEST(Samples, AreWhatTheGeneratorDraws) {
     // The first set is the picture's own palette (green, red, blue levels of entry 1).
     EXPECT_EQ(uint8_t(kcf[32 + 3]) >> 4, committed.palette[1].red);
     EXPECT_EQ(uint8_t(kcf[32 + 4]) >> 4, committed.palette[1].green);
+
+    // The sample doll cut from the picture: its files as the generator writes them.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "doll")) {
+        const std::string name = entry.path().filename().string();
+        names.insert(name);
+        EXPECT_EQ(bytes_of(SAMPLES_DIR "/doll/" + name), bytes_of(entry.path())) << name;
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"body.cel", "dress.cel", "hat.cel", "lshoe.cel",
+                                            "rshoe.cel", "doll.kcf", "doll.cnf"}));
+    const auto palettes = bytes_of(SAMPLES_DIR "/doll/doll.kcf");
+    ASSERT_EQ(palettes.size(), 32u + 10 * 48) << "ten palettes";
+    EXPECT_EQ(palettes[10], 10);
+    EXPECT_EQ(std::string(bytes_of(SAMPLES_DIR "/doll/dress.cel").data(), 4), "KiSS");
+    EXPECT_NE(std::string(bytes_of(SAMPLES_DIR "/doll/body.cel").data(), 4), "KiSS")
+        << "the body is a cel of the old layout";
     std::filesystem::remove_all(dir);
 }
 

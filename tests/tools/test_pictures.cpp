@@ -6,6 +6,11 @@
 //   test_pictures grid EXPECTED B.png   exit 0 when B.png shows the grid of EXPECTED at its
 //                                       top-left and the border colour everywhere else (any
 //                                       colour for `border = any`)
+//   test_pictures recoloured A.png B.png X0 Y0 X1 Y1
+//                                       exit 0 when the box from X0,Y0 to X1,Y1 (inclusive)
+//                                       shows in B the picture A shows there, each colour of A
+//                                       shown throughout in one colour of its own in B, and A
+//                                       shows more than one colour there
 #include <png.h>
 
 #include <array>
@@ -149,6 +154,36 @@ int grid(const char* expected_path, const char* picture_path) {
     return differences ? 1 : 0;
 }
 
+int recoloured(const char* a, const char* b, int x0, int y0, int x1, int y1) {
+    RgbImage pa, pb;
+    if (!read_rgb(a, pa) || !read_rgb(b, pb)) return 2;
+    if (pa.width != pb.width || pa.height != pb.height || x0 < 0 || y0 < 0 || x1 >= pa.width ||
+        y1 >= pa.height || x0 > x1 || y0 > y1) {
+        std::fprintf(stderr, "test_pictures: the sizes or the box do not fit\n");
+        return 2;
+    }
+    auto rgb = [](const uint8_t* p) { return uint32_t(p[0] << 16 | p[1] << 8 | p[2]); };
+    std::map<uint32_t, uint32_t> to, from;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const uint32_t ca = rgb(pa.at(x, y)), cb = rgb(pb.at(x, y));
+            const auto [t, new_a] = to.try_emplace(ca, cb);
+            const auto [f, new_b] = from.try_emplace(cb, ca);
+            if (t->second != cb || f->second != ca) {
+                std::fprintf(stderr,
+                             "test_pictures: pixel %d,%d: %06x in A is %06x in B, "
+                             "elsewhere A's %06x is B's %06x\n",
+                             x, y, ca, cb, ca, t->second);
+                return 1;
+            }
+        }
+    if (to.size() < 2) {
+        std::fprintf(stderr, "test_pictures: A shows one colour only in the box\n");
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,8 +205,11 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "scaled") == 0)
         return same(argv[2], argv[3], std::atoi(argv[4]));
     if (argc == 4 && std::strcmp(argv[1], "grid") == 0) return grid(argv[2], argv[3]);
+    if (argc == 8 && std::strcmp(argv[1], "recoloured") == 0)
+        return recoloured(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
+                          std::atoi(argv[6]), std::atoi(argv[7]));
     std::fprintf(stderr,
                  "usage: test_pictures seventeen OUT | mag IN OUT | same A B | "
-                 "scaled A B N | grid EXPECTED B\n");
+                 "scaled A B N | grid EXPECTED B | recoloured A B X0 Y0 X1 Y1\n");
     return 2;
 }
