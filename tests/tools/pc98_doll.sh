@@ -97,6 +97,11 @@ doll && sed -i 's/^#2 shoe.cel :1 /#2 shoe.cel *1 :1/' "$work/doll/fixture.cnf" 
     sed -i 's/^%fixture.kcf\r$/%fixture.kcf\r\n%fixture.kcf\r/' "$work/doll/fixture.cnf"
 warned "a cel of another palette file" "set 1: 1 cel of another palette file than 0 is left out" \
     set1-without-shoe.txt -s 1 "$work/doll/fixture.cnf"
+warned "the cels of palette file 1" "set 1: 3 cels of other palette files than 1 are left out" \
+    set1-palette-file-1.txt -s 1 -k 1 "$work/doll/fixture.cnf"
+# A palette file of fewer palettes than the set's number gives its first.
+doll && truncate -s 64 "$work/doll/fixture.kcf" && sed -i 's/^\$0 /$7 /' "$work/doll/fixture.cnf"
+warned "a set's palette past the palette file's" "" set0.txt "$work/doll/fixture.cnf"
 doll && sed -i 's/^(12,6)/(700,500)/' "$work/doll/fixture.cnf"
 "$bin/pc98" load "$work/doll/fixture.cnf" >"$work/out" 2>"$work/err" || failed "a large playfield"
 grep -qF "the playfield of 700 x 500 is cut at the screen's 640 x 400" "$work/err" ||
