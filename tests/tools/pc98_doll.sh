@@ -102,6 +102,11 @@ warned "the cels of palette file 1" "set 1: 3 cels of other palette files than 1
 # A palette file of fewer palettes than the set's number gives its first.
 doll && truncate -s 64 "$work/doll/fixture.kcf" && sed -i 's/^\$0 /$7 /' "$work/doll/fixture.cnf"
 warned "a set's palette past the palette file's" "" set0.txt "$work/doll/fixture.cnf"
+doll && sed -i 's/^\$0 .*/$0 1,1 1,1 8,3\r/' "$work/doll/fixture.cnf"
+warned "a set line too short for the objects" \
+    "fixture.cnf' line 10: set 0 gives no position for object 3; it is not drawn" \
+    set0-short-line.txt "$work/doll/fixture.cnf"
+grep -qF "no position for object 4" "$work/warnings" || failed "object 4's warning"
 doll && sed -i 's/^(12,6)/(700,500)/' "$work/doll/fixture.cnf"
 "$bin/pc98" load "$work/doll/fixture.cnf" >"$work/out" 2>"$work/err" || failed "a large playfield"
 grep -qF "the playfield of 700 x 500 is cut at the screen's 640 x 400" "$work/err" ||
