@@ -285,6 +285,10 @@ struct OutlineCase {
     int outline_row;  // -1: the rectangle is the frame's border (relative to the frame)
 };
 
+void PrintTo(const OutlineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MainWindowOutlineTest : public MainWindowTest,
                               public ::testing::WithParamInterface<OutlineCase> {};
 
@@ -346,6 +350,10 @@ struct TitleBarCase {
     bool about;  // the about window's frame, else the main window's
 };
 
+void PrintTo(const TitleBarCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TitleBarTest : public MainWindowTest, public ::testing::WithParamInterface<TitleBarCase> {};
 
 TEST_P(TitleBarTest, HasEightCheckeredRowsAcrossTheFrame) {
@@ -367,8 +375,7 @@ TEST_P(TitleBarTest, HasEightCheckeredRowsAcrossTheFrame) {
         for (int x = first_x; x <= f.x + f.width - 2; ++x) {
             const bool dot = (pc98::checker_pattern[size_t(y & 7)] & (0x80 >> (x & 7))) != 0;
             const int want = dot ? window_color : color_in(under, x, y);
-            if (pixel(x, y) != want)
-                wrong.push_back(std::to_string(x) + "," + std::to_string(y));
+            if (pixel(x, y) != want) wrong.push_back(std::to_string(x) + "," + std::to_string(y));
         }
     }
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " pixels, first " << wrong.front();
@@ -386,6 +393,10 @@ struct ClearedSelectionCase {
     const char* name;
     int row1, column1, row2, column2;  // selected from the first to the second cell
 };
+
+void PrintTo(const ClearedSelectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClearedSelectionTest : public MainWindowTest,
                              public ::testing::WithParamInterface<ClearedSelectionCase> {};
@@ -415,17 +426,18 @@ TEST_P(ClearedSelectionTest, LeavesTheGridAsBeforeTheSelection) {
     for (const auto& row : app.selection.cell_selected)
         for (uint8_t selected : row) ASSERT_EQ(selected, 0);
     const auto pixels = changed_pixels(before, planes());
-    EXPECT_TRUE(pixels.empty()) << pixels.size() << " pixels, first " << pixels.front().first
-                                << "," << pixels.front().second;
+    EXPECT_TRUE(pixels.empty()) << pixels.size() << " pixels, first " << pixels.front().first << ","
+                                << pixels.front().second;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClearedSelectionTest,
-    ::testing::Values(ClearedSelectionCase{"OneCellOfTheFirstRow", 0, 4, 0, 4},
-                      ClearedSelectionCase{"OneCellFurtherDown", 6, 9, 6, 9},
-                      ClearedSelectionCase{"BlockOverThreeRows", 3, 2, 5, 7},
-                      ClearedSelectionCase{"BlockUpwards", 9, 12, 7, 3}),
-    [](const ::testing::TestParamInfo<ClearedSelectionCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ClearedSelectionTest,
+                         ::testing::Values(ClearedSelectionCase{"OneCellOfTheFirstRow", 0, 4, 0, 4},
+                                           ClearedSelectionCase{"OneCellFurtherDown", 6, 9, 6, 9},
+                                           ClearedSelectionCase{"BlockOverThreeRows", 3, 2, 5, 7},
+                                           ClearedSelectionCase{"BlockUpwards", 9, 12, 7, 3}),
+                         [](const ::testing::TestParamInfo<ClearedSelectionCase>& p) {
+                             return p.param.name;
+                         });
 
 }  // namespace
 }  // namespace kolva

@@ -190,6 +190,10 @@ struct OverlapCase {
     std::vector<std::string> changed;  // "row.column=old row.old column" for each changed cell
 };
 
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class OverlappingExchangeTest : public PaletteEditsTest,
                                 public ::testing::WithParamInterface<OverlapCase> {};
 
