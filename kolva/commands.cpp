@@ -23,6 +23,14 @@ Block ordered_block(const Selection& s) {
                  int16_t(std::abs(s.gpalno2 - s.gpalno) + 1)};
 }
 
+// After a right click the corners are still there but no cell is selected: the block commands
+// then have nothing to work on, as the level commands have none.
+bool any_selected(const Selection& s, const PaletteStore& store) {
+    int8_t row = -1, column = -1;
+    first_selected(s, store, &row, &column);
+    return row >= 0;
+}
+
 int16_t& repeat_countdown(App& app) {
     return app.display.tick_timer.state.repeat_countdown;
 }
@@ -114,6 +122,7 @@ int run_command(App& app, int16_t command) {
     Selection& s = app.selection;
     ButtonStates& buttons = app.view.buttons;
     const Block block = ordered_block(s);
+    const bool block_selected = any_selected(s, app.palette);
     switch (command) {
         case command_quit:
             press_button(buttons, button_quit);
@@ -128,7 +137,8 @@ int run_command(App& app, int16_t command) {
             toggle_button(buttons, button_files);
             return 1;
         case command_gradation:
-            gradation(app.palette, block.row, block.column, block.rows, block.columns);
+            if (block_selected)
+                gradation(app.palette, block.row, block.column, block.rows, block.columns);
             press_button(buttons, button_gradation);
             return 1;
         case command_start_selection:
@@ -185,11 +195,13 @@ int run_command(App& app, int16_t command) {
         case command_level_down:
             return step_bar_level(app, -1);
         case command_rotate_right:
-            rotate_right(app.palette, block.row, block.column, block.rows, block.columns);
+            if (block_selected)
+                rotate_right(app.palette, block.row, block.column, block.rows, block.columns);
             press_button(buttons, button_rotate);
             return 1;
         case command_rotate_left:
-            rotate_left(app.palette, block.row, block.column, block.rows, block.columns);
+            if (block_selected)
+                rotate_left(app.palette, block.row, block.column, block.rows, block.columns);
             press_button(buttons, button_rotate);
             return 1;
         case command_pick_color:

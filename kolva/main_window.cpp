@@ -79,11 +79,18 @@ void refresh_main_window(App& app) {
         current_row != app.editor.previous_cell.row || row_flagged(store, current_row);
 
     if (v.full_redraw || row_changed) apply_current_row(app);
+    // New interface colours redraw the main window across whatever lies above it. Unless the
+    // window system already has those windows save and redraw again (a full redraw it asked
+    // for), they are peeled off first and redrawn afterwards over the whole window.
+    bool redraw_upper = false;
     if (app.options.color_mode != 0) {
         int changed = choose_ui_colors(app);
         if (changed == 1) v.frame_redraw = true;
-        if (changed >= 2) v.full_redraw = true;
+        redraw_upper = changed != 0 && !v.full_redraw &&
+                       zet::has_upper_windows(app.zet, app.editor.main_window);
+        if (changed >= 2 || redraw_upper) v.full_redraw = true;
     }
+    if (redraw_upper) zet::hide_upper_windows(app.zet, app.editor.main_window);
     if (v.full_redraw) {
         draw_whole_window(app);
         v.frame_redraw = true;
@@ -119,6 +126,7 @@ void refresh_main_window(App& app) {
         march_drag_outline(app);
     else
         erase_drag_box(app);
+    if (redraw_upper) zet::send_rebacking(app.zet, app.editor.main_window);
     app.display.cursor_show();
 }
 

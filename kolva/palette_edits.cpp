@@ -17,7 +17,24 @@ bool block_fits(int16_t row, int16_t column, int16_t rows, int16_t columns) {
 
 uint8_t graded(uint8_t first, uint8_t last, int position, int steps) {
     int difference = int(last) - int(first);
-    return uint8_t(first + difference * position / steps);
+    return clamp_level(first + difference * position / steps);
+}
+
+// The cells of a block that lie outside another block of the same size, in reading order.
+struct Place {
+    int16_t row, column;
+};
+int16_t cells_outside(Place* out, int16_t row, int16_t column, int16_t other_row,
+                      int16_t other_column, int16_t rows, int16_t columns) {
+    int16_t n = 0;
+    for (int16_t r = row; r < row + rows; ++r) {
+        for (int16_t c = column; c < column + columns; ++c) {
+            bool inside_other = r >= other_row && r < other_row + rows && c >= other_column &&
+                                c < other_column + columns;
+            if (!inside_other) out[n++] = Place{r, c};
+        }
+    }
+    return n;
 }
 
 }  // namespace
@@ -59,11 +76,18 @@ void exchange_block(PaletteStore& store, int16_t dest_row, int16_t dest_column, 
     if (!block_fits(dest_row, dest_column, rows, columns) ||
         !block_fits(src_row, src_column, rows, columns))
         return;
-    PaletteBank source{}, dest{};
+    // The source lands at the destination; the cells it uncovers take the colours it displaced,
+    // both taken in reading order, so that no colour is lost where the two places overlap.
+    const PaletteBank old = store.bank;
+    PaletteBank source{};
     store.read_block(source.data(), src_row, src_column, rows, columns);
-    store.read_block(dest.data(), dest_row, dest_column, rows, columns);
-    store.write_block(dest.data(), src_row, src_column, rows, columns);
+    Place uncovered[bank_rows * palette_entries], displaced[bank_rows * palette_entries];
+    int16_t n = cells_outside(uncovered, src_row, src_column, dest_row, dest_column, rows, columns);
+    cells_outside(displaced, dest_row, dest_column, src_row, src_column, rows, columns);
     store.write_block(source.data(), dest_row, dest_column, rows, columns);
+    for (int16_t k = 0; k < n; ++k)
+        store.write_cell(uncovered[k].row, uncovered[k].column,
+                         old[displaced[k].row][displaced[k].column]);
 }
 
 void rotate_right(PaletteStore& store, int16_t row, int16_t column, int16_t rows, int16_t columns) {
@@ -92,7 +116,10 @@ void gradation(PaletteStore& store, int16_t row, int16_t column, int16_t rows, i
     for (int16_t k = 0; k < rows; ++k) {
         const ColorGRB first = block[k][0];
         const ColorGRB last = block[k][columns - 1];
+        // An empty end holds no colour to grade from or to: the row stays as it is.
+        if (first.is_empty() || last.is_empty()) continue;
         for (int i = 0; i < columns; ++i) {
+            if (block[k][i].is_empty()) continue;
             block[k][i].green = graded(first.green, last.green, i, steps);
             block[k][i].red = graded(first.red, last.red, i, steps);
             block[k][i].blue = graded(first.blue, last.blue, i, steps);

@@ -18,13 +18,15 @@ void adjust_selected(PaletteStore& store, const Selection& selection, int16_t re
 // The source is read whole before anything is written.
 void copy_block(PaletteStore& store, int16_t dest_row, int16_t dest_column, int16_t src_row,
                 int16_t src_column, int16_t rows, int16_t columns);
-// Where the places overlap, the old source contents win.
+// The source block moves to the destination; the cells it leaves take the colours it covered,
+// in reading order, so every colour of both blocks is kept.
 void exchange_block(PaletteStore& store, int16_t dest_row, int16_t dest_column, int16_t src_row,
                     int16_t src_column, int16_t rows, int16_t columns);
 
 void rotate_right(PaletteStore& store, int16_t row, int16_t column, int16_t rows, int16_t columns);
 void rotate_left(PaletteStore& store, int16_t row, int16_t column, int16_t rows, int16_t columns);
-// Each row on the straight line from its first to its last entry, unclamped.
+// Each row on the straight line from its first to its last entry, levels kept in 0..15. A row
+// whose first or last entry is empty is left alone; empty entries inside stay empty.
 void gradation(PaletteStore& store, int16_t row, int16_t column, int16_t rows, int16_t columns);
 
 }  // namespace kolva

@@ -21,6 +21,12 @@ void EventQueue::put_back(const ZetEvent& e) {
     tail = next;
 }
 
+bool EventQueue::holds(int16_t type, ZetWindow window) const {
+    for (int16_t i = head; i != tail; i = int16_t((i + 1) % queue_slots))
+        if (ring[i].type == type && ring[i].window == window) return true;
+    return false;
+}
+
 ZetEvent EventQueue::take_head() {
     ZetEvent e = ring[head];
     head = int16_t((head + 1) % queue_slots);

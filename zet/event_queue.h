@@ -21,6 +21,8 @@ struct EventQueue {
     // Appends e; on a full queue writes the overflow message and drops e.
     void put_back(const ZetEvent& e);
     const ZetEvent& peek_head() const { return ring[head]; }
+    // Whether an event of this type for this window is pending.
+    bool holds(int16_t type, ZetWindow window) const;
     ZetEvent take_head();
 };
 

@@ -33,7 +33,11 @@ void refresh_frame_colors(Zet& z) {
         return;
     for (int w = 1; w < window_count; ++w) {
         const Window& win = z.windows[size_t(w)];
-        if (win.kind != window_free && win.frame) draw_frame(z, ZetWindow(w));
+        // A frame that is still to save its area again is drawn by the Expose queued after
+        // that request; drawn now, it would be saved as what lies under it.
+        if (win.kind == window_free || !win.frame || z.queue.holds(Rebacking, ZetWindow(w)))
+            continue;
+        draw_frame(z, ZetWindow(w));
     }
     drawn = now;
 }

@@ -108,6 +108,15 @@ void hide_upper_windows(Zet& z, ZetWindow w) {
     }
 }
 
+bool has_upper_windows(const Zet& z, ZetWindow w) {
+    if (w < 0 || w >= window_count) return false;
+    int p = z.windows[size_t(w)].stacking_position;
+    if (p < 0) return false;
+    for (int i = p + 1; i < window_count; ++i)
+        if (z.stacking[size_t(i)] != no_window) return true;
+    return false;
+}
+
 void restore_window_area(Zet& z, ZetWindow w) {
     Window& win = z.windows[size_t(w)];
     if (!win.backing.present()) return;

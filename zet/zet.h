@@ -73,6 +73,7 @@ void win_close(Zet& z, ZetWindow w);
 void win_close2(Zet& z, ZetWindow w);  // closes with the screen put back
 void hide_upper_windows(Zet& z, ZetWindow w);
 void send_rebacking(Zet& z, ZetWindow w);
+bool has_upper_windows(const Zet& z, ZetWindow w);
 void restore_window_area(Zet& z, ZetWindow w);
 void draw_frame(Zet& z, ZetWindow w);
 void refresh_frame_colors(Zet& z);

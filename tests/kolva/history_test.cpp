@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace kolva {
 namespace {
 
@@ -36,27 +38,27 @@ TEST_F(HistoryTest, AnUnchangedBankRecordsNothing) {
     EXPECT_EQ(history.redo_limit, 0);
 }
 
-TEST_F(HistoryTest, OneRowStepLaysOutSeparatorsAroundOldAndNewRows) {
+TEST_F(HistoryTest, OneRowStepKeepsTheOldRowBetweenSeparators) {
     const PaletteSet old_row = store.bank[4];
     step({4}, 9);
+    const PaletteSet new_row = store.bank[4];
     const HistoryRecord* r = history.history;
     EXPECT_EQ(r[0].row, history_separator);
     EXPECT_EQ(r[1].row, 4);
     EXPECT_EQ(r[1].set, old_row);
     EXPECT_EQ(r[2].row, history_separator);
-    EXPECT_EQ(r[3].row, 4);
-    EXPECT_EQ(r[3].set, store.bank[4]);
-    EXPECT_EQ(r[4].row, history_separator);
     EXPECT_EQ(history.history_cursor, 2);
-    EXPECT_EQ(history.redo_limit, 4);
+    EXPECT_EQ(history.redo_limit, 2);
 
     EXPECT_EQ(history_undo(history, store), 0);
     EXPECT_EQ(store.bank[4], old_row);
     EXPECT_EQ(history.history_cursor, 0);
-    EXPECT_EQ(history.redo_pos, 2);
+    EXPECT_EQ(history.redo_pos, 0);
+    EXPECT_EQ(r[1].set, new_row);  // the record now holds what redo brings back
 
     EXPECT_EQ(history_redo(history, store), 2);
-    EXPECT_EQ(red(4), 9);
+    EXPECT_EQ(store.bank[4], new_row);
+    EXPECT_EQ(r[1].set, old_row);
     EXPECT_EQ(history_redo(history, store), 0);
 }
 
@@ -80,24 +82,31 @@ TEST_F(HistoryTest, ANewStepAfterUndoDropsWhatCouldBeRedone) {
     EXPECT_EQ(store.bank, after);
 }
 
-// A step keeps only the old values of the step before it, so after two undos the first redo
-// brings back the later step's rows as they were before it, and the earlier step stays undone.
-TEST_F(HistoryTest, StepsOnDifferentRowsRedoOnlyTheLaterStep) {
-    const uint8_t row3 = red(3), row8 = red(8);
-    step({3}, 5);
-    step({8}, 6);
+// Every undo gives the bank from before its step and every redo the bank from after it, in both
+// directions over steps on different rows, on the same rows and on several rows at once.
+TEST_F(HistoryTest, UndosAndRedosPassThroughExactlyTheBanksThatExisted) {
+    std::vector<PaletteBank> banks{store.bank};
+    const std::vector<std::vector<int16_t>> steps{{3}, {8}, {3, 8}, {0, 16}, {8}};
+    uint8_t red_level = 1;
+    for (const auto& rows : steps) {
+        for (int16_t row : rows) store.write_cell(row, 0, ColorGRB{1, red_level++, 2});
+        history_record(history, store.bank);
+        banks.push_back(store.bank);
+    }
+    for (size_t k = steps.size(); k > 0; --k) {
+        history_undo(history, store);
+        EXPECT_EQ(store.bank, banks[k - 1]) << "undo to " << k - 1;
+    }
+    EXPECT_EQ(history_undo(history, store), 0);
+    for (size_t k = 1; k <= steps.size(); ++k) {
+        history_redo(history, store);
+        EXPECT_EQ(store.bank, banks[k]) << "redo to " << k;
+    }
+    EXPECT_EQ(history_redo(history, store), 0);
     history_undo(history, store);
-    EXPECT_EQ(red(8), row8);
-    EXPECT_EQ(red(3), 5);
     history_undo(history, store);
-    EXPECT_EQ(red(3), row3);
-
     history_redo(history, store);
-    EXPECT_EQ(red(3), row3);
-    EXPECT_EQ(red(8), row8);
-    history_redo(history, store);
-    EXPECT_EQ(red(3), row3);
-    EXPECT_EQ(red(8), 6);
+    EXPECT_EQ(store.bank, banks[steps.size() - 1]);
 }
 
 TEST_F(HistoryTest, StepsOnTheSameRowUndoAndRedoExactly) {
@@ -144,25 +153,71 @@ TEST_F(HistoryTest, The49thOneRowStepDropsTheSixteenOldestSteps) {
     EXPECT_EQ(store.bank, after16);
 }
 
-// Seventeen changed rows starting at record 94 would need records up to 130: the rows that do
-// not leave a record for the closing separator are not recorded for redo.
-TEST_F(HistoryTest, AStepThatWouldOverrunTheRecordsIsCutShort) {
+// Seventeen changed rows starting at record 94 take records up to 112: the step is whole, and the
+// closing separator stays inside the records.
+TEST_F(HistoryTest, AFullStepLateInTheRecordsIsKeptWhole) {
     for (int i = 0; i < 47; ++i) step({int16_t(i % 17)}, uint8_t(i % 15 + 1));
     ASSERT_EQ(history.history_cursor, 94);
     const PaletteBank before = store.bank;
     step({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 15, 3);
+    const PaletteBank after = store.bank;
     EXPECT_LE(history.redo_limit, history_records - 1);
     EXPECT_EQ(history.history[history.redo_limit].row, history_separator);
 
     history_undo(history, store);
     EXPECT_EQ(store.bank, before);
     history_redo(history, store);
-    for (int16_t row = 0; row < 14; ++row) EXPECT_EQ(red(row), 15) << "row " << row;
-    for (int16_t row = 14; row < bank_rows; ++row) EXPECT_EQ(store.bank[row], before[row]);
+    EXPECT_EQ(store.bank, after);
 
-    step({5}, 1);  // the history goes on working after the cut
+    step({5}, 1);  // the next step compacts first and the history goes on working
+    EXPECT_LT(history.history_cursor, history_compact_at);
     history_undo(history, store);
     EXPECT_EQ(red(5), 15);
+    history_undo(history, store);
+    EXPECT_EQ(store.bank, before);
+}
+
+// Steps of every size, undone and redone at random, never leave the records, and the bank always
+// equals the one the same moves give on a plain list of banks.
+TEST_F(HistoryTest, RandomStepsUndosAndRedosStayInsideTheRecordsAndExact) {
+    std::vector<PaletteBank> done{store.bank}, undone;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int turn = 0; turn < 3000; ++turn) {
+        uint32_t what = next(10);
+        if (what < 2) {
+            int16_t cursor = history.history_cursor;
+            history_undo(history, store);
+            if (cursor != 0 && done.size() > 1) {
+                undone.push_back(done.back());
+                done.pop_back();
+            }
+        } else if (what < 4) {
+            bool could = history.redo_pos < history.redo_limit;
+            history_redo(history, store);
+            if (could) {
+                done.push_back(undone.back());
+                undone.pop_back();
+            }
+        } else {
+            uint32_t rows = what == 9 ? 17 : next(4) + 1;
+            for (uint32_t k = 0; k < rows; ++k)
+                store.write_cell(int16_t(next(17)), int16_t(next(16)),
+                                 ColorGRB{uint8_t(next(16)), uint8_t(next(16)), 3});
+            if (store.bank != done.back()) {
+                done.push_back(store.bank);
+                undone.clear();
+            }
+            history_record(history, store.bank);
+        }
+        ASSERT_GE(history.history_cursor, 0);
+        ASSERT_LE(history.redo_limit, history_records - 1);
+        ASSERT_EQ(history.history[history.redo_limit].row, history_separator);
+        ASSERT_EQ(store.bank, done.back()) << "turn " << turn;
+    }
 }
 
 TEST(HistoryStart, FailsWithoutRoomOnTheNearHeap) {

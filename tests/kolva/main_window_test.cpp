@@ -66,6 +66,15 @@ class MainWindowTest : public EditorTest {
         return pixels;
     }
     int pixel(int x, int y) { return app.display.get_pixel(int16_t(x), int16_t(y)); }
+    // The colour of a pixel in a copy of the planes.
+    static int color_in(const std::vector<uint8_t>& planes, int x, int y) {
+        const size_t offset = size_t(y) * 80 + size_t(x) / 8;
+        int color = 0;
+        for (int plane = 0; plane < 4; ++plane)
+            if (planes[size_t(plane) * machine::screen_bytes + offset] & (0x80 >> (x & 7)))
+                color |= 1 << plane;
+        return color;
+    }
     void refresh() {
         app.editor.previous_cell = app.editor.current_cell;
         refresh_main_window(app);
@@ -265,6 +274,170 @@ TEST_F(MainWindowTest, TheOutlineFollowsAtOnceAndMarchesEverySixTicks) {
     EXPECT_EQ(app.view.outline.box.x, p.x + 2 + 12);
     EXPECT_FALSE(changed_pixels(marched, planes()).empty());
 }
+
+// Outlines are checked pixel by pixel along all four edges, corners included.
+struct OutlineCase {
+    const char* name;
+    int row_before, row_after;  // the current row, then the row the pointer moves to
+    // The rectangle in window coordinates of the main window's client, and its edge colours.
+    int x, y, width, height;
+    bool top_left_light, bottom_right_light;
+    int outline_row;  // -1: the rectangle is the frame's border (relative to the frame)
+};
+
+void PrintTo(const OutlineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MainWindowOutlineTest : public MainWindowTest,
+                              public ::testing::WithParamInterface<OutlineCase> {};
+
+TEST_P(MainWindowOutlineTest, EveryPixelOfTheEdgesHasItsColour) {
+    const OutlineCase& c = GetParam();
+    start();
+    const ScreenPos p = app.settings.main_pos;
+    auto to_row = [&](int row) {
+        app.editor.previous_cell = app.editor.current_cell;
+        app.editor.current_cell = {int8_t(row), 0};
+        refresh_main_window(app);
+    };
+    to_row(c.row_before);
+    to_row(c.row_after);
+    const int light = app.display.colors.font_color2_index;
+    const int dark = app.display.colors.font_color_index;
+    int left = p.x + c.x, top = p.y + c.y;
+    if (c.outline_row >= 0) top += 14 * c.outline_row;
+    if (c.outline_row < 0) {
+        const zet::Window& frame =
+            app.zet.windows[size_t(app.zet.windows[size_t(app.editor.main_window)].parent)];
+        left = frame.x;
+        top = frame.y;
+    }
+    const int right = left + c.width - 1, bottom = top + c.height - 1;
+    const int top_left = c.top_left_light ? light : dark;
+    const int bottom_right = c.bottom_right_light ? light : dark;
+    std::vector<std::string> wrong;
+    auto expect = [&](int x, int y, int color) {
+        int got = pixel(x, y);
+        if (got != color)
+            wrong.push_back(std::to_string(x) + "," + std::to_string(y) + "=" +
+                            std::to_string(got));
+    };
+    for (int x = left; x < right; ++x) expect(x, top, top_left);
+    for (int y = top; y < bottom; ++y) expect(left, y, top_left);
+    for (int y = top + 1; y <= bottom; ++y) expect(right, y, bottom_right);
+    for (int x = left + 1; x <= right; ++x) expect(x, bottom, bottom_right);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " pixels, first " << wrong.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowOutlineTest,
+    ::testing::Values(
+        // The current row's frame: 194 wide and 14 high, light all round.
+        OutlineCase{"FrameOfTheFirstRow", 0, 0, 1, 56, 194, 14, true, true, 0},
+        OutlineCase{"FrameOfAMovedRow", 0, 5, 1, 56, 194, 14, true, true, 5},
+        OutlineCase{"FrameOfTheLastRow", 3, 16, 1, 56, 194, 14, true, true, 16},
+        // The frame of the row left behind is drawn over in the window's dark inside.
+        OutlineCase{"FrameOfTheRowLeft", 5, 2, 1, 56, 194, 14, false, false, 5},
+        // The window frame's border: 198 by 17 rows of 14 + 57 + 2 + the 8-row title bar.
+        OutlineCase{"WindowFrameBorder", 0, 0, 0, 0, 198, 17 * 14 + 57 + 2 + 8, true, false, -1}),
+    [](const ::testing::TestParamInfo<OutlineCase>& p) { return p.param.name; });
+
+// The title bar of a frame: eight rows of the checker in the window colour over what lay there,
+// from the close mark to the right border; the about window's lies partly over the main window.
+struct TitleBarCase {
+    const char* name;
+    bool about;  // the about window's frame, else the main window's
+};
+
+void PrintTo(const TitleBarCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TitleBarTest : public MainWindowTest, public ::testing::WithParamInterface<TitleBarCase> {};
+
+TEST_P(TitleBarTest, HasEightCheckeredRowsAcrossTheFrame) {
+    start();
+    zet::ZetWindow client = app.editor.main_window;
+    std::vector<uint8_t> under(planes().size(), 0);  // the screen was blank under the main window
+    if (GetParam().about) {
+        under = planes();
+        click(app.settings.main_pos.x + 167, app.settings.main_pos.y + 9);
+        turns(5);
+        client = app.about.about_window;
+        ASSERT_NE(client, 0);
+    }
+    const zet::Window& f = app.zet.windows[size_t(app.zet.windows[size_t(client)].parent)];
+    const int window_color = app.display.colors.window_color_index;
+    const int first_x = f.x + app.display.icon_width(0) + 1;  // right of the mark and its shadow
+    std::vector<std::string> wrong;
+    for (int y = f.y + 1; y <= f.y + 8; ++y) {
+        for (int x = first_x; x <= f.x + f.width - 2; ++x) {
+            const bool dot = (pc98::checker_pattern[size_t(y & 7)] & (0x80 >> (x & 7))) != 0;
+            const int want = dot ? window_color : color_in(under, x, y);
+            if (pixel(x, y) != want) wrong.push_back(std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " pixels, first " << wrong.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TitleBarTest,
+                         ::testing::Values(TitleBarCase{"MainWindow", false},
+                                           TitleBarCase{"AboutWindow", true}),
+                         [](const ::testing::TestParamInfo<TitleBarCase>& p) {
+                             return p.param.name;
+                         });
+
+// A right click on the grid clears the selection: every cell is drawn as it was before.
+struct ClearedSelectionCase {
+    const char* name;
+    int row1, column1, row2, column2;  // selected from the first to the second cell
+};
+
+void PrintTo(const ClearedSelectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClearedSelectionTest : public MainWindowTest,
+                             public ::testing::WithParamInterface<ClearedSelectionCase> {};
+
+TEST_P(ClearedSelectionTest, LeavesTheGridAsBeforeTheSelection) {
+    const ClearedSelectionCase& c = GetParam();
+    start();
+    const ScreenPos p = app.settings.main_pos;
+    auto cell_x = [&](int column) { return p.x + 2 + 12 * column + 5; };
+    auto cell_y = [&](int row) { return p.y + 57 + 14 * row + 6; };
+    pointer(cell_x(c.column2), cell_y(c.row2));
+    poll();
+    turns(3);
+    const std::vector<uint8_t> before = planes();
+
+    pointer(cell_x(c.column1), cell_y(c.row1), kolva::testing::left);
+    poll();
+    pointer(cell_x(c.column2), cell_y(c.row2), kolva::testing::left);
+    poll();
+    pointer(cell_x(c.column2), cell_y(c.row2));
+    poll();
+    turns(3);
+    ASSERT_FALSE(changed_pixels(before, planes()).empty()) << "the selection is drawn";
+
+    click(cell_x(c.column2), cell_y(c.row2), kolva::testing::right);
+    turns(3);
+    for (const auto& row : app.selection.cell_selected)
+        for (uint8_t selected : row) ASSERT_EQ(selected, 0);
+    const auto pixels = changed_pixels(before, planes());
+    EXPECT_TRUE(pixels.empty()) << pixels.size() << " pixels, first " << pixels.front().first << ","
+                                << pixels.front().second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClearedSelectionTest,
+                         ::testing::Values(ClearedSelectionCase{"OneCellOfTheFirstRow", 0, 4, 0, 4},
+                                           ClearedSelectionCase{"OneCellFurtherDown", 6, 9, 6, 9},
+                                           ClearedSelectionCase{"BlockOverThreeRows", 3, 2, 5, 7},
+                                           ClearedSelectionCase{"BlockUpwards", 9, 12, 7, 3}),
+                         [](const ::testing::TestParamInfo<ClearedSelectionCase>& p) {
+                             return p.param.name;
+                         });
 
 }  // namespace
 }  // namespace kolva

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -126,12 +127,29 @@ INSTANTIATE_TEST_SUITE_P(
         GradationCase{"OneColumnDoesNothing", {7}, {7}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(PaletteEditsTest, GradationRunsIntoAnEmptyLastEntryUnclamped) {
-    store.bank[1][0] = {0, 0, 0};
-    store.bank[1][2] = empty_color;
-    gradation(store, 1, 0, 1, 3);
-    EXPECT_EQ(store.bank[1][1], (ColorGRB{64, 64, 64}));
-    EXPECT_EQ(store.bank[1][2], empty_color);
+// Rows with an empty end stay as they are; empty entries inside stay empty; levels that came
+// from a file above 15 are limited like those of a level command.
+TEST_F(PaletteEditsTest, GradationKeepsEmptyEntriesAndLevelsInRange) {
+    set_reds(1, 0, {2, 9, 9, 9, 14});
+    store.bank[1][0] = empty_color;
+    set_reds(2, 0, {2, 9, 9, 9, 14});
+    store.bank[2][4] = empty_color;
+    set_reds(3, 0, {0, 9, 9, 9, 8});
+    store.bank[3][2] = empty_color;
+    store.bank[4][0] = {20, 0, 0};
+    store.bank[4][3] = {0, 30, 15};
+    const PaletteBank before = store.bank;
+    gradation(store, 1, 0, 4, 5);
+    EXPECT_EQ(store.bank[1], before[1]);
+    EXPECT_EQ(store.bank[2], before[2]);
+    EXPECT_EQ(reds(3, 0, 5), (std::vector<uint8_t>{0, 2, 128, 6, 8}));
+    EXPECT_EQ(store.bank[3][2], empty_color);
+    for (const ColorGRB& c : store.bank[4]) {
+        EXPECT_LE(c.green, 15);
+        EXPECT_LE(c.red, 15);
+        EXPECT_LE(c.blue, 15);
+    }
+    EXPECT_EQ(store.bank[4][0], (ColorGRB{15, 0, 0}));
 }
 
 TEST_F(PaletteEditsTest, CopyLeavesTheSourceInPlace) {
@@ -164,13 +182,74 @@ TEST_F(PaletteEditsTest, CopyOneRowDownReadsTheWholeSourceFirst) {
     }
 }
 
-TEST_F(PaletteEditsTest, OverlappingExchangeLetsTheOldSourceWin) {
-    number_cells();
-    exchange_block(store, 4, 0, 3, 0, 2, 1);
-    EXPECT_EQ(store.bank[3][0], numbered(4, 0));
-    EXPECT_EQ(store.bank[4][0], numbered(3, 0));
-    EXPECT_EQ(store.bank[5][0], numbered(4, 0));
+// Overlapping exchanges: the block lands at its new place and the cells it uncovered take the
+// colours it covered, both in reading order. Cells are written "row.column" of their old place.
+struct OverlapCase {
+    const char* name;
+    int16_t dest_row, dest_column, src_row, src_column, rows, columns;
+    std::vector<std::string> changed;  // "row.column=old row.old column" for each changed cell
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class OverlappingExchangeTest : public PaletteEditsTest,
+                                public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(OverlappingExchangeTest, KeepsEveryColourOfBothBlocks) {
+    const OverlapCase& c = GetParam();
+    number_cells();
+    PaletteBank want = store.bank;
+    for (const std::string& change : c.changed) {
+        int r = 0, k = 0, old_r = 0, old_k = 0;
+        ASSERT_EQ(std::sscanf(change.c_str(), "%d.%d=%d.%d", &r, &k, &old_r, &old_k), 4);
+        want[r][k] = numbered(old_r, old_k);
+    }
+    exchange_block(store, c.dest_row, c.dest_column, c.src_row, c.src_column, c.rows, c.columns);
+    EXPECT_EQ(store.bank, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverlappingExchangeTest,
+    ::testing::Values(
+        OverlapCase{"TwoCellsRight",
+                    1,
+                    2,
+                    1,
+                    0,
+                    1,
+                    4,
+                    {"1.0=1.4", "1.1=1.5", "1.2=1.0", "1.3=1.1", "1.4=1.2", "1.5=1.3"}},
+        OverlapCase{"OneCellLeft", 1, 0, 1, 1, 1, 3, {"1.0=1.1", "1.1=1.2", "1.2=1.3", "1.3=1.0"}},
+        OverlapCase{"ThreeWideTwoRight",
+                    2,
+                    2,
+                    2,
+                    0,
+                    1,
+                    3,
+                    {"2.0=2.3", "2.1=2.4", "2.2=2.0", "2.3=2.1", "2.4=2.2"}},
+        OverlapCase{"OneRowDown", 4, 0, 3, 0, 2, 1, {"3.0=5.0", "4.0=3.0", "5.0=4.0"}},
+        OverlapCase{"OneRowUp", 3, 5, 4, 5, 2, 1, {"3.5=4.5", "4.5=5.5", "5.5=3.5"}},
+        OverlapCase{"DownRight",
+                    3,
+                    1,
+                    2,
+                    0,
+                    2,
+                    2,
+                    {"2.0=3.2", "2.1=4.1", "3.0=4.2", "3.1=2.0", "3.2=2.1", "4.1=3.0", "4.2=3.1"}},
+        OverlapCase{"UpLeft",
+                    2,
+                    0,
+                    3,
+                    1,
+                    2,
+                    2,
+                    {"2.0=3.1", "2.1=3.2", "3.0=4.1", "3.1=4.2", "3.2=2.0", "4.1=2.1", "4.2=3.0"}},
+        OverlapCase{"OntoItself", 6, 6, 6, 6, 3, 3, {}}),
+    [](const ::testing::TestParamInfo<OverlapCase>& p) { return p.param.name; });
 
 TEST_F(PaletteEditsTest, BlocksReachingPastTheBankAreRefused) {
     number_cells();

@@ -244,5 +244,35 @@ TEST_F(Windows, FrameColoursAreRedrawnFirstTimeAndAfterEveryChange) {
     EXPECT_EQ(zet_test::pixel(rig.planes(), 150, 41), 12);
 }
 
+// A frame peeled off and still to save its area again is left to the Expose queued after that
+// request: drawn at once in the new colours, it would be saved as what lies under it.
+TEST_F(Windows, NewColoursLeaveAFrameWaitingToSaveAgainToItsExpose) {
+    ZetWindow lower = ZetOpenWindow(z(), 0, 100, 50, 196, 100, 1);
+    ZetOpenWindow(z(), 0, 150, 80, 100, 60, 1);
+    refresh_frame_colors(z());
+    drain_queue();
+    EXPECT_TRUE(has_upper_windows(z(), lower));
+    EXPECT_FALSE(has_upper_windows(z(), 4));
+    hide_upper_windows(z(), lower);
+    const Planes peeled = rig.planes();
+    send_rebacking(z(), lower);
+    EXPECT_TRUE(z().queue.holds(Rebacking, 3));
+    EXPECT_FALSE(z().queue.holds(Rebacking, 1));
+
+    rig.display->colors.font_color2_index = 12;
+    refresh_frame_colors(z());
+    const Planes refreshed = rig.planes();
+    EXPECT_EQ(zet_test::pixel(refreshed, 150, 41), 12) << "the lower frame is redrawn";
+    EXPECT_EQ(zet_test::pixel(refreshed, 200, 71), zet_test::pixel(peeled, 200, 71))
+        << "the peeled frame is not";
+    drain_queue();
+    EXPECT_EQ(zet_test::pixel(rig.planes(), 200, 71), 12) << "its Expose draws it";
+    ZetCloseWindow(z(), 4);
+    drain_queue();
+    const Planes closed = rig.planes();
+    for (int x = 149; x < 251; ++x)  // its saved area holds the lower window, not its own edge
+        ASSERT_EQ(zet_test::pixel(closed, x, 71), zet_test::pixel(peeled, x, 71)) << "x " << x;
+}
+
 }  // namespace
 }  // namespace zet

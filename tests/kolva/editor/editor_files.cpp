@@ -5,6 +5,8 @@
 //                                               each CHANGE, "set.entry=red,green,blue" or
 //                                               "set.entry=empty"; prints every difference
 //   kolva_editor_files pixel PNG X Y            prints the levels "red green blue" of a pixel
+//   kolva_editor_files same PNG PNG             status 0 when the two screens are the same,
+//                                               else 1 and how many pixels differ and where
 //   kolva_editor_files driver IMAGE             prints the resident driver's palette, one
 //                                               "green red blue" line an entry
 //
@@ -13,6 +15,7 @@
 // entry 6, ready for a gradation.
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -97,15 +100,47 @@ int check_kcf(const char* path, int count, char** changes) {
     return differences ? 1 : 0;
 }
 
-int print_pixel(const char* path, int x, int y) {
-    png_image image{};
+bool read_png(const char* path, png_image& image, std::vector<uint8_t>& pixels) {
+    image = png_image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path))
-        return std::fprintf(stderr, "%s\n", image.message), 1;
+        return std::fprintf(stderr, "%s: %s\n", path, image.message), false;
     image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    pixels.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return std::fprintf(stderr, "%s\n", image.message), 1;
+        return std::fprintf(stderr, "%s: %s\n", path, image.message), false;
+    return true;
+}
+
+int compare_screens(const char* a_path, const char* b_path) {
+    png_image a{}, b{};
+    std::vector<uint8_t> a_pixels, b_pixels;
+    if (!read_png(a_path, a, a_pixels) || !read_png(b_path, b, b_pixels)) return 2;
+    if (a.width != b.width || a.height != b.height)
+        return std::fprintf(stderr, "the screens differ in size\n"), 1;
+    long differing = 0;
+    unsigned left = a.width, top = a.height, right = 0, bottom = 0;
+    for (unsigned y = 0; y < a.height; ++y) {
+        for (unsigned x = 0; x < a.width; ++x) {
+            size_t at = (size_t(y) * a.width + x) * 3;
+            if (std::memcmp(&a_pixels[at], &b_pixels[at], 3) == 0) continue;
+            ++differing;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (differing == 0) return 0;
+    std::fprintf(stderr, "%ld pixels differ, within x %u..%u, y %u..%u\n", differing, left, right,
+                 top, bottom);
+    return 1;
+}
+
+int print_pixel(const char* path, int x, int y) {
+    png_image image{};
+    std::vector<uint8_t> pixels;
+    if (!read_png(path, image, pixels)) return 1;
     if (x < 0 || y < 0 || x >= int(image.width) || y >= int(image.height)) return 1;
     const uint8_t* p = &pixels[(size_t(y) * image.width + size_t(x)) * 3];
     std::printf("%d %d %d\n", p[0] / 17, p[1] / 17, p[2] / 17);
@@ -133,8 +168,9 @@ int main(int argc, char** argv) {
     if (command == "pixel" && argc == 5)
         return print_pixel(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "driver" && argc == 3) return print_driver(argv[2]);
+    if (command == "same" && argc == 4) return compare_screens(argv[2], argv[3]);
     std::fprintf(stderr,
                  "usage: kolva_editor_files colors FILE | check-kcf FILE [CHANGE...] | "
-                 "pixel PNG X Y | driver IMAGE\n");
+                 "pixel PNG X Y | driver IMAGE | same PNG PNG\n");
     return 2;
 }

@@ -5,7 +5,8 @@
 # under scripts/), ARGS (|-list), STATUS, KCF ("|"-list of changes against the standard colour
 # file, see editor_files.cpp; "-" for none), KCF_UNCHANGED (the file must still be the standard
 # one), STATE_HAS (a line the state file must hold), PIXELS (|-list of "SNAP X Y=R G B", or
-# "SNAP X Y!=R G B" for a pixel that must differ),
+# "SNAP X Y!=R G B" for a pixel that must differ), SAME (|-list of "SNAP=SNAP", two screens that
+# must be alike pixel for pixel), DIFFER (the same for two that must not),
 # DRIVER_HAS (|-list of "entry: green red blue" of the driver's palette), STDERR_HAS (|-list),
 # SHELL_RAN (1: the shell ran, 0: it did not; the shell is a script that leaves a file).
 function(fail what)
@@ -18,7 +19,7 @@ function(check_helper)
   endif()
   set(helper_out "${o}" PARENT_SCOPE)
 endfunction()
-foreach(list_var ARGS KCF PIXELS DRIVER_HAS STDERR_HAS)
+foreach(list_var ARGS KCF PIXELS DRIVER_HAS STDERR_HAS SAME DIFFER)
   string(REPLACE "|" ";" ${list_var} "${${list_var}}")
 endforeach()
 
@@ -66,6 +67,21 @@ foreach(pixel IN LISTS PIXELS)
     fail("${pixel}: the pixel is ${got}")
   elseif(relation STREQUAL "!=" AND got STREQUAL want)
     fail("${pixel}: the pixel is still ${got}")
+  endif()
+endforeach()
+foreach(pair IN LISTS SAME DIFFER)
+  string(REPLACE "=" ";" snaps "${pair}")
+  list(GET snaps 0 first)
+  list(GET snaps 1 second)
+  execute_process(COMMAND "${FILES}" same "${WORKDIR}/${first}" "${WORKDIR}/${second}"
+                  RESULT_VARIABLE differ ERROR_VARIABLE how)
+  list(FIND SAME "${pair}" wanted_same)
+  if(differ GREATER 1)
+    fail("${first} and ${second} could not be compared: ${how}")
+  elseif(NOT wanted_same EQUAL -1 AND NOT differ EQUAL 0)
+    fail("${first} and ${second} should be the same screen: ${how}")
+  elseif(wanted_same EQUAL -1 AND differ EQUAL 0)
+    fail("${first} and ${second} should differ")
   endif()
 endforeach()
 if(DRIVER_HAS)
