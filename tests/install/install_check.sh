@@ -26,7 +26,8 @@ for file in bin/kolva bin/vintra bin/pc98; do
 done
 for file in share/man/man1/kolva.1 share/man/man1/vintra.1 share/man/man1/pc98.1 \
     share/doc/kolva-vintra/README.md share/doc/kolva-vintra/samples/doll.png \
-    share/doc/kolva-vintra/samples/doll.kcf share/applications/kolva.desktop \
+    share/doc/kolva-vintra/samples/doll.kcf share/doc/kolva-vintra/docs/main-window.png \
+    share/applications/kolva.desktop \
     share/mime/packages/kolva-vintra.xml; do
     [[ -f $prefix/$file ]] || fail "$file is not installed"
 done
@@ -41,6 +42,8 @@ for page in kolva vintra pc98; do
     [[ -f $manual ]] || continue
     warnings=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 >"$top/$page.txt")
     [[ -z $warnings ]] || fail "man $page.1 warns: $warnings"
+    warnings=$(groff -ww -man -Tutf8 -z "$manual" 2>&1)
+    [[ -z $warnings ]] || fail "groff -ww warns about $page.1: $warnings"
     grep -q "^NAME" "$top/$page.txt" || fail "man $page.1 rendered no NAME section"
     for section in SYNOPSIS DESCRIPTION ENVIRONMENT FILES "EXIT STATUS" EXAMPLES; do
         [[ $page == vintra && $section == FILES ]] && continue
