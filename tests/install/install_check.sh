@@ -46,7 +46,6 @@ for page in kolva vintra pc98; do
     [[ -z $warnings ]] || fail "groff -ww warns about $page.1: $warnings"
     grep -q "^NAME" "$top/$page.txt" || fail "man $page.1 rendered no NAME section"
     for section in SYNOPSIS DESCRIPTION ENVIRONMENT FILES "EXIT STATUS" EXAMPLES; do
-        [[ $page == vintra && $section == FILES ]] && continue
         grep -q "^$section" "$top/$page.txt" || fail "man $page.1 has no $section section"
     done
 done
