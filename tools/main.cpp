@@ -25,7 +25,7 @@ constexpr const char* usage_text =
     "  info                       the image's path, DOS memory and the palette driver\n"
     "  reset                      make the machine new\n"
     "  --version                  the version of pc98\n"
-    "  --help                     this text\n";
+    "  --help, -h                 this text\n";
 
 int usage() {
     std::fputs(usage_text, stderr);
@@ -189,7 +189,7 @@ int run_reset() {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
-    if (command == "--help" && argc == 2) return help();
+    if ((command == "--help" || command == "-h") && argc == 2) return help();
     if (command == "--version" && argc == 2) return version();
     if (command == "hue98") return run_hue98(argc, argv);
     if (command == "load" && argc == 3) return run_load(argv[2]);

@@ -95,8 +95,9 @@ streams() {  # streams DESCRIPTION STATUS OUT_PATTERN ERR_PATTERN ARGUMENTS...: 
 }
 streams "--version" 0 '^pc98 [0-9]+\.[0-9]+\.[0-9]+$' '' --version
 streams "--help" 0 '^usage: pc98 COMMAND' '' --help
+streams "-h" 0 '^usage: pc98 COMMAND' '' -h
 for command in hue98 load snap show info reset --version --help; do
-    streams "--help names $command" 0 "^  $command( |$)" '' --help
+    streams "--help names $command" 0 "^  $command( |,|$)" '' --help
 done
 streams "an unknown command" 2 '' '^usage: pc98 COMMAND' frobnicate
 streams "--version with an argument" 2 '' '^usage: pc98' --version now
