@@ -82,8 +82,8 @@ if [[ $(id -u) -eq 0 ]]; then
 else
     chmod -R a-w "$prefix"
 fi
-run_user() {  # run_user COMMAND...: in the user's work folder, with the user's own environment
-    (cd "$user/work" && "${as_user[@]}" env -i PATH="$prefix/bin:/usr/bin:/bin" \
+run_user() {  # run_user COMMAND...: in the user's work folder (or $cwd), with its own environment
+    (cd "${cwd:-$user/work}" && "${as_user[@]}" env -i PATH="$prefix/bin:/usr/bin:/bin" \
         HOME="$user/home" XDG_STATE_HOME="$user/state" XDG_CONFIG_HOME="$user/config" \
         PC98_MACHINE="$user/machine.img" PC98_DISPLAY=none \
         ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
@@ -129,6 +129,17 @@ grep -qi "kolvastat\|state" "$top/second.err" &&
     fail "the second run complained: $(cat "$top/second.err")"
 cmp -s "$user/first.png" "$user/second.png" ||
     fail "the second run did not open the main window where the first left it"
+
+# The desktop entry's command on a KCF file, started in the home folder as a desktop starts it:
+# kolva edits that file and saves it at the end, which its new size shows.
+command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/kolva.desktop")
+run_user cp "$doc/samples/doll.kcf" "$user/home/opened.kcf"
+printf 'key esc\n' >"$top/esc.input"
+chmod 644 "$top/esc.input"
+cwd=$user/home run_user env PC98_INPUT="$top/esc.input" ${command//%f/$user/home/opened.kcf} \
+    >/dev/null 2>"$top/desktop.err" || fail "the desktop entry's command: $(cat "$top/desktop.err")"
+[[ $(stat -c %s "$user/home/opened.kcf") -gt $(stat -c %s "$doc/samples/doll.kcf") ]] ||
+    fail "the desktop entry's command did not save the file it was given"
 
 [[ $failures -eq 0 ]] && echo "the installed programs passed"
 exit $((failures > 0))
