@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace kolva {
 
@@ -80,6 +81,10 @@ void read_config_files(machine::Machine& machine, const Options& options, Settin
         if (candidate.usable && build_path(path, candidate.directory, candidate.name))
             read_config_file(machine, path, settings, options.debug_mode);
     }
+    // The user's own folder of an installed kolva comes last; a host path, of any length.
+    if (!options.user_config_dir.empty())
+        read_config_file(machine, (options.user_config_dir + "/kolva.cfg").c_str(), settings,
+                         options.debug_mode);
 }
 
 }  // namespace kolva

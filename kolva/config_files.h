@@ -18,7 +18,8 @@ int read_config_file(machine::Machine& machine, const char* path, Settings& sett
                      bool debug_mode);
 
 // lumo.cfg and kolva.cfg of lumo_dir, kolva.cfg of program_dir, kolva.cfg of the current
-// directory, each read in full, so a later file overrides an earlier one.
+// directory, then kolva.cfg of user_config_dir when one was chosen; each read in full, so a
+// later file overrides an earlier one.
 void read_config_files(machine::Machine& machine, const Options& options, Settings& settings);
 
 }  // namespace kolva

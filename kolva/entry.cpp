@@ -5,6 +5,7 @@
 #include "kolva/app.h"
 #include "kolva/config_files.h"
 #include "kolva/main_loop.h"
+#include "kolva/settings_dirs.h"
 #include "kolva/state_file.h"
 
 namespace kolva {
@@ -42,6 +43,7 @@ int run_kolva(App& app, int argc, const char* const* argv) {
 
     if (!options.skip_setup && !check_mouse(app)) return startup_failure;
 
+    choose_settings_dirs(app.machine, options);
     read_config_files(app.machine, options, app.settings);
     read_state_file(app.machine, options, app.settings);
 

@@ -75,6 +75,7 @@ bool apply_option(Options& options, const char* text) {
             break;
         case 'm':
             copy_directory(options, value, std::strlen(value));
+            options.program_dir_named = true;
             break;
         case 'p':
             options.lumo_dir = value;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "pc98/fonts.h"
 
@@ -19,6 +20,7 @@ struct Options {
     // kept out, and the paths built from it count as files that cannot be opened.
     std::array<char, path_buffer_size> program_dir{};
     bool program_dir_too_long = false;
+    bool program_dir_named = false;      // -m: program_dir holds the state file and kolva.cfg
     const char* program_name = nullptr;  // file-name part of argument 0
     const char* color_file = "kolvatemp.kcf";
     const char* lumo_dir = "/lumo";
@@ -28,6 +30,11 @@ struct Options {
     int16_t color_mode = 2;   // 0 never, 1 the window pair, 2 all four follow the settings colours
     pc98::UiColors colors;    // start-up values of the interface colour indices
     int16_t software_tick_divisor = 0;  // -w
+
+    // Set at start-up when the program's folder cannot take the state file: the folder of the
+    // state file and one more folder for kolva.cfg (settings_dirs.h); empty: program_dir only.
+    std::string state_dir;
+    std::string user_config_dir;
 };
 
 // window_color_index = n, window_color2_index = 15 - n.

@@ -35,6 +35,11 @@ int report_open_error(const Options& options, const char* path) {
 }  // namespace
 
 bool state_file_path(const Options& options, char* buffer, std::size_t size) {
+    if (!options.state_dir.empty()) {
+        int length =
+            std::snprintf(buffer, size, "%s/%s", options.state_dir.c_str(), state_file_name);
+        return length >= 0 && std::size_t(length) < size;
+    }
     int length = std::snprintf(buffer, size, "%s/%s", options.program_dir.data(), state_file_name);
     return !options.program_dir_too_long && length >= 0 && std::size_t(length) < size;
 }
@@ -87,10 +92,12 @@ void read_state_file(machine::Machine& machine, const Options& options, Settings
 }
 
 void write_state_file(machine::Machine& machine, const Options& options, const Settings& settings) {
-    char path[path_buffer_size];
+    // A path in program_dir must fit 80 characters; the user's state folder may lie deeper.
+    char path[state_read_path_size];
+    const std::size_t fits = options.state_dir.empty() ? path_buffer_size : sizeof path;
     // The lines go to a new file beside the old one, which is replaced only once all of them
     // were written: a full disk or a size limit leaves the previous state file whole.
-    std::string host = state_file_path(options, path, sizeof path) ? machine.host_path(path) : "";
+    std::string host = state_file_path(options, path, fits) ? machine.host_path(path) : "";
     std::string temp = host + ".XXXXXX";
     int fd = host.empty() ? -1 : ::mkstemp(temp.data());
     std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "w");

@@ -30,11 +30,23 @@ constexpr const char* usage_text =
     "  snap FILE.png              write the screen as a PNG\n"
     "  show                       show the screen in a window until it is closed\n"
     "  info                       the image's path, DOS memory and the palette driver\n"
-    "  reset                      make the machine new\n";
+    "  reset                      make the machine new\n"
+    "  --version                  the version of pc98\n"
+    "  --help, -h                 this text\n";
 
 int usage() {
     std::fputs(usage_text, stderr);
     return 2;
+}
+
+int help() {
+    std::fputs(usage_text, stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+int version() {
+    std::printf("pc98 %s\n", PC98_VERSION);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 int fail(const std::string& message) {
@@ -241,6 +253,8 @@ int run_reset() {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
+    if ((command == "--help" || command == "-h") && argc == 2) return help();
+    if (command == "--version" && argc == 2) return version();
     if (command == "hue98") return run_hue98(argc, argv);
     if (command == "load") return run_load(argc, argv);
     if (command == "snap" && argc == 3) return run_snap(argv[2]);

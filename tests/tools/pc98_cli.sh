@@ -75,6 +75,33 @@ check "an existing image boots whatever size a new one would have" \
 "$bin/pc98" >/dev/null 2>&1
 [[ $? -eq 2 ]] || { echo "FAIL: no command is not a usage error"; failures=$((failures + 1)); }
 
+# --help and --version answer on the standard output; a wrong command line gets the usage on
+# the standard error stream.
+streams() {  # streams DESCRIPTION STATUS OUT_PATTERN ERR_PATTERN ARGUMENTS...: '' = empty
+    local what=$1 want=$2 out=$3 err=$4 status
+    shift 4
+    "$bin/pc98" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+    [[ $status -eq $want ]] || { echo "FAIL: $what: status $status"; failures=$((failures + 1)); }
+    for stream in out err; do
+        local pattern=$out
+        [[ $stream == err ]] && pattern=$err
+        if [[ -z $pattern ]]; then
+            [[ ! -s $work/$stream ]] || { echo "FAIL: $what: std$stream not empty"; failures=$((failures + 1)); }
+        elif ! grep -qE -- "$pattern" "$work/$stream"; then
+            echo "FAIL: $what: std$stream lacks /$pattern/"; cat "$work/$stream"; failures=$((failures + 1))
+        fi
+    done
+}
+streams "--version" 0 '^pc98 [0-9]+\.[0-9]+\.[0-9]+$' '' --version
+streams "--help" 0 '^usage: pc98 COMMAND' '' --help
+streams "-h" 0 '^usage: pc98 COMMAND' '' -h
+for command in hue98 load snap show info reset --version --help; do
+    streams "--help names $command" 0 "^  $command( |,|$)" '' --help
+done
+streams "an unknown command" 2 '' '^usage: pc98 COMMAND' frobnicate
+streams "--version with an argument" 2 '' '^usage: pc98' --version now
+
 printf 'garbage' >"$PC98_MACHINE"
 refused_damaged=$("$bin/pc98" info 2>&1) && { echo "FAIL: a damaged image was booted"; failures=$((failures + 1)); }
 grep -qF "$PC98_MACHINE" <<<"$refused_damaged" || { echo "FAIL: the message does not name the image"; failures=$((failures + 1)); }

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# `cmake --install` of a build folder into a scratch prefix, checked as a new user finds it: the
+# programs, manual pages that man renders without a warning, the docs, the desktop entry and its
+# icons; then the installed kolva run by an ordinary user from the prefix it cannot write, twice:
+# the main window dragged by its frame in the first run opens where it was dropped in the
+# second, the state file lies under XDG_STATE_HOME, and the second run says nothing about it.
+# Under root the runs drop to an unprivileged uid; exit status 77 when that is not possible.
+# Usage: install_check.sh BUILD_DIR VERSION
+set -uo pipefail
+build=$1 version=$2
+top=$(mktemp -d /tmp/kolva-install.XXXXXX) || exit 1
+prefix=$top/prefix
+trap 'chmod -R u+w "$top" 2>/dev/null; rm -rf "$top"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if ! cmake --install "$build" --prefix "$prefix" >"$top/install.log" 2>&1; then
+    cat "$top/install.log"
+    echo "FAIL: cmake --install"
+    exit 1
+fi
+
+doc=$prefix/share/doc/kolva-vintra
+for file in bin/kolva bin/vintra bin/pc98; do
+    [[ -x $prefix/$file ]] || fail "$file is not installed"
+done
+for file in share/man/man1/kolva.1 share/man/man1/vintra.1 share/man/man1/pc98.1 \
+    share/doc/kolva-vintra/README.md share/doc/kolva-vintra/samples/doll.png \
+    share/doc/kolva-vintra/samples/doll.kcf share/doc/kolva-vintra/docs/main-window.png \
+    share/applications/kolva.desktop \
+    share/mime/packages/kolva-vintra.xml; do
+    [[ -f $prefix/$file ]] || fail "$file is not installed"
+done
+for size in 32 48 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/kolva.png
+    file -b "$icon" 2>/dev/null | grep -q "PNG image data, $size x $size" ||
+        fail "no ${size}x$size icon: $(file -b "$icon" 2>&1)"
+done
+
+for page in kolva vintra pc98; do
+    manual=$prefix/share/man/man1/$page.1
+    [[ -f $manual ]] || continue
+    warnings=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 >"$top/$page.txt")
+    [[ -z $warnings ]] || fail "man $page.1 warns: $warnings"
+    warnings=$(groff -ww -man -Tutf8 -z "$manual" 2>&1)
+    [[ -z $warnings ]] || fail "groff -ww warns about $page.1: $warnings"
+    grep -q "^NAME" "$top/$page.txt" || fail "man $page.1 rendered no NAME section"
+    for section in SYNOPSIS DESCRIPTION ENVIRONMENT FILES "EXIT STATUS" EXAMPLES; do
+        grep -q "^$section" "$top/$page.txt" || fail "man $page.1 has no $section section"
+    done
+done
+
+if command -v desktop-file-validate >/dev/null; then
+    problems=$(desktop-file-validate "$prefix/share/applications/kolva.desktop" 2>&1) ||
+        fail "the desktop entry: $problems"
+fi
+grep -qx 'Exec=kolva %f' "$prefix/share/applications/kolva.desktop" ||
+    fail "the desktop entry does not open a file in kolva"
+
+[[ $("$prefix/bin/pc98" --version 2>&1) == "pc98 $version" ]] ||
+    fail "installed pc98 --version: $("$prefix/bin/pc98" --version 2>&1)"
+
+# The ordinary user: under root an unprivileged uid, else this user with the prefix read-only.
+# The user's folders (home, state, configuration, work, the machine image) are its own.
+user=$top/user
+mkdir -p "$user/home" "$user/work"
+as_user=()
+if [[ $(id -u) -eq 0 ]]; then
+    if ! command -v setpriv >/dev/null; then
+        echo "SKIP: no setpriv to run as an ordinary user"
+        exit 77
+    fi
+    uid=$(id -u nobody 2>/dev/null || echo 65534)
+    gid=$(id -g nobody 2>/dev/null || echo 65534)
+    chmod 755 "$top"
+    chown -R "$uid:$gid" "$user"
+    as_user=(setpriv "--reuid=$uid" "--regid=$gid" --clear-groups)
+    setpriv "--reuid=$uid" "--regid=$gid" --clear-groups true 2>/dev/null || {
+        echo "SKIP: cannot change to uid $uid"
+        exit 77
+    }
+else
+    chmod -R a-w "$prefix"
+fi
+run_user() {  # run_user COMMAND...: in the user's work folder (or $cwd), with its own environment
+    (cd "${cwd:-$user/work}" && "${as_user[@]}" env -i PATH="$prefix/bin:/usr/bin:/bin" \
+        HOME="$user/home" XDG_STATE_HOME="$user/state" XDG_CONFIG_HOME="$user/config" \
+        PC98_MACHINE="$user/machine.img" PC98_DISPLAY=none \
+        ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
+        "$@")
+}
+"${as_user[@]}" touch "$prefix/bin/kolvastat" 2>/dev/null && fail "the user can write the prefix"
+
+run_user pc98 reset && run_user pc98 hue98 "$doc/samples/doll.png" &&
+    run_user pc98 load "$doc/samples/doll.png" || fail "pc98 as the user"
+run_user cp "$doc/samples/doll.kcf" colours.kcf
+
+# The main window's title bar lies just above its client area at (352, 40).
+cat >"$top/drag.input" <<EOF
+move 400 35
+press left
+move 450 60
+release left
+wait 3
+snap $user/first.png
+key esc
+EOF
+cat >"$top/again.input" <<EOF
+wait 3
+snap $user/second.png
+key esc
+EOF
+chmod 644 "$top"/*.input
+run_user env PC98_INPUT="$top/drag.input" kolva colours.kcf >/dev/null 2>"$top/first.err" ||
+    fail "the first run ended with status $?: $(cat "$top/first.err")"
+state=$user/state/kolva/kolvastat
+grep -qF "\`\`$state'' open error!" "$top/first.err" ||
+    fail "the first run did not report the new state file: $(cat "$top/first.err")"
+grep -qx "position 402, 65" "$state" 2>/dev/null ||
+    fail "the state file under XDG_STATE_HOME lacks the dragged position: $(cat "$state" 2>&1)"
+[[ $(stat -c %a "$user/state/kolva" 2>/dev/null) == 700 ]] || fail "the state folder is not private"
+[[ ! -e $prefix/bin/kolvastat ]] || fail "a state file appeared in the prefix"
+
+# The first run saved its colour file with more sets; the same file again gives the same grid.
+run_user cp "$doc/samples/doll.kcf" colours.kcf
+run_user env PC98_INPUT="$top/again.input" kolva colours.kcf >/dev/null 2>"$top/second.err" ||
+    fail "the second run ended with status $?: $(cat "$top/second.err")"
+grep -qi "kolvastat\|state" "$top/second.err" &&
+    fail "the second run complained: $(cat "$top/second.err")"
+cmp -s "$user/first.png" "$user/second.png" ||
+    fail "the second run did not open the main window where the first left it"
+
+# The desktop entry's command on a KCF file, started in the home folder as a desktop starts it:
+# kolva edits that file and saves it at the end, which its new size shows.
+command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/kolva.desktop")
+run_user cp "$doc/samples/doll.kcf" "$user/home/opened.kcf"
+printf 'key esc\n' >"$top/esc.input"
+chmod 644 "$top/esc.input"
+cwd=$user/home run_user env PC98_INPUT="$top/esc.input" ${command//%f/$user/home/opened.kcf} \
+    >/dev/null 2>"$top/desktop.err" || fail "the desktop entry's command: $(cat "$top/desktop.err")"
+[[ $(stat -c %s "$user/home/opened.kcf") -gt $(stat -c %s "$doc/samples/doll.kcf") ]] ||
+    fail "the desktop entry's command did not save the file it was given"
+
+[[ $failures -eq 0 ]] && echo "the installed programs passed"
+exit $((failures > 0))
