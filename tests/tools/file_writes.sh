@@ -58,15 +58,34 @@ run reset_in_use flock "$image.lock" env PC98_MACHINE="$image" "$bin/pc98" reset
 err_has reset_in_use "in use by another program"
 [[ $(cat "$image") == "damaged while in use" && ! -e $image.damaged.2 ]] || fail "reset_in_use: the image was moved aside"
 
-# A file that cannot be read is refused (root reads every file, so only for other users).
-if [[ $root -eq 0 ]]; then
-    chmod 000 "$image"
-    run reset_unreadable env PC98_MACHINE="$image" "$bin/pc98" reset
+# A file that cannot be read is refused and left where it is. Root reads every file, so a run
+# as root tries it as the user nobody, in a folder anyone may write.
+as_user=()
+if [[ $root -eq 1 ]]; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    "${as_user[@]}" true 2>/dev/null || as_user=(skip)
+fi
+if [[ ${as_user[0]:-} != skip ]]; then
+    mkdir -p "$work/unreadable" && chmod 1777 "$work/unreadable" && chmod 755 "$work"
+    # The user nobody may not reach a folder deep in someone's home.
+    [[ $root -eq 0 ]] || "${as_user[@]}" test -w "$work/unreadable" || as_user=(skip)
+fi
+if [[ ${as_user[0]:-} != skip ]]; then
+    printf 'private' >"$work/unreadable/machine.img"
+    chmod 000 "$work/unreadable/machine.img"
+    run reset_unreadable env PC98_MACHINE="$work/unreadable/machine.img" "${as_user[@]}" "$bin/pc98" reset
     [[ $status -ne 0 ]] || fail "reset_unreadable: status 0"
     err_has reset_unreadable "cannot be read"
-    chmod 644 "$image"
-    [[ $(cat "$image") == "damaged while in use" && ! -e $image.damaged.2 ]] || fail "reset_unreadable: the image was moved"
+    [[ $(cat "$work/unreadable/machine.img") == private && ! -e $work/unreadable/machine.img.damaged ]] ||
+        fail "reset_unreadable: the image was moved"
 fi
+
+# Nor is anything but a regular file moved: a named pipe (which a reader would wait on forever).
+mkfifo "$work/reset/pipe.img"
+run reset_pipe timeout 30 env PC98_MACHINE="$work/reset/pipe.img" "$bin/pc98" reset
+[[ $status -ne 0 && $status -ne 124 ]] || fail "reset_pipe: status $status"
+err_has reset_pipe "not a regular file"
+[[ -p $work/reset/pipe.img && ! -e $work/reset/pipe.img.damaged ]] || fail "reset_pipe: the pipe was moved"
 
 # --- A file-size limit ----------------------------------------------------------------------
 export PC98_MACHINE=$work/limit/machine.img
