@@ -45,4 +45,12 @@ bool has_kcf_magic(std::span<const uint8_t> bytes) {
            std::equal(kcf_magic.begin(), kcf_magic.end(), bytes.begin());
 }
 
+bool kcf_format_sound(const KcfFormat& format) {
+    return (format.bits == 12 || format.bits == 24) && format.colors > 0;
+}
+
+void set_kcf_palettes(KcfHeader& header, uint16_t palettes) {
+    put_u16(header, palettes_at, palettes);
+}
+
 }  // namespace kcf

@@ -36,4 +36,11 @@ std::optional<KcfFormat> parse_kcf_header(std::span<const uint8_t, header_size> 
 
 bool has_kcf_magic(std::span<const uint8_t> bytes);
 
+// A header the editor can take palettes from: 12 or 24 bits a colour and at least one colour a
+// palette. Other bits values and empty palettes make records that are no colours at all.
+bool kcf_format_sound(const KcfFormat& format);
+
+// The number of palettes in a header, the other bytes left as they are.
+void set_kcf_palettes(KcfHeader& header, uint16_t palettes);
+
 }  // namespace kcf

@@ -58,7 +58,7 @@ int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBu
         if (std::fread(work.data(), 1, header_size, file) != header_size) return 0;
         auto parsed =
             parse_kcf_header(std::span<const uint8_t, header_size>(work.data(), header_size));
-        if (!parsed) return 0;
+        if (!parsed || !kcf_format_sound(*parsed)) return 0;
         format = *parsed;
     }
     int i = 0;
@@ -73,6 +73,20 @@ int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBu
     return i;
 }
 
+void kcf_encode_set(const PaletteSet& row, uint8_t bits, std::size_t colors, uint8_t* out) {
+    for (std::size_t k = 0; k < std::min(colors, set_entries); ++k) {
+        const ColorGRB& color = row[k];
+        if (bits == 12) {
+            *out++ = uint8_t((color.red << 4) | color.blue);
+            *out++ = color.green;
+        } else {
+            *out++ = level_to_8bit(color.red);
+            *out++ = level_to_8bit(color.green);
+            *out++ = level_to_8bit(color.blue);
+        }
+    }
+}
+
 int kcf_write_palettes(std::span<const PaletteSet> source, std::FILE* file, Layout layout) {
     KcfFormat format{.kissgs = layout == Layout::kissgs,
                      .bits = uint8_t(layout == Layout::kissgs ? 24 : 12),
@@ -85,17 +99,7 @@ int kcf_write_palettes(std::span<const PaletteSet> source, std::FILE* file, Layo
     std::array<uint8_t, 3 * set_entries> record;
     const uint32_t length = format.record_size();
     for (const PaletteSet& row : source) {
-        uint8_t* out = record.data();
-        for (const ColorGRB& color : row) {
-            if (format.bits == 12) {
-                *out++ = uint8_t((color.red << 4) | color.blue);
-                *out++ = color.green;
-            } else {
-                *out++ = level_to_8bit(color.red);
-                *out++ = level_to_8bit(color.green);
-                *out++ = level_to_8bit(color.blue);
-            }
-        }
+        kcf_encode_set(row, format.bits, set_entries, record.data());
         if (std::fwrite(record.data(), 1, length, file) != length) return 1;
     }
     // Buffered bytes count as written only once they reached the file.

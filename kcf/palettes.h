@@ -25,10 +25,14 @@ using WorkBuffer = std::array<uint8_t, 1024>;
 // Reads `file` from its current position, which is its first byte. File palettes numbered
 // first <= i < first + count go into consecutive rows of `destination`, each into a row of its
 // own, as far as `destination` reaches; entries a palette does not give keep what they held.
-// Returns the number of whole records read, or 0 when the KISS/GS header is short or is not a
-// palette file's.
+// Returns the number of whole records read, or 0 when the KISS/GS header is short, is not a
+// palette file's or describes no colours (kcf_format_sound).
 int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBuffer& work,
                       Layout layout, int16_t first, int16_t count);
+
+// The first `colors` entries of `row` (at most 16) as a record's bytes at 12 bits (the green
+// byte whole) or 24 bits, from `out` on.
+void kcf_encode_set(const PaletteSet& row, uint8_t bits, std::size_t colors, uint8_t* out);
 
 // Writes one record for every row of `source`, behind a header in the KISS/GS layout (24 bits)
 // or headerless at 12 bits. Returns 0 when every byte reached the file, 1 at the first short

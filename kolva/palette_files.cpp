@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <span>
@@ -13,6 +14,7 @@
 #include "kcf/header.h"
 #include "kcf/levels.h"
 #include "kolva/app.h"
+#include "machine/replace_file.h"
 
 namespace kolva {
 
@@ -23,7 +25,8 @@ namespace fs = std::filesystem;
 constexpr char mag_magic[] = "MAKI02  ";
 constexpr std::size_t mag_magic_size = sizeof(mag_magic) - 1;
 constexpr std::size_t mag_header_rest = 31;  // the header's bytes after its first, zero byte
-constexpr int16_t saved_sets = 16;
+constexpr std::size_t old_record_size = 32;
+constexpr std::size_t old_largest_file = 16 * old_record_size;
 
 static_assert(sizeof(kcf::PaletteSet) == sizeof(PaletteSet));
 
@@ -44,76 +47,40 @@ int load_kcf_rows(App& app, int16_t row, std::FILE* file, kcf::WorkBuffer& work,
     return result;
 }
 
-// The file a save replaces: the named file, or the file its symbolic links lead to, so that a
-// link stays a link.
-fs::path link_target(fs::path path) {
-    constexpr int max_links = 40;
-    std::error_code error;
-    for (int hop = 0; hop < max_links && fs::is_symlink(path, error); ++hop) {
-        fs::path link = fs::read_symlink(path, error);
-        if (error) break;
-        path = link.is_absolute() ? link : path.parent_path() / link;
-    }
-    return path;
-}
-
-// A new, empty file beside `target`, named in `temp`, with the permission bits of the file it
-// is to replace, or else those a newly created file gets. Null when it cannot be made.
-std::FILE* create_beside(const fs::path& target, const struct stat* replaced, std::string& temp) {
-    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    // A short name of its own, so that it fits beside a colour file of any name length.
-    temp = (folder / ".kolva-save.XXXXXX").string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return nullptr;
-    mode_t mode = 0;
-    if (replaced) {
-        mode = replaced->st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    std::FILE* file = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (!file) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-    }
-    return file;
-}
-
-// The 16 sets a save writes; rows past the end of the bank are written as empty entries.
-std::array<kcf::PaletteSet, saved_sets> sets_to_save(const PaletteBank& bank, int16_t row) {
-    PaletteSet empty_set;
-    empty_set.fill(empty_color);
-    std::array<kcf::PaletteSet, saved_sets> sets;
-    for (int i = 0; i < saved_sets; ++i) {
-        int r = row + i;
-        sets[i] = std::bit_cast<kcf::PaletteSet>(r >= 0 && r < bank_rows ? bank[r] : empty_set);
-    }
-    return sets;
-}
-
 }  // namespace
 
 PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n) {
     if (kcf::has_kcf_magic(std::span(bytes, n))) return kcf_kissgs_file;
     if (starts_with(bytes, n, mag_magic, mag_magic_size)) return mag_file;
-    if (n == 320 || n == 512) return kcf_old_file;
+    // Whole 32-byte palettes, 1 to 16 of them, all within the first read.
+    if (n >= old_record_size && n <= old_largest_file && n % old_record_size == 0)
+        return kcf_old_file;
     return not_palette_file;
 }
 
 namespace {
 
-// True for a file with bytes that are no KCF palettes: a picture or a text named by mistake.
-bool holds_no_palettes(const fs::path& path) {
+enum class Existing { none, palettes, no_palettes, unreadable };
+
+// What an existing file holds, for a save that is to replace it. An empty file holds nothing a
+// save could lose; a MAG picture gives a palette but is no colour file.
+Existing existing_file(const fs::path& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file) return errno == ENOENT ? Existing::none : Existing::unreadable;
     kcf::WorkBuffer work;
     std::size_t n = std::fread(work.data(), 1, work.size(), file);
+    Existing found = Existing::no_palettes;
+    if (n == 0) {
+        found = Existing::none;
+    } else if (PaletteFileKind kind = identify_palette_file(work.data(), n); kind == kcf_old_file) {
+        found = Existing::palettes;
+    } else if (kind == kcf_kissgs_file) {
+        std::rewind(file);
+        if (kcf::kcf_read_palettes({}, file, work, kcf::Layout::kissgs, 0, 0) > 0)
+            found = Existing::palettes;
+    }
     std::fclose(file);
-    if (n == 0) return false;
-    PaletteFileKind kind = identify_palette_file(work.data(), n);
-    return kind == mag_file || kind == not_palette_file;
+    return found;
 }
 
 }  // namespace
@@ -171,40 +138,46 @@ int load_palette_file(App& app, int16_t row, const char* name, int16_t first, in
     return result;
 }
 
-int save_palette_file(App& app, int16_t row, const char* name) {
+int save_palette_file(App& app, int16_t row, const char* name, int16_t palettes) {
     // The sets go into a new file beside the old one, which is replaced only once every byte
     // has reached the disk: a failed save leaves the previous colour file whole.
     std::string host = app.machine.host_path(name);
     if (host.empty()) return app.put_error("``%s'' open error!", name);
-    fs::path target = link_target(host);
+    const std::string target = machine::link_target(host);
     struct stat old {};
     bool existed = ::stat(target.c_str(), &old) == 0;
     // What could not be opened for writing in place is not replaced either.
     if (existed && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
         return app.put_error("``%s'' open error!", name);
     }
-    // Palettes never replace what is not palettes: naming a picture as the colour file must
-    // not cost the picture.
-    if (existed && holds_no_palettes(target)) {
-        return app.put_error("``%s'' is not a KCF file: not overwritten!", name);
+    // Palettes never replace what is not palettes: naming a picture, a cel or a damaged file
+    // as the colour file must not cost it.
+    switch (existed ? existing_file(target) : Existing::none) {
+        case Existing::none:
+        case Existing::palettes:
+            break;
+        case Existing::no_palettes:
+            return app.put_error("``%s'' is not a KCF file: not overwritten!", name);
+        case Existing::unreadable:
+            return app.put_error("``%s'' open error!", name);
     }
-    std::string temp;
-    std::FILE* file = create_beside(target, existed ? &old : nullptr, temp);
-    if (!file) return app.put_error("``%s'' open error!", name);
-
-    auto sets = sets_to_save(app.palette.bank, row);
-    kcf::Layout layout =
-        app.palette_files.kcf_kissgs ? kcf::Layout::kissgs : kcf::Layout::old_format;
-    int result = kcf::kcf_write_palettes(sets, file, layout);
-    if (result == 0 && ::fsync(fileno(file)) != 0) result = 1;
-    if (std::fclose(file) != 0) result = 1;
-    if (result == 0 && std::rename(temp.c_str(), target.c_str()) != 0) result = 1;
-    if (result != 0) {
-        ::unlink(temp.c_str());
-        app.put_error("``%s'' write error!", name);
-        return 1;
+    const PaletteFiles& files = app.palette_files;
+    auto write = [&](std::FILE* file) {
+        return write_colour_file(file, files.shape, app.palette.bank, row, files.kcf_kissgs,
+                                 palettes);
+    };
+    std::string why;
+    // A short name of its own, so that it fits beside a colour file of any name length.
+    switch (machine::replace_file(host, ".kolva-save.XXXXXX", write, why)) {
+        case machine::Replaced::yes:
+            return 0;
+        case machine::Replaced::not_created:
+            return app.put_error("``%s'' open error!", name);
+        case machine::Replaced::not_written:
+            app.put_error("``%s'' write error!", name);
+            return 1;
     }
-    return 0;
+    return 1;
 }
 
 int load_sets(App& app, const char* name, int16_t row, int16_t column, int16_t rows,
@@ -216,18 +189,23 @@ int load_sets(App& app, const char* name, int16_t row, int16_t column, int16_t r
 
 int save_sets(App& app, const char* name, int16_t row, int16_t, int16_t rows, int16_t columns) {
     if (rows <= 0 || columns <= 0) return 0;
-    return save_palette_file(app, row, name);
+    return save_palette_file(app, row, name, rows);
 }
 
 int load_all_sets(App& app) {
     PaletteFiles& files = app.palette_files;
-    int result = load_sets(app, app.options.color_file, 1, 0, saved_sets, 16);
+    int result = load_sets(app, app.options.color_file, 1, 0, file_sets, 16);
+    files.shape = {};
     if (result > 0) {
         files.kissgs_mode = files.kcf_kissgs;
         // The bank holds 16 sets besides the live palette, whatever the file holds.
-        files.loaded_sets = int16_t(std::min<int>(result, saved_sets));
+        files.loaded_sets = int16_t(std::min<int>(result, file_sets));
+        if (std::FILE* file = app.machine.fopen(app.options.color_file, "rb")) {
+            files.shape = read_shape(file, app.palette.bank);
+            std::fclose(file);
+        }
     } else {
-        files.loaded_sets = saved_sets;
+        files.loaded_sets = file_sets;
     }
     return result;
 }
@@ -235,7 +213,8 @@ int load_all_sets(App& app) {
 int save_all_sets(App& app) {
     PaletteFiles& files = app.palette_files;
     files.kcf_kissgs = files.kissgs_mode;
-    return save_sets(app, app.options.color_file, 1, 0, files.loaded_sets, 16);
+    const int palettes = palettes_to_save(files.shape, app.palette.bank);
+    return save_sets(app, app.options.color_file, 1, 0, int16_t(palettes), 16);
 }
 
 }  // namespace kolva

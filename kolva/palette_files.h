@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "kcf/palettes.h"
+#include "kolva/colour_file.h"
 #include "kolva/palette_store.h"
 
 namespace kolva {
@@ -26,6 +27,7 @@ struct PaletteFiles {
     bool kissgs_mode = false;  // the file selector's toggle: the colour file's layout
     // Palettes the last load of the colour file read, at most 16; 16 when it failed.
     int16_t loaded_sets = 16;
+    ColourFileShape shape;  // the colour file as last loaded, which a save keeps
 };
 
 // From the first bytes of a file (as many as one read of up to 1024 bytes gave).
@@ -41,20 +43,22 @@ int read_mag_palette(PaletteSet& destination, std::FILE* file, kcf::WorkBuffer& 
 // file, -2 when it cannot be opened.
 int load_palette_file(App& app, int16_t row, const char* name, int16_t first, int16_t count);
 
-// Saves 16 sets from bank row `row` in the layout of kcf_kissgs. The file is replaced only when
-// every byte was written: 0, or -1 when it cannot be created (reported as an open error), 1
-// when a write fell short (reported as a write error; the previous file stays whole).
-int save_palette_file(App& app, int16_t row, const char* name);
+// Saves `palettes` sets from bank row `row` in the layout of kcf_kissgs, shaped as the colour
+// file was loaded (colour_file.h). The file is replaced only when every byte was written: 0, or
+// -1 when it cannot be created (reported as an open error) or is an existing file that holds
+// no palettes (reported as not overwritten), 1 when a write fell short (reported as a write
+// error; the previous file stays whole).
+int save_palette_file(App& app, int16_t row, const char* name, int16_t palettes = file_sets);
 
 // Sets from file palette row - 1 on (row 0 takes palette 0) into bank rows from `row`;
 // 0 when refused (no rows or columns, or a negative row or column).
 int load_sets(App& app, const char* name, int16_t row, int16_t column, int16_t rows,
               int16_t columns);
-// Always 16 sets from `row`; 0 when refused (no rows or columns).
+// `rows` sets from `row`; 0 when refused (no rows or columns).
 int save_sets(App& app, const char* name, int16_t row, int16_t column, int16_t rows,
               int16_t columns);
 
-// The colour file into rows 1..16, and back.
+// The colour file into rows 1..16, and back as many palettes as it held (palettes_to_save).
 int load_all_sets(App& app);
 int save_all_sets(App& app);
 

@@ -1,12 +1,10 @@
 #include "kolva/state_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
 #include "kolva/config_files.h"
+#include "machine/replace_file.h"
 #include "pc98/put_error.h"
 
 namespace kolva {
@@ -95,34 +93,32 @@ void write_state_file(machine::Machine& machine, const Options& options, const S
     // A path in program_dir must fit 80 characters; the user's state folder may lie deeper.
     char path[state_read_path_size];
     const std::size_t fits = options.state_dir.empty() ? path_buffer_size : sizeof path;
-    // The lines go to a new file beside the old one, which is replaced only once all of them
-    // were written: a full disk or a size limit leaves the previous state file whole.
     std::string host = state_file_path(options, path, fits) ? machine.host_path(path) : "";
-    std::string temp = host + ".XXXXXX";
-    int fd = host.empty() ? -1 : ::mkstemp(temp.data());
-    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "w");
-    if (!file) {
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-        }
+    if (host.empty()) {
         report_open_error(options, path);
         return;
     }
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    for (std::size_t i = 0; i < std::size(position_patterns); ++i) {
-        const ScreenPos& pos = settings.*positions[i];
-        std::fprintf(file, position_patterns[i], pos.x, pos.y);
-    }
-    for (std::size_t i = 0; i < std::size(flag_patterns); ++i)
-        write_state_flag(file, flag_patterns[i], settings.*flags[i]);
-    bool written = std::ferror(file) == 0;
-    if (std::fclose(file) != 0) written = false;
-    if (!written || std::rename(temp.c_str(), host.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        pc98::put_error(options.program_name, "``%s'' write error!", path);
+    auto write = [&](std::FILE* file) {
+        for (std::size_t i = 0; i < std::size(position_patterns); ++i) {
+            const ScreenPos& pos = settings.*positions[i];
+            std::fprintf(file, position_patterns[i], pos.x, pos.y);
+        }
+        for (std::size_t i = 0; i < std::size(flag_patterns); ++i)
+            write_state_flag(file, flag_patterns[i], settings.*flags[i]);
+        return std::ferror(file) == 0;
+    };
+    // A new file beside the old one replaces it only once all the lines were written: a full
+    // disk or a size limit leaves the previous state file whole.
+    std::string why;
+    switch (machine::replace_file(host, std::string(state_file_name) + ".XXXXXX", write, why)) {
+        case machine::Replaced::yes:
+            break;
+        case machine::Replaced::not_created:
+            report_open_error(options, path);
+            break;
+        case machine::Replaced::not_written:
+            pc98::put_error(options.program_name, "``%s'' write error!", path);
+            break;
     }
 }
 

@@ -1,10 +1,12 @@
 // Booting a program's machine from the environment, and its shutdown.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 
 #include "machine/front_end.h"
 #include "machine/machine.h"
+#include "machine/replace_file.h"
 #include "machine/script.h"
 
 namespace machine {
@@ -59,9 +62,53 @@ bool has_front_end(const char* name) {
     return false;
 }
 
+// A file in the image's place that is no image is kept aside, under the first free name of
+// IMAGE.damaged, IMAGE.damaged.1, ...; what cannot be read, and anything but a regular file,
+// is refused and left where it is. True when the place is free for a new image.
+bool set_damaged_image_aside(const char* program, const std::string& image) {
+    const std::string target = link_target(image);
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) {
+        if (errno == ENOENT) return true;
+        failed(program, "machine image " + image + " cannot be reached: " + std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        const char* what = S_ISDIR(status.st_mode) ? "a folder" : "not a regular file";
+        failed(program, "machine image " + image + " is " + what + "; it is left as it is");
+        return false;
+    }
+    if (::access(target.c_str(), R_OK) != 0) {
+        failed(program, "machine image " + image + " cannot be read: " + std::strerror(errno) +
+                            "; it is left as it is");
+        return false;
+    }
+    std::string error;
+    if (Machine().load_image(target, error)) return true;
+    constexpr int most_copies = 1000;
+    for (int copy = 0; copy < most_copies; ++copy) {
+        const std::string aside =
+            target + ".damaged" + (copy == 0 ? std::string() : "." + std::to_string(copy));
+        // Never over an earlier copy: the rename fails when the name is taken.
+        if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            std::fprintf(stderr, "%s: %s; it was kept as %s\n", program, error.c_str(),
+                         aside.c_str());
+            return true;
+        }
+        if (errno != EEXIST) {
+            failed(program, error + "; it cannot be moved aside: " + std::strerror(errno));
+            return false;
+        }
+    }
+    failed(program, error + "; it cannot be moved aside: too many damaged copies");
+    return false;
+}
+
 }  // namespace
 
-Boot boot(const char* program, bool changes_machine) {
+// What boot() and boot_new() do alike: the machine from the environment, for a program that
+// changes it under the image's lock. `fresh` starts a new machine instead of booting the image.
+Boot boot_machine(const char* program, bool changes_machine, bool fresh) {
     Config config;
     std::string image = environment("PC98_MACHINE");
     if (image.empty()) image = default_image_path();
@@ -77,10 +124,15 @@ Boot boot(const char* program, bool changes_machine) {
 
     int lock_fd = -1;
     if (changes_machine) {
-        std::filesystem::path folder = std::filesystem::path(image).parent_path();
+        // A file-size limit is a write that fails with its reason, not the end of the program:
+        // the write's new file is removed and the previous file stays whole.
+        ::signal(SIGXFSZ, SIG_IGN);
+        // The lock belongs to the file itself, so that every link to it shares one lock.
+        const std::string target = link_target(image);
+        std::filesystem::path folder = std::filesystem::path(target).parent_path();
         std::error_code ec;
         if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-        std::string lock_path = image + ".lock";
+        std::string lock_path = target + ".lock";
         lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (lock_fd < 0)
             return failed(program,
@@ -89,14 +141,20 @@ Boot boot(const char* program, bool changes_machine) {
             ::close(lock_fd);
             return failed(program, "machine image " + image + " is in use by another program");
         }
+        remove_stale_image_files(image);
+        if (fresh && !set_damaged_image_aside(program, image)) {
+            ::close(lock_fd);
+            return {nullptr, 1};
+        }
     }
 
     std::unique_ptr<Machine> machine;
     std::string error;
     try {
-        // PC98_MEMORY_KB sizes a new machine only; an image brings its own memory.
-        const bool image_exists = std::filesystem::exists(image);
-        if (image_exists) config.memory_kb = Config{}.memory_kb;
+        // PC98_MEMORY_KB sizes a new machine only; an image brings its own memory, and a
+        // machine made new is sized by its maker.
+        const bool image_exists = !fresh && std::filesystem::exists(image);
+        if (image_exists || fresh) config.memory_kb = Config{}.memory_kb;
         machine = std::make_unique<Machine>(config);
         if (image_exists && !machine->load_image(image, error)) throw std::runtime_error(error);
         std::unique_ptr<FrontEnd> front_end;
@@ -116,6 +174,14 @@ Boot boot(const char* program, bool changes_machine) {
     machine->lock_fd_ = lock_fd;
     machine->writes_back_ = changes_machine;
     return {std::move(machine), 0};
+}
+
+Boot boot(const char* program, bool changes_machine) {
+    return boot_machine(program, changes_machine, false);
+}
+
+Boot boot_new(const char* program) {
+    return boot_machine(program, true, true);
 }
 
 int shutdown(std::unique_ptr<Machine> machine, int status) {

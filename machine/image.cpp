@@ -1,9 +1,8 @@
 // The machine image: a header, the image fields of State, and a CRC-32 of everything before it.
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "machine/dos_memory.h"
 #include "machine/machine.h"
+#include "machine/replace_file.h"
 #include "machine/state.h"
 
 namespace machine {
@@ -89,6 +89,11 @@ bool registers_valid(const State& s) {
     return true;
 }
 
+// The name of an image write's new file, before the characters that make it unique.
+std::string image_temp_prefix(const std::string& target) {
+    return std::filesystem::path(target).filename().string() + ".tmp-";
+}
+
 bool fail(std::string& error, const std::string& path, const std::string& why) {
     error = "machine image " + path + " " + why;
     return false;
@@ -102,7 +107,7 @@ bool Machine::save_image(const std::string& path, std::string& error) {
     std::vector<uint8_t> running = s.memory;
     if (s.program_psp != 0) DosMemory(s.memory).free_owner(s.program_psp);
     Writer w;
-    w.bytes.insert(w.bytes.end(), std::begin(image_magic), std::end(image_magic));
+    w.bytes.assign(std::begin(image_magic), std::end(image_magic));
     w.word32(image_version);
     w.word32(plane_bytes);
     w.word32(uint32_t(s.memory.size()));
@@ -111,41 +116,23 @@ bool Machine::save_image(const std::string& path, std::string& error) {
     w.word32(crc_of(w.bytes.data(), w.bytes.size()));
 
     namespace fs = std::filesystem;
-    fs::path target(path);
+    const fs::path target = link_target(path);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     if (ec) return fail(error, path, "cannot be written: " + ec.message());
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return fail(error, path, std::string("cannot be written: ") + std::strerror(errno));
-    const uint8_t* at = w.bytes.data();
-    std::size_t left = w.bytes.size();
-    int why = 0;
-    while (left > 0 && why == 0) {
-        ssize_t n = ::write(fd, at, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            why = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        at += n;
-        left -= std::size_t(n);
-    }
-    if (why == 0 && ::fsync(fd) != 0) why = errno;
-    if (::close(fd) != 0 && why == 0) why = errno;
-    if (why == 0 && ::rename(temp.c_str(), path.c_str()) != 0) why = errno;
-    if (why != 0) {
-        ::unlink(temp.c_str());
-        return fail(error, path, std::string("cannot be written: ") + std::strerror(why));
-    }
-    // The rename itself is made durable by syncing the folder.
-    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    std::string why;
+    auto write = [&](std::FILE* file) {
+        return std::fwrite(w.bytes.data(), 1, w.bytes.size(), file) == w.bytes.size();
+    };
+    if (replace_file(path, image_temp_prefix(target.string()) + "XXXXXX", write, why) !=
+        Replaced::yes)
+        return fail(error, path, "cannot be written: " + why);
     return true;
+}
+
+void remove_stale_image_files(const std::string& image_path) {
+    const std::filesystem::path target = link_target(image_path);
+    remove_stale_files(target.parent_path().string(), image_temp_prefix(target.string()));
 }
 
 bool Machine::load_image(const std::string& path, std::string& error) {

@@ -199,8 +199,11 @@ class Machine {
     void set_front_end(std::unique_ptr<FrontEnd> front_end);
 
   private:
-    friend Boot boot(const char* program, bool changes_machine);
+    friend Boot boot_machine(const char* program, bool changes_machine, bool fresh);
     friend int shutdown(std::unique_ptr<Machine> machine, int status);
+    // Removes the new files of image writes that a killed program left beside the image; for a
+    // program that holds the image's lock.
+    void remove_stale_image_files(const std::string& image_path);
 
     void service();  // delivers the retraces that have passed
     // Plane accesses come by the thousand. On the virtual clock, once a script has started, no
@@ -268,9 +271,16 @@ struct Boot {
     int status = 0;  // non-zero when booting failed; the message has been written
 };
 Boot boot(const char* program, bool changes_machine);
+// A new machine for a program that makes it new, under the image's lock, without booting the
+// image: a damaged one is kept aside under a name of its own (IMAGE.damaged, IMAGE.damaged.1,
+// ...), and anything in its place that is not a readable file is refused with a message.
+Boot boot_new(const char* program);
 // Writes back the image of a program that changes the machine and releases its lock; returns
 // `status`, or 1 when the image could not be written.
 int shutdown(std::unique_ptr<Machine> machine, int status);
+// Removes the new files of image writes that a killed program left beside the image; for a
+// program that holds the image's lock.
+void remove_stale_image_files(const std::string& image_path);
 
 // The two GRCG calls are inline because the drawing routines make them by the thousand a frame,
 // and in the drawing case a call out of line with its checks costs more than the bytes it writes.

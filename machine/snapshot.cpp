@@ -3,13 +3,44 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <memory>
+#include <filesystem>
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/replace_file.h"
 #include "machine/state.h"
 
 namespace machine {
+
+namespace {
+
+// libpng's own reports would only repeat what the snapshot's message says, without the reason.
+void quiet_error(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void quiet_warning(png_structp, png_const_charp) {}
+
+// The rows as PNG into `file`; false when libpng or a write failed.
+bool write_png(std::FILE* file, const std::vector<uint8_t>& rgb) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &quiet_error, &quiet_warning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < screen_height; ++y) png_write_row(png, rgb.data() + y * screen_width * 3);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::ferror(file) == 0;
+}
+
+}  // namespace
 
 bool Machine::write_snapshot(const std::string& png_path, std::string& error) const {
     std::vector<uint32_t> frame(screen_width * screen_height);
@@ -20,25 +51,14 @@ bool Machine::write_snapshot(const std::string& png_path, std::string& error) co
         rgb[3 * i + 1] = uint8_t(frame[i] >> 8);
         rgb[3 * i + 2] = uint8_t(frame[i]);
     }
-    error = "snapshot " + png_path + " cannot be written";
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(png_path.c_str(), "wb"),
-                                                         &std::fclose);
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    // Written as the image is: a snapshot that fails leaves the picture it was to replace whole.
+    const std::string name = std::filesystem::path(link_target(png_path)).filename().string();
+    std::string why;
+    auto write = [&](std::FILE* file) { return write_png(file, rgb); };
+    if (replace_file(png_path, "." + name + ".XXXXXX", write, why) != Replaced::yes) {
+        error = "snapshot " + png_path + " cannot be written: " + why;
         return false;
     }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < screen_height; ++y) png_write_row(png, rgb.data() + y * screen_width * 3);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file.release()) != 0) return false;
     error.clear();
     return true;
 }

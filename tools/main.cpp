@@ -1,4 +1,5 @@
 // pc98: the machine's own utility. It prepares the machine image that kolva and vintra run on.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -223,21 +224,9 @@ int run_info() {
 }
 
 int run_reset() {
-    // A damaged image cannot be booted; it is kept aside and the machine starts new.
-    const std::string path = image_path();
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        machine::Machine probe;
-        std::string error;
-        if (!probe.load_image(path, error)) {
-            const std::string aside = path + ".damaged";
-            std::filesystem::rename(path, aside, ec);
-            if (ec) return fail(error + "; it cannot be moved aside: " + ec.message());
-            std::fprintf(stderr, "pc98: %s; it was kept as %s\n", error.c_str(), aside.c_str());
-        }
-    }
+    // A damaged image cannot be booted; boot_new keeps it aside and starts the machine new.
     boot_without_input();
-    machine::Boot booted = machine::boot("pc98", true);
+    machine::Boot booted = machine::boot_new("pc98");
     if (booted.status) return booted.status;
     // boot() has checked the form of PC98_MEMORY_KB; a size too small for the program ends the
     // run without writing the image back, so it stays as it was.
@@ -251,6 +240,8 @@ int run_reset() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every command writes a file; one that a file-size limit stops fails with its reason.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) return usage();
     const std::string command = argv[1];
     if ((command == "--help" || command == "-h") && argc == 2) return help();

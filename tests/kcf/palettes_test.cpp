@@ -136,6 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                              Layout::kissgs, 0, 16, 0, 0, 0, 16},
                     ReadCase{"header_cut_short", cut(header(0x10, 24, 16, 16), 1), Layout::kissgs,
                              0, 16, 0, 0, 0, 16},
+                    ReadCase{"eight_bits_are_no_colours", file_of(Layout::kissgs, 8, 16, 4, 4),
+                             Layout::kissgs, 0, 16, 0, 0, 0, 16},
+                    ReadCase{"no_colours_a_palette", header(0x10, 24, 0, 4), Layout::kissgs, 0, 16,
+                             0, 0, 0, 16},
                     ReadCase{"empty_file", Bytes{}, Layout::old_format, 0, 16, 0, 0, 0, 16}),
     [](const auto& test) { return test.param.name; });
 

@@ -136,8 +136,19 @@ INSTANTIATE_TEST_SUITE_P(
         ColourFileCase{"empty", file("kolvatemp.kcf", ""), -1, 16, false, 0},
         ColourFileCase{"not_a_palette_file", file("kolvatemp.kcf", Bytes(400, 'x')), -1, 16, false,
                        0},
-        ColourFileCase{"old_size_only_counts_exactly", file("kolvatemp.kcf", old_records(11)), -1,
-                       16, false, 0}),
+        ColourFileCase{"old_eleven_palettes", file("kolvatemp.kcf", old_records(11)), 11, 11, false,
+                       11},
+        ColourFileCase{"old_one_palette", file("kolvatemp.kcf", old_records(1)), 1, 1, false, 1},
+        ColourFileCase{"old_length_of_no_whole_palettes",
+                       file("kolvatemp.kcf", old_records(11).substr(0, 330)), -1, 16, false, 0},
+        ColourFileCase{"old_seventeen_palettes", file("kolvatemp.kcf", old_records(17)), -1, 16,
+                       false, 0},
+        ColourFileCase{"kissgs_eight_bits",
+                       file("kolvatemp.kcf", header(0x10, 8, 16, 4) + Bytes(64, '\x11')), 0, 16,
+                       true, 0},
+        ColourFileCase{"kissgs_no_colours",
+                       file("kolvatemp.kcf", header(0x10, 24, 0, 4) + records24(4)), 0, 16, true,
+                       0}),
     [](const auto& test) { return test.param.name; });
 
 TEST_F(PaletteFilesTest, RejectedKissgsHeaderStillSetsTheLoadedLayout) {
@@ -159,7 +170,9 @@ TEST(IdentifyPaletteFile, ByPrefixThenBySize) {
                           {"MAKI02 x", 320, kcf_old_file},  {"KiS", 3, not_palette_file},
                           {"MAKI02 ", 7, not_palette_file}, {"xxxx", 320, kcf_old_file},
                           {"xxxx", 512, kcf_old_file},      {"xxxx", 400, not_palette_file},
-                          {"xxxx", 1024, not_palette_file}};
+                          {"xxxx", 32, kcf_old_file},       {"xxxx", 224, kcf_old_file},
+                          {"xxxx", 31, not_palette_file},   {"xxxx", 544, not_palette_file},
+                          {"xxxx", 330, not_palette_file},  {"xxxx", 1024, not_palette_file}};
     for (const Case& c : cases) {
         Bytes padded = c.bytes + Bytes(c.n > c.bytes.size() ? c.n - c.bytes.size() : 0, '\0');
         EXPECT_EQ(identify_palette_file(reinterpret_cast<const uint8_t*>(padded.data()), c.n),
@@ -219,26 +232,65 @@ std::string saved(testing::ScratchDir& dir, const char* name = "kolvatemp.kcf") 
     return dir.read(name);
 }
 
-TEST_F(PaletteFilesTest, SaveWritesSixteenSetsInTheLoadedLayout) {
+TEST_F(PaletteFilesTest, SaveKeepsTheFilesPalettesAndAddsRowsGivenColours) {
     dir.write("kolvatemp.kcf", old_records(10));
     ASSERT_EQ(load_all_sets(app), 10);
-    app.palette.bank[16][3] = empty_color;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(save_all_sets(app), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(saved(dir), old_records(10)) << "rows 11 to 16 held what they held before the load";
+
+    // A row below the file's palettes that takes colours joins the file, with the rows between.
+    app.palette.bank[13][3] = ColorGRB{4, 5, 6};
+    EXPECT_EQ(save_all_sets(app), 0);
     Bytes out = saved(dir);
-    ASSERT_EQ(out.size(), 512u);
+    ASSERT_EQ(out.size(), 13 * 32u);
     EXPECT_EQ(out.substr(0, 320), old_records(10));
-    // Rows 11 to 16 go out as they are, the empty entry as 80 80.
     EXPECT_EQ(out.substr(320, 2), Bytes("\x23\x01", 2)) << "marker green 1, red 2, blue 3";
-    EXPECT_EQ(out.substr(480 + 6, 2), Bytes("\x80\x80", 2));
+    EXPECT_EQ(out.substr(12 * 32 + 6, 2), Bytes("\x56\x04", 2));
+
+    // An empty row does not: emptied again, the file is back to its own ten.
+    app.palette.bank[13].fill(empty_color);
+    app.palette.bank[12].fill(empty_color);
+    app.palette.bank[11].fill(empty_color);
+    EXPECT_EQ(save_all_sets(app), 0);
+    EXPECT_EQ(saved(dir).size(), 320u);
 
     app.palette_files.kissgs_mode = true;
     EXPECT_EQ(save_all_sets(app), 0);
     out = saved(dir);
-    ASSERT_EQ(out.size(), 800u);
-    EXPECT_EQ(out.substr(0, 12), header(0x10, 24, 16, 16).substr(0, 12));
+    ASSERT_EQ(out.size(), 32 + 10 * 48u);
+    EXPECT_EQ(out.substr(0, 32), header(0x10, 24, 16, 10));
     EXPECT_EQ(out.substr(32, 3), Bytes("\x00\xff\x00", 3)) << "row 1 entry 0: red 0 green 15";
+}
+
+TEST_F(PaletteFilesTest, KissgsSaveKeepsTheHeaderAndTheColoursTheBankDoesNotHold) {
+    // 20 palettes of 20 colours at 12 bits, with bytes in the reserved fields.
+    Bytes head = header(0x10, 12, 20, 20);
+    head[6] = '\x5a', head[20] = '\x7e';
+    Bytes records;
+    for (int i = 0; i < 20 * 20 * 2; ++i) records += char(i * 37 + 5);
+    dir.write("kolvatemp.kcf", head + records);
+    ASSERT_EQ(load_all_sets(app), 20);
+    ASSERT_EQ(save_all_sets(app), 0);
+    EXPECT_EQ(saved(dir), head + records);
+
+    app.palette.bank[1][0] = ColorGRB{1, 2, 3};
+    ASSERT_EQ(save_all_sets(app), 0);
+    Bytes want = head + records;
+    want.replace(32, 2, Bytes("\x23\x01", 2));
+    EXPECT_EQ(saved(dir), want);
+}
+
+TEST_F(PaletteFilesTest, NewColourFileTakesTheRowsThatHoldColours) {
+    for (PaletteSet& row : app.palette.bank) row.fill(empty_color);
+    app.palette.bank[3][7] = ColorGRB{1, 2, 3};
+    EXPECT_LT(load_all_sets(app), 0);
+    EXPECT_EQ(save_all_sets(app), 0);
+    EXPECT_EQ(saved(dir).size(), 3 * 32u);
+    app.palette.bank[3][7] = empty_color;
+    EXPECT_EQ(save_all_sets(app), 0);
+    EXPECT_EQ(saved(dir).size(), 32u) << "a file of no palettes would not load";
 }
 
 TEST_F(PaletteFilesTest, KissgsColourFileIsSavedInItsLayoutUntilTheToggleChanges) {
@@ -289,6 +341,22 @@ TEST_F(PaletteFilesTest, SaveNeverReplacesAFileThatHoldsNoPalettes) {
         {"doll.png", Bytes("\x89PNG\r\n\x1a\n", 8) + Bytes(600, '\0')},
         {"notes.txt", "not a palette\n"},
     };
+    // Colour files that start as KCF files do but give no palettes: a cel, a header cut short,
+    // a header without records.
+    const std::pair<const char*, Bytes> cels[] = {
+        {"doll.cel", header(0x20, 24, 16, 1) + records24(1)},
+        {"short.kcf", header(0x10, 24, 16, 16).substr(0, 20)},
+        {"bare.kcf", header(0x10, 24, 16, 16)},
+        {"odd.kcf", header(0x10, 8, 16, 4) + Bytes(64, '\x11')},
+    };
+    for (const auto& [name, bytes] : cels) {
+        dir.write(name, bytes);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(save_palette_file(app, 1, name), -1) << name;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("``") + name + "'' is not a KCF file: not overwritten!\a\n");
+        EXPECT_EQ(saved(dir, name), bytes) << name;
+    }
     for (const auto& [name, bytes] : kept) {
         dir.write(name, bytes);
         ::testing::internal::CaptureStderr();
