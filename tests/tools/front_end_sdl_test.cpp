@@ -126,6 +126,19 @@ TEST_F(SdlFrontEnd, TheMouseIsMappedToScreenPixelsWithItsTwoButtons) {
     EXPECT_TRUE(front_end->has_pointer());
 }
 
+// xdotool's click, a touchpad tap: the press and the release come in one pump.
+TEST_F(SdlFrontEnd, EveryButtonTransitionIsReadByAPollOfItsOwn) {
+    push_button(SDL_BUTTON_LEFT, true, 40, 60);
+    push_button(SDL_BUTTON_LEFT, false, 40, 60);
+    push_button(SDL_BUTTON_RIGHT, true, 80, 60);
+    push_button(SDL_BUTTON_RIGHT, false, 80, 60);
+    front_end->pump(keys);
+    EXPECT_EQ(front_end->pointer(), (machine::PointerSample{20, 30, 1}));
+    EXPECT_EQ(front_end->pointer(), (machine::PointerSample{20, 30, 0}));
+    EXPECT_EQ(front_end->pointer(), (machine::PointerSample{40, 30, 2}));
+    EXPECT_EQ(front_end->pointer(), (machine::PointerSample{40, 30, 0}));
+}
+
 // The colour of one window pixel.
 uint32_t window_pixel(int x, int y) {
     uint32_t pixel = 0;
