@@ -61,7 +61,7 @@ bool has_front_end(const char* name) {
 
 }  // namespace
 
-Boot boot(const char* program, bool changes_machine) {
+Boot boot(const char* program, bool changes_machine, bool takes_input) {
     Config config;
     std::string image = environment("PC98_MACHINE");
     if (image.empty()) image = default_image_path();
@@ -106,6 +106,12 @@ Boot boot(const char* program, bool changes_machine) {
         } else if (display_available() && has_front_end("sdl")) {
             front_end = make_front_end("sdl", config, error);
         }
+        // Said before the program starts, which then finds no mouse and ends.
+        if (!front_end && display.empty() && takes_input && config.input_script.empty())
+            std::fprintf(stderr,
+                         "%s: %s; to run without a display, set PC98_DISPLAY=none and PC98_INPUT "
+                         "to an input script\n",
+                         program, display_available() ? error.c_str() : "there is no display");
         if (front_end) machine->set_front_end(std::move(front_end));
     } catch (const std::exception& e) {
         if (lock_fd >= 0) ::close(lock_fd);
