@@ -47,7 +47,10 @@ int key_code(const SDL_KeyboardEvent& key) {
             break;
     }
     // Control with a letter gives the control code; plain characters come as text input.
-    if ((key.keysym.mod & KMOD_CTRL) && key.keysym.sym >= SDLK_a && key.keysym.sym <= SDLK_z)
+    const bool ctrl = key.keysym.mod & KMOD_CTRL;
+    // Ctrl+Shift+Z is the desktop's other redo key, the same as Ctrl+Y.
+    if (ctrl && (key.keysym.mod & KMOD_SHIFT) && key.keysym.sym == SDLK_z) return 'Y' & 0x1f;
+    if (ctrl && key.keysym.sym >= SDLK_a && key.keysym.sym <= SDLK_z)
         return int(key.keysym.sym - SDLK_a + 1);
     return 0;
 }
