@@ -2,7 +2,6 @@
 
 #include "kolva/app.h"
 #include "kolva/commands.h"
-#include "kolva/palette_files.h"
 
 namespace kolva {
 
@@ -70,7 +69,7 @@ void decide_pointer_command(App& app, LoopState& loop, const zet::ZetEvent& ev) 
 
 // Step 14: Escape ends the run by the quit button, "." at once, "!" opens a shell with -d.
 // Besides them, the keys a desktop user expects: Ctrl+Z and Ctrl+Y undo and redo as the undo
-// button's left and right press, Ctrl+S saves the colour file at once as "Save all" does.
+// button's left and right press, Ctrl+S saves the colour file in this turn as "Save all" does.
 void read_key(App& app, LoopState& loop) {
     if (!app.machine.kbhit()) return;
     int key = app.machine.getch();
@@ -86,7 +85,7 @@ void read_key(App& app, LoopState& loop) {
         // in consecutive turns are two steps, not one throttled by the repeat countdown.
         loop.last_command = command_none;
     } else if (key == key_save) {
-        save_all_sets(app);
+        loop.save_requested = true;
     }
 }
 
