@@ -108,14 +108,14 @@ class SdlFrontEnd final : public FrontEnd {
     PointerSample pointer() override { return pointer_.take(); }
 
     void pump(KeyBuffer& keys) override {
-        const PointerSample before = pointer_.latest();
+        const PointerSample before = sample_;
         SDL_Event event;
         while (SDL_PollEvent(&event))
             if (handle(event, keys)) pending_ = true;
         // The cursor is the front end's own drawing: it follows the pointer and the driver's
         // show and hide calls without waiting for the planes to change.
         const bool cursor = machine_ && machine_->cursor_shown();
-        if (cursor != cursor_shown_ || (cursor && pointer_.latest() != before)) pending_ = true;
+        if (cursor != cursor_shown_ || (cursor && sample_ != before)) pending_ = true;
         cursor_shown_ = cursor;
         flush();
     }
@@ -159,6 +159,10 @@ class SdlFrontEnd final : public FrontEnd {
                 const uint8_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
                                     : event.button.button == SDL_BUTTON_RIGHT ? 2
                                                                               : 0;
+                if (event.type == SDL_MOUSEBUTTONDOWN)
+                    sample_.buttons |= bit;
+                else
+                    sample_.buttons &= uint8_t(~bit);
                 pointer_.button(bit, event.type == SDL_MOUSEBUTTONDOWN);
                 return false;
             }
@@ -175,7 +179,9 @@ class SdlFrontEnd final : public FrontEnd {
     }
 
     void move_to(int x, int y) {
-        pointer_.move(std::clamp(x, 0, screen_width - 1), std::clamp(y, 0, screen_height - 1));
+        sample_.x = std::clamp(x, 0, screen_width - 1);
+        sample_.y = std::clamp(y, 0, screen_height - 1);
+        pointer_.move(sample_.x, sample_.y);
     }
 
     // Shows a pending change, at most once a retrace.
@@ -198,7 +204,7 @@ class SdlFrontEnd final : public FrontEnd {
     void draw_arrow() {
         for (int row = 0; row < int(arrow.size()); ++row)
             for (int col = 0; arrow[row][col]; ++col) {
-                const int x = pointer_.latest().x + col, y = pointer_.latest().y + row;
+                const int x = sample_.x + col, y = sample_.y + row;
                 const char c = arrow[row][col];
                 if (c == ' ' || x >= screen_width || y >= screen_height) continue;
                 shown_[std::size_t(y) * screen_width + x] = c == '#' ? 0xff000000u : 0xffffffffu;
@@ -215,7 +221,8 @@ class SdlFrontEnd final : public FrontEnd {
     bool pending_ = false;  // the window must be shown again
     std::chrono::steady_clock::time_point last_show_{};
     const Machine* machine_ = nullptr;  // the machine that owns this front end, once it presented
-    PointerQueue pointer_;
+    PointerSample sample_;              // the host's pointer as it is now
+    PointerQueue pointer_;              // the readings of the polls to come
 };
 
 }  // namespace
