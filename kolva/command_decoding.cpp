@@ -68,15 +68,25 @@ void decide_pointer_command(App& app, LoopState& loop, const zet::ZetEvent& ev) 
 }
 
 // Step 14: Escape ends the run by the quit button, "." at once, "!" opens a shell with -d.
+// Besides them, the keys a desktop user expects: Ctrl+Z and Ctrl+Y undo and redo as the undo
+// button's left and right press, Ctrl+S saves the colour file in this turn as "Save all" does.
 void read_key(App& app, LoopState& loop) {
     if (!app.machine.kbhit()) return;
     int key = app.machine.getch();
-    if (key == machine::key_escape)
+    if (key == machine::key_escape) {
         loop.command = command_quit;
-    else if (key == '!' && app.options.debug_mode)
+    } else if (key == '!' && app.options.debug_mode) {
         loop.command = command_shell;
-    else if (key == '.')
+    } else if (key == '.') {
         loop.quit = true;
+    } else if (key == key_undo || key == key_redo) {
+        loop.command = key == key_undo ? command_undo : command_redo;
+        // Each key is a press of its own, never a button held since the last turn: two keys
+        // in consecutive turns are two steps, not one throttled by the repeat countdown.
+        loop.last_command = command_none;
+    } else if (key == key_save) {
+        loop.save_requested = true;
+    }
 }
 
 bool in_main_rect(App& app, int16_t dx, int16_t width, int16_t dy, int16_t height) {

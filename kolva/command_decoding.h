@@ -15,6 +15,11 @@ struct App;
 constexpr int16_t left_detail = 1;  // the button word of a pointer event
 constexpr int16_t right_detail = 2;
 
+// The control codes of Ctrl+Z, Ctrl+Y and Ctrl+S.
+constexpr int key_undo = 'Z' & 0x1f;
+constexpr int key_redo = 'Y' & 0x1f;
+constexpr int key_save = 'S' & 0x1f;
+
 // Steps 9 to 11 of a turn: the cell under the pointer becomes the current cell.
 void track_pointer(App& app, LoopState& loop, zet::ZetEvent& ev);
 // Steps 12 and 13: the buttons and the level bars.

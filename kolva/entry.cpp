@@ -1,7 +1,5 @@
 #include "kolva/entry.h"
 
-#include <cstdio>
-
 #include "kolva/app.h"
 #include "kolva/config_files.h"
 #include "kolva/main_loop.h"
@@ -24,13 +22,13 @@ void pass_options_down(App& app) {
 // The mouse driver must be there before anything is read; false when it is not.
 bool check_mouse(App& app) {
     int16_t type = app.display.pointer_reset();
-    if (app.options.debug_mode) std::printf("mouse type = %d\n", type);
+    if (app.options.debug_mode) app.machine.console_printf("mouse type = %d\n", type);
     if (type != pc98::mouse_type_buttons) {
         app.put_error("Microsoft type mouse driver is not installed!");
         return false;
     }
-    std::fputs("\x1b[2J", stdout);  // clears the text screen that lies over the graphics
-    std::fflush(stdout);
+    // Clears the text screen that lies over the graphics.
+    app.machine.console_write("\x1b[2J");
     return true;
 }
 

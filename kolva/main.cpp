@@ -24,7 +24,7 @@ std::string own_path(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    machine::Boot boot = machine::boot("kolva", true);
+    machine::Boot boot = machine::boot("kolva", true, true);
     if (!boot.machine) return boot.status;
     std::vector<const char*> args(argv, argv + argc);
     const std::string self = argc > 0 ? own_path(argv[0]) : std::string();

@@ -164,6 +164,11 @@ void run_turn(App& app, LoopState& loop) {
     // Commands that follow the pointer set their own shorter countdown.
     if (loop.command != 0 && countdown == 0) countdown = repeat_ticks;
     if (app.history.undo_enabled) history_record(app.history, app.palette.bank);
+    // After the command, so that the save holds what this turn changed.
+    if (loop.save_requested) {
+        save_all_sets(app);
+        loop.save_requested = false;
+    }
 
     if (view.buttons.countdown[button_shell] == 1)
         app.machine.run_command_processor(shell_command_line);

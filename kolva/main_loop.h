@@ -15,6 +15,7 @@ struct LoopState {
     bool quit = false;
     bool no_save = false;  // quit by the right button on the quit button
     bool redraw_requested = false;
+    bool save_requested = false;  // Ctrl+S: the colour file is saved at the end of the turn
     int16_t command = 0;
     int16_t last_command = 0;
     int16_t button = no_button;  // under the pointer at a press

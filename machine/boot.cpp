@@ -108,7 +108,7 @@ bool set_damaged_image_aside(const char* program, const std::string& image) {
 
 // What boot() and boot_new() do alike: the machine from the environment, for a program that
 // changes it under the image's lock. `fresh` starts a new machine instead of booting the image.
-Boot boot_machine(const char* program, bool changes_machine, bool fresh) {
+Boot boot_machine(const char* program, bool changes_machine, bool fresh, bool takes_input) {
     Config config;
     std::string image = environment("PC98_MACHINE");
     if (image.empty()) image = default_image_path();
@@ -164,6 +164,12 @@ Boot boot_machine(const char* program, bool changes_machine, bool fresh) {
         } else if (display_available() && has_front_end("sdl")) {
             front_end = make_front_end("sdl", config, error);
         }
+        // Said before the program starts, which then finds no mouse and ends.
+        if (!front_end && display.empty() && takes_input && config.input_script.empty())
+            std::fprintf(stderr,
+                         "%s: %s; to run without a display, set PC98_DISPLAY=none and PC98_INPUT "
+                         "to an input script\n",
+                         program, display_available() ? error.c_str() : "there is no display");
         if (front_end) machine->set_front_end(std::move(front_end));
     } catch (const std::exception& e) {
         if (lock_fd >= 0) ::close(lock_fd);
@@ -176,12 +182,12 @@ Boot boot_machine(const char* program, bool changes_machine, bool fresh) {
     return {std::move(machine), 0};
 }
 
-Boot boot(const char* program, bool changes_machine) {
-    return boot_machine(program, changes_machine, false);
+Boot boot(const char* program, bool changes_machine, bool takes_input) {
+    return boot_machine(program, changes_machine, false, takes_input);
 }
 
 Boot boot_new(const char* program) {
-    return boot_machine(program, true, true);
+    return boot_machine(program, true, true, false);
 }
 
 int shutdown(std::unique_ptr<Machine> machine, int status) {

@@ -1,4 +1,5 @@
 // DOS: memory, the near heap, and the file services and command processor it forwards to.
+#include <cstdarg>
 #include <cstdio>
 #include <new>
 
@@ -125,6 +126,36 @@ int Machine::run_command_processor(const char* command_line) {
     // Time spent in the shell is not replayed as a burst of retraces.
     state_->clock.delivered = state_->clock.passed();
     return status;
+}
+
+// --- Console -------------------------------------------------------------------------------
+
+void Machine::console_write(std::string_view text) {
+    service();
+    const std::string shown = state_->console.filter(text);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+}
+
+int Machine::console_printf(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (length < 0) {
+        va_end(again);
+        return length;
+    }
+    std::string text(std::size_t(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    console_write(text);
+    return length;
+}
+
+uint32_t Machine::text_screen_clears() const {
+    return state_->console.clears();
 }
 
 }  // namespace machine

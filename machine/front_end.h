@@ -14,19 +14,16 @@
 
 #include "machine/keyboard.h"
 #include "machine/machine.h"
+#include "machine/pointer_queue.h"
 
 namespace machine {
-
-struct PointerSample {
-    int x = 0, y = 0;     // screen pixels
-    uint8_t buttons = 0;  // bit 0 left, bit 1 right
-    bool operator==(const PointerSample&) const = default;
-};
 
 class FrontEnd {
   public:
     virtual ~FrontEnd() = default;
     virtual bool has_pointer() const = 0;
+    // The reading of one mouse poll; a front end of a host pointer keeps every transition for
+    // a reading of its own (PointerQueue).
     virtual PointerSample pointer() = 0;
     // Takes the host's pending events; keys go into `keys` as PC-9801 codes, and a request to
     // close the window puts key_escape.

@@ -47,7 +47,10 @@ int key_code(const SDL_KeyboardEvent& key) {
             break;
     }
     // Control with a letter gives the control code; plain characters come as text input.
-    if ((key.keysym.mod & KMOD_CTRL) && key.keysym.sym >= SDLK_a && key.keysym.sym <= SDLK_z)
+    const bool ctrl = key.keysym.mod & KMOD_CTRL;
+    // Ctrl+Shift+Z is the desktop's other redo key, the same as Ctrl+Y.
+    if (ctrl && (key.keysym.mod & KMOD_SHIFT) && key.keysym.sym == SDLK_z) return 'Y' & 0x1f;
+    if (ctrl && key.keysym.sym >= SDLK_a && key.keysym.sym <= SDLK_z)
         return int(key.keysym.sym - SDLK_a + 1);
     return 0;
 }
@@ -102,7 +105,7 @@ class SdlFrontEnd final : public FrontEnd {
     }
 
     bool has_pointer() const override { return true; }
-    PointerSample pointer() override { return sample_; }
+    PointerSample pointer() override { return pointer_.take(); }
 
     void pump(KeyBuffer& keys) override {
         const PointerSample before = sample_;
@@ -160,6 +163,7 @@ class SdlFrontEnd final : public FrontEnd {
                     sample_.buttons |= bit;
                 else
                     sample_.buttons &= uint8_t(~bit);
+                pointer_.button(bit, event.type == SDL_MOUSEBUTTONDOWN);
                 return false;
             }
             case SDL_KEYDOWN:
@@ -177,6 +181,7 @@ class SdlFrontEnd final : public FrontEnd {
     void move_to(int x, int y) {
         sample_.x = std::clamp(x, 0, screen_width - 1);
         sample_.y = std::clamp(y, 0, screen_height - 1);
+        pointer_.move(sample_.x, sample_.y);
     }
 
     // Shows a pending change, at most once a retrace.
@@ -216,7 +221,8 @@ class SdlFrontEnd final : public FrontEnd {
     bool pending_ = false;  // the window must be shown again
     std::chrono::steady_clock::time_point last_show_{};
     const Machine* machine_ = nullptr;  // the machine that owns this front end, once it presented
-    PointerSample sample_;
+    PointerSample sample_;              // the host's pointer as it is now
+    PointerQueue pointer_;              // the readings of the polls to come
 };
 
 }  // namespace

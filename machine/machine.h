@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,11 @@ class Machine {
 
     int run_command_processor(const char* command_line);  // the user's shell, interactively
 
+    // The program's standard output, through the console: the text reaches the host's standard
+    // output, the text screen's escape sequences stay in the machine.
+    void console_write(std::string_view text);
+    int console_printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
     // File services. A name is looked up as given, else case-insensitively; backslashes are
     // separators and a drive prefix ("A:") stands for the host's root. A short alias resolves
     // back to its long host name.
@@ -181,6 +187,7 @@ class Machine {
     const std::vector<std::pair<uint16_t, uint8_t>>& port_log() const;
     int mouse_calls(int function) const;  // how often int 33h was called with AX = function
     bool cursor_shown() const;
+    uint32_t text_screen_clears() const;
 
     // --- Whole-machine state ---------------------------------------------------------------
     // Changes made through the state hold from the next machine call on; a reference kept
@@ -199,7 +206,8 @@ class Machine {
     void set_front_end(std::unique_ptr<FrontEnd> front_end);
 
   private:
-    friend Boot boot_machine(const char* program, bool changes_machine, bool fresh);
+    friend Boot boot_machine(const char* program, bool changes_machine, bool fresh,
+                             bool takes_input);
     friend int shutdown(std::unique_ptr<Machine> machine, int status);
     // Removes the new files of image writes that a killed program left beside the image; for a
     // program that holds the image's lock.
@@ -265,12 +273,13 @@ class Machine {
 
 // A program's machine, booted from the environment (PC98_MACHINE, PC98_DISPLAY, PC98_INPUT,
 // PC98_SNAPSHOT, PC98_SCALE, PC98_MEMORY_KB). A program that changes the machine takes the
-// image's lock and writes the image back at shutdown.
+// image's lock and writes the image back at shutdown. A program that takes input (the mouse and
+// keys) is told on the standard error stream when it gets neither a display nor an input script.
 struct Boot {
     std::unique_ptr<Machine> machine;
     int status = 0;  // non-zero when booting failed; the message has been written
 };
-Boot boot(const char* program, bool changes_machine);
+Boot boot(const char* program, bool changes_machine, bool takes_input = false);
 // A new machine for a program that makes it new, under the image's lock, without booting the
 // image: a damaged one is kept aside under a name of its own (IMAGE.damaged, IMAGE.damaged.1,
 // ...), and anything in its place that is not a readable file is refused with a message.

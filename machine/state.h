@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/chips.h"
+#include "machine/console.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 
@@ -63,6 +64,7 @@ struct State {
     std::array<InterruptVector, 256> vectors{};
     MouseDriver mouse;
     KeyBuffer keyboard;
+    Console console;
     NearHeap near_heap;
     Clock clock;
     uint16_t program_psp = 0;    // owner of the running program's DOS blocks; 0 once it ended

@@ -58,6 +58,15 @@ TEST_F(Entry, ARunWritesTheStateFileAndGivesBackWhatItTook) {
     EXPECT_TRUE(app.file_list.is_null());
 }
 
+TEST_F(Entry, TheTextScreenIsClearedOnTheMachineNotOnTheHostsTerminal) {
+    kolva::testing::install_driver_block(machine, {});
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run({program_dir_option.c_str()}), 0);
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(machine.text_screen_clears(), 1u);
+}
+
 TEST_F(Entry, AFailedFinalSaveIsTheExitStatusAndTheStateIsWrittenAllTheSame) {
     kolva::testing::install_driver_block(machine, {});
     dir.write("kolvatemp.tmp", "left over");

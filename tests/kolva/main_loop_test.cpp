@@ -151,6 +151,39 @@ TEST_F(MainLoopTest, WithBothButtonsDownTheRightColumnWins) {
     EXPECT_EQ(entry(1, 5), (ColorGRB{5, 4, 5}));
 }
 
+TEST_F(MainLoopTest, AClickWithinOnePollIsSeenAndTwoQuickClicksAreTwo) {
+    start();
+    click(420, 117);  // selects (1, 5) of the grey ramp
+    front_end->from_host = true;
+    machine::PointerQueue& host = front_end->host;
+    host.move(361, 49);  // the red button
+    host.button(left, true);
+    host.button(left, false);
+    turns(10);
+    EXPECT_EQ(entry(1, 5).red, 6);
+    for (int i = 0; i < 2; ++i) {
+        host.button(left, true);
+        host.button(left, false);
+    }
+    turns(10);
+    EXPECT_EQ(entry(1, 5).red, 8);
+}
+
+TEST_F(MainLoopTest, CtrlZAndCtrlYPressTheUndoButtonAsItsLeftAndRightClick) {
+    start();
+    click(420, 117);
+    click(361, 49);
+    ASSERT_EQ(entry(1, 5).red, 6);
+    turns(12);  // the red button comes up again
+    front_end->pending_keys.push_back(key_undo);
+    turns(1);
+    EXPECT_EQ(entry(1, 5).red, 5);
+    EXPECT_EQ(app.view.buttons.state[button_undo], 1);
+    front_end->pending_keys.push_back(key_redo);
+    turns(1);
+    EXPECT_EQ(entry(1, 5).red, 6);
+}
+
 TEST_F(MainLoopTest, AHeldLevelRepeatsEveryFifteenTicks) {
     start();
     const uint8_t green = entry(0, 5).green;

@@ -5,7 +5,8 @@
 # STATE_IN (kolvastat before the run), FILES_IN (|-list of name=text created before),
 # STATUS, STDERR / STDOUT (exact), STDERR_HAS (|-list of texts), STATE_OUT (kolvastat after),
 # NO_STATE (kolvastat must not exist after), GONE (|-list of files that must be gone after),
-# PALETTE_HAS (|-list of "entry: green red blue" lines of the registers after the run).
+# PALETTE_HAS (|-list of "entry: green red blue" lines of the registers after the run),
+# NO_DISPLAY (run with PC98_DISPLAY, DISPLAY and WAYLAND_DISPLAY unset).
 # The machine comes from the test's environment: PC98_MACHINE, PC98_DISPLAY, PC98_INPUT.
 # In texts, <BEL>, <ESC>, <NL> and <SC> stand for the bell, escape, newline and semicolon
 # characters, and <DIR> for WORKDIR.
@@ -54,6 +55,11 @@ foreach(entry IN LISTS FILES_IN)
 endforeach()
 
 string(REPLACE "<DIR>" "${WORKDIR}" args "${ARGS}")
+if(NO_DISPLAY)
+  foreach(name PC98_DISPLAY DISPLAY WAYLAND_DISPLAY)
+    unset(ENV{${name}})
+  endforeach()
+endif()
 execute_process(COMMAND "${KOLVA}" ${args} WORKING_DIRECTORY "${WORKDIR}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 

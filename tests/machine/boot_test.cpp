@@ -225,6 +225,49 @@ TEST_F(BootTest, WithoutADisplayThereIsNoWindowAndNoPointingDevice) {
     shutdown(std::move(result.machine), 0);
 }
 
+// A program that takes input is told how to run without a display before it starts; one that
+// has a script, a display named, or no input to take hears nothing.
+TEST_F(BootTest, WithoutADisplayOrAScriptAProgramThatTakesInputIsToldHowToRun) {
+    struct Case {
+        const char* name;
+        const char* display;  // PC98_DISPLAY, null for unset
+        bool script;
+        bool takes_input;
+        bool told;
+    };
+    const Case cases[] = {
+        {"nothing set", nullptr, false, true, true},
+        {"input script", nullptr, true, true, false},
+        {"display none", "none", false, true, false},
+        {"no input taken", nullptr, false, false, false},
+    };
+    const fs::path script = dir / "input.txt";
+    std::ofstream(script) << "key esc\n";
+    for (const Case& c : cases) {
+        if (c.display)
+            ::setenv("PC98_DISPLAY", c.display, 1);
+        else
+            ::unsetenv("PC98_DISPLAY");
+        if (c.script)
+            ::setenv("PC98_INPUT", script.c_str(), 1);
+        else
+            ::unsetenv("PC98_INPUT");
+        ::testing::internal::CaptureStderr();
+        Boot result = boot("kolva", true, c.takes_input);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result.status, 0) << c.name;
+        shutdown(std::move(result.machine), 0);
+        if (c.told) {
+            EXPECT_EQ(err,
+                      "kolva: there is no display; to run without a display, set "
+                      "PC98_DISPLAY=none and PC98_INPUT to an input script\n")
+                << c.name;
+        } else {
+            EXPECT_EQ(err, "") << c.name;
+        }
+    }
+}
+
 TEST_F(BootTest, SnapshotIsWrittenAtShutdown) {
     fs::path snapshot = dir / "end.png";
     ::setenv("PC98_SNAPSHOT", snapshot.c_str(), 1);

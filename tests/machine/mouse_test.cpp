@@ -71,6 +71,41 @@ TEST(Mouse, PollReadsTheFrontEndPointer) {
     EXPECT_EQ(m.mouse_calls(3), 1);
 }
 
+// A front end of a host pointer: what the host reports between two polls goes into its queue.
+class QueuedFrontEnd final : public FrontEnd {
+  public:
+    PointerQueue host;
+    bool has_pointer() const override { return true; }
+    PointerSample pointer() override { return host.take(); }
+    void pump(KeyBuffer&) override {}
+    void present(const Machine&) override {}
+    void wait(std::chrono::steady_clock::time_point) override {}
+};
+
+TEST(Mouse, APressBetweenTwoPollsIsKeptForOnePoll) {
+    Machine m(quiet());
+    auto owned = std::make_unique<QueuedFrontEnd>();
+    QueuedFrontEnd* front_end = owned.get();
+    m.set_front_end(std::move(owned));
+    auto buttons = [&] { return call(m, 3).bx; };
+    front_end->host.move(40, 30);
+    front_end->host.button(1, true);
+    front_end->host.button(1, false);
+    EXPECT_EQ(buttons(), 1);
+    EXPECT_EQ(buttons(), 0);
+    front_end->host.button(2, true);
+    front_end->host.button(2, false);
+    front_end->host.button(2, true);
+    front_end->host.button(2, false);
+    EXPECT_EQ(buttons(), 2);
+    EXPECT_EQ(buttons(), 0);
+    EXPECT_EQ(buttons(), 2);
+    Regs last = call(m, 3);
+    EXPECT_EQ(last.bx, 0);
+    EXPECT_EQ(last.cx, 40);
+    EXPECT_EQ(last.dx, 30);
+}
+
 TEST(Keyboard, FrontEndKeysAreReadInOrder) {
     Machine m(quiet());
     auto owned = std::make_unique<TestFrontEnd>();

@@ -91,11 +91,15 @@ TEST_F(SdlFrontEnd, HostKeysBecomePc9801Codes) {
     push_key(SDLK_UP);
     push_key(SDLK_DOWN);
     push_key(SDLK_c, KMOD_LCTRL);
+    push_key(SDLK_z, KMOD_RCTRL);
+    push_key(SDLK_y, KMOD_LCTRL);
+    push_key(SDLK_z, KMOD_LCTRL | KMOD_LSHIFT);  // the other redo key, as Ctrl+Y
+    push_key(SDLK_s, KMOD_LCTRL);
     push_key(SDLK_a);  // a plain letter comes as text, not as a key
     push_text("a.!");
     push_text("\xc3\xa9");  // not a character the machine knows
-    EXPECT_EQ(taken_keys(),
-              (std::vector<int>{13, 27, 8, 4, 0x1d, 0x1c, 0x1e, 0x1f, 3, 'a', '.', '!'}));
+    EXPECT_EQ(taken_keys(), (std::vector<int>{13, 27, 8, 4, 0x1d, 0x1c, 0x1e, 0x1f, 3, 26, 25, 25,
+                                              19, 'a', '.', '!'}));
 }
 
 TEST_F(SdlFrontEnd, ClosingTheWindowPutsEscape) {
@@ -124,6 +128,19 @@ TEST_F(SdlFrontEnd, TheMouseIsMappedToScreenPixelsWithItsTwoButtons) {
     EXPECT_EQ(front_end->pointer().x, 639);
     EXPECT_EQ(front_end->pointer().y, 399);
     EXPECT_TRUE(front_end->has_pointer());
+}
+
+// xdotool's click, a touchpad tap: the press and the release come in one pump.
+TEST_F(SdlFrontEnd, EveryButtonTransitionIsReadByAPollOfItsOwn) {
+    push_button(SDL_BUTTON_LEFT, true, 40, 60);
+    push_button(SDL_BUTTON_LEFT, false, 40, 60);
+    push_button(SDL_BUTTON_RIGHT, true, 80, 60);
+    push_button(SDL_BUTTON_RIGHT, false, 80, 60);
+    front_end->pump(keys);
+    EXPECT_EQ(front_end->pointer(), (machine::PointerSample{20, 30, 1}));
+    EXPECT_EQ(front_end->pointer(), (machine::PointerSample{20, 30, 0}));
+    EXPECT_EQ(front_end->pointer(), (machine::PointerSample{40, 30, 2}));
+    EXPECT_EQ(front_end->pointer(), (machine::PointerSample{40, 30, 0}));
 }
 
 // The colour of one window pixel.

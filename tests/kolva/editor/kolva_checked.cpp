@@ -10,7 +10,7 @@
 constexpr int bracket_broken_status = 99;
 
 int main(int argc, char** argv) {
-    machine::Boot boot = machine::boot("kolva", true);
+    machine::Boot boot = machine::boot("kolva", true, true);
     if (!boot.machine) return boot.status;
     int status;
     {

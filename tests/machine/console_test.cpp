@@ -1,0 +1,70 @@
+#include "machine/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace machine {
+namespace {
+
+struct ConsoleCase {
+    std::string name;
+    std::vector<std::string> writes;
+    std::string shown;  // what reaches the host
+    uint32_t clears;
+};
+
+void PrintTo(const ConsoleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ConsoleOutput : public ::testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(ConsoleOutput, TextPassesAndTheTextScreensSequencesStay) {
+    Console console;
+    std::string shown;
+    for (const std::string& w : GetParam().writes) shown += console.filter(w);
+    EXPECT_EQ(shown, GetParam().shown);
+    EXPECT_EQ(console.clears(), GetParam().clears);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ConsoleOutput,
+    ::testing::Values(
+        ConsoleCase{
+            "PlainText", {"mouse type = 2\n", "bell\a tab\t"}, "mouse type = 2\nbell\a tab\t", 0},
+        ConsoleCase{"ScreenClear", {"\x1b[2J"}, "", 1},
+        ConsoleCase{"ClearAmongText", {"a\x1b[2Jb\x1b*c"}, "abc", 2},
+        ConsoleCase{"ClearCutBetweenWrites", {"x\x1b", "[", "2", "Jy"}, "xy", 1},
+        ConsoleCase{"CursorAndAttributes",
+                    {"\x1b[12;5H\x1b[0;33m\x1b[K\x1b[>1h\x1b[>5l\x1b[1A"
+                     "done"},
+                    "done",
+                    0},
+        ConsoleCase{"OtherClearsAreNoFullClear", {"\x1b[J\x1b[1J"}, "", 0},
+        ConsoleCase{"CursorPlacedByRowAndColumn", {"\x1b=", "! tail"}, "tail", 0},
+        ConsoleCase{"CharacterSetAndTwoByteControls",
+                    {"\x1b)3\x1b"
+                     "D\x1b"
+                     "Mok"},
+                    "ok",
+                    0},
+        ConsoleCase{
+            "LongParametersStillEnd", {"\x1b[" + std::string(100, '1') + "mafter"}, "after", 0}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(MachineConsole, WritesToTheHostsStandardOutputWithoutTheTextScreensSequences) {
+    Machine m;
+    ::testing::internal::CaptureStdout();
+    m.console_write("\x1b[2J");
+    m.console_printf("mouse type = %d\n", 2);
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "mouse type = 2\n");
+    EXPECT_EQ(m.text_screen_clears(), 1u);
+}
+
+}  // namespace
+}  // namespace machine
