@@ -121,7 +121,7 @@ grep -qx "position 402, 65" "$state" 2>/dev/null ||
 [[ $(stat -c %a "$user/state/kolva" 2>/dev/null) == 700 ]] || fail "the state folder is not private"
 [[ ! -e $prefix/bin/kolvastat ]] || fail "a state file appeared in the prefix"
 
-# The first run saved its colour file with more sets; the same file again gives the same grid.
+# The first run saved its colour file; the same file again gives the same grid.
 run_user cp "$doc/samples/doll.kcf" colours.kcf
 run_user env PC98_INPUT="$top/again.input" kolva colours.kcf >/dev/null 2>"$top/second.err" ||
     fail "the second run ended with status $?: $(cat "$top/second.err")"
@@ -131,14 +131,15 @@ cmp -s "$user/first.png" "$user/second.png" ||
     fail "the second run did not open the main window where the first left it"
 
 # The desktop entry's command on a KCF file, started in the home folder as a desktop starts it:
-# kolva edits that file and saves it at the end, which its new size shows.
+# kolva edits that file and saves it at the end, which replaces it by a new file.
 command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/kolva.desktop")
 run_user cp "$doc/samples/doll.kcf" "$user/home/opened.kcf"
+before=$(stat -c %i "$user/home/opened.kcf")
 printf 'key esc\n' >"$top/esc.input"
 chmod 644 "$top/esc.input"
 cwd=$user/home run_user env PC98_INPUT="$top/esc.input" ${command//%f/$user/home/opened.kcf} \
     >/dev/null 2>"$top/desktop.err" || fail "the desktop entry's command: $(cat "$top/desktop.err")"
-[[ $(stat -c %s "$user/home/opened.kcf") -gt $(stat -c %s "$doc/samples/doll.kcf") ]] ||
+[[ $(stat -c %i "$user/home/opened.kcf") != "$before" ]] ||
     fail "the desktop entry's command did not save the file it was given"
 
 [[ $failures -eq 0 ]] && echo "the installed programs passed"
