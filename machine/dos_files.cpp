@@ -19,7 +19,8 @@ namespace {
 
 constexpr std::size_t longest_dos_name = 13;  // what fits a 14-byte name field
 constexpr std::size_t max_open_searches = 16;
-constexpr std::size_t max_kept_listings = 4;
+// Enough for every folder of a path that fits the programs' 80-character buffers.
+constexpr std::size_t max_kept_listings = 40;
 constexpr uint8_t attrib_hidden = 0x02;
 constexpr uint8_t attrib_system = 0x04;
 constexpr uint8_t attrib_directory = 0x10;
@@ -142,14 +143,16 @@ bool DosFiles::DirStamp::operator==(const DirStamp& other) const {
 }
 
 const DosFiles::Listing& DosFiles::listing(const std::string& host_dir) {
+    // A folder is known by its device and inode, whatever path reached it.
     struct stat st;
     bool stamped = ::stat(host_dir.c_str(), &st) == 0;
     DirStamp stamp;
     if (stamped) stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    auto kept = std::find_if(kept_.begin(), kept_.end(),
-                             [&](const KeptListing& k) { return k.dir == host_dir; });
+    auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const KeptListing& k) {
+        return stamped && k.stamp.device == stamp.device && k.stamp.inode == stamp.inode;
+    });
     if (kept != kept_.end()) {
-        if (stamped && kept->stamp == stamp) {
+        if (kept->stamp == stamp) {
             std::rotate(kept, kept + 1, kept_.end());
             return kept_.back().listing;
         }
@@ -178,7 +181,7 @@ const DosFiles::Listing& DosFiles::listing(const std::string& host_dir) {
         return unkept_;
     }
     if (kept_.size() == max_kept_listings) kept_.erase(kept_.begin());
-    kept_.push_back({host_dir, stamp, std::move(fresh)});
+    kept_.push_back({stamp, std::move(fresh)});
     return kept_.back().listing;
 }
 

@@ -62,7 +62,6 @@ class DosFiles {
         bool operator==(const DirStamp& other) const;
     };
     struct KeptListing {
-        std::string dir;
         DirStamp stamp;
         Listing listing;
     };
@@ -72,7 +71,7 @@ class DosFiles {
     std::string lookup(const std::string& dir, const std::string& component);
     std::string resolve(const char* name);
 
-    // The listings of the last few directories looked into, the latest last.
+    // The listings of the last directories looked into, the latest last.
     std::vector<KeptListing> kept_;
     Listing unkept_;  // a listing that may already be out of date when it was read
 

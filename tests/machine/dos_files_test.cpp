@@ -289,6 +289,16 @@ TEST_F(DosFilesTest, TheAliasesFollowTheFolderWhenItChanges) {
     EXPECT_EQ(read("DIR\\A_LONG~2.KCF"), "<no file>");
 }
 
+TEST_F(DosFilesTest, AFolderReachedByManyPathsHasTheSameAliases) {
+    write("Dir/a_long_palette_name.kcf", "palette");
+    fs::create_directory_symlink(".", root_ / "Dir/Loop");
+    wait_until_settled(root_ / "Dir");
+    for (const char* path : {"dir\\A_LONG~1.KCF", "dir\\loop\\a_long~1.kcf",
+                             "DIR/LOOP/loop/Loop/LOOP/loop/A_LONG~1.KCF"})
+        EXPECT_EQ(read(path), "palette") << path;
+    EXPECT_EQ(list("DIR\\LOOP\\LOOP\\*.*"), list("DIR\\*.*"));
+}
+
 TEST(DosNamesTest, AliasesOfManyNamesAreShortAndNeverRepeat) {
     struct Case {
         const char* what;
