@@ -22,3 +22,13 @@ set(pc98_fuzz_libs_mag_picture pc98_pictures)
 list(APPEND pc98_fuzz_targets kiss_config kiss_cel)
 set(pc98_fuzz_libs_kiss_config pc98_commands)
 set(pc98_fuzz_libs_kiss_cel kiss)
+# Host folders' names and their short names; the file selector's typed paths, the command lines
+# of kolva and pc98 and whole editor runs, each in a sandbox that keeps their writes in a
+# scratch folder.
+list(APPEND pc98_fuzz_targets dos_names file_selector_paths kolva_command_line pc98_command_line
+     editor_run)
+set(pc98_fuzz_libs_dos_names machine)
+set(pc98_fuzz_libs_file_selector_paths kolva_core pc98_commands)
+set(pc98_fuzz_libs_kolva_command_line kolva_core pc98_commands)
+set(pc98_fuzz_libs_pc98_command_line pc98_commands)
+set(pc98_fuzz_libs_editor_run kolva_core pc98_commands)

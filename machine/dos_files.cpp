@@ -1,6 +1,7 @@
 #include "machine/dos_files.h"
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,14 +10,17 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <set>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace machine {
 namespace {
 
 constexpr std::size_t longest_dos_name = 13;  // what fits a 14-byte name field
 constexpr std::size_t max_open_searches = 16;
+// Enough for every folder of a path that fits the programs' 80-character buffers.
+constexpr std::size_t max_kept_listings = 40;
 constexpr uint8_t attrib_hidden = 0x02;
 constexpr uint8_t attrib_system = 0x04;
 constexpr uint8_t attrib_directory = 0x10;
@@ -24,10 +28,6 @@ constexpr uint8_t attrib_directory = 0x10;
 std::string upper(std::string text) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool same_name(const std::string& a, const std::string& b) {
-    return upper(a) == upper(b);
 }
 
 // The characters a DOS short name may hold, upper-cased; everything else is dropped.
@@ -42,20 +42,52 @@ std::string short_name_chars(const std::string& text) {
     return out;
 }
 
-// The alias numbered n: at most six characters of the stem (fewer for a long number), "~n",
-// and at most three characters of the extension.
-std::string alias_for(const std::string& host, int n) {
-    std::string name = host;
-    name.erase(0, name.find_first_not_of('.'));
-    std::size_t dot = name.rfind('.');
-    std::string stem = short_name_chars(name.substr(0, dot));
-    std::string ext = dot == std::string::npos ? "" : short_name_chars(name.substr(dot + 1));
-    if (stem.empty()) stem = "_";
-    std::string number = "~" + std::to_string(n);
-    std::string alias = stem.substr(0, 8 - number.size()) + number;
-    if (!ext.empty()) alias += "." + ext.substr(0, 3);
-    return alias;
+// A host name that a DOS name field cannot hold as it is.
+bool needs_alias(const std::string& host) {
+    return host.size() > longest_dos_name || host.find('\\') != std::string::npos;
 }
+
+// Makes the aliases of one directory: at most six characters of the stem (fewer for a long
+// number), "~n", and at most three characters of the extension. Each alias prefix keeps the
+// next number to try, so a directory of n long names costs n steps, not n squared.
+class AliasMaker {
+  public:
+    explicit AliasMaker(const std::vector<std::string>& hosts) {
+        taken_.reserve(hosts.size() * 2);
+        for (const std::string& h : hosts) taken_.insert(upper(h));
+    }
+
+    // The host name itself when every number is used up (not with fewer than ten million
+    // names of one stem).
+    std::string make(const std::string& host) {
+        std::string name = host;
+        name.erase(0, name.find_first_not_of('.'));
+        std::size_t dot = name.rfind('.');
+        std::string stem = short_name_chars(name.substr(0, dot));
+        std::string ext = dot == std::string::npos ? "" : short_name_chars(name.substr(dot + 1));
+        if (stem.empty()) stem = "_";
+        if (ext.size() > 3) ext.resize(3);
+        int lowest = 1;
+        for (std::size_t digits = 1; digits <= 7; ++digits, lowest *= 10) {
+            std::string prefix = stem.substr(0, 7 - digits);
+            int& next = next_number_[prefix + "." + ext];
+            next = std::max(next, lowest);
+            for (; next < lowest * 10; ++next) {
+                std::string alias = prefix + "~" + std::to_string(next);
+                if (!ext.empty()) alias += "." + ext;
+                if (taken_.insert(alias).second) {
+                    ++next;
+                    return alias;
+                }
+            }
+        }
+        return host;
+    }
+
+  private:
+    std::unordered_set<std::string> taken_;  // upper-case names in use
+    std::unordered_map<std::string, int> next_number_;
+};
 
 std::string join(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
@@ -68,19 +100,105 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+uint32_t clamp_size(off_t size) {
+    if (size < 0) return 0;
+    return uint32_t(std::min<uintmax_t>(uintmax_t(size), std::numeric_limits<uint32_t>::max()));
+}
+
+void set_name(FindRecord& record, const std::string& name) {
+    std::memset(record.name, 0, sizeof record.name);
+    std::memcpy(record.name, name.data(), std::min(name.size(), sizeof record.name - 1));
+}
+
+}  // namespace
+
+std::vector<DosName> dos_names_of(const std::vector<std::string>& sorted_hosts) {
+    AliasMaker aliases(sorted_hosts);
+    std::vector<DosName> names{{".", "."}, {"..", ".."}};
+    names.reserve(sorted_hosts.size() + 2);
+    for (const std::string& h : sorted_hosts)
+        names.push_back({h, needs_alias(h) ? aliases.make(h) : h});
+    return names;
+}
+
+std::vector<DosName> dos_names(const std::string& host_dir) {
+    std::error_code error;
+    std::filesystem::directory_iterator it(host_dir, error);
+    if (error) return {};
+    std::vector<std::string> hosts;
+    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error) break;
+        hosts.push_back(it->path().filename().string());
+    }
+    std::sort(hosts.begin(), hosts.end());
+    return dos_names_of(hosts);
+}
+
+bool DosFiles::DirStamp::operator==(const DirStamp& other) const {
+    auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return device == other.device && inode == other.inode && size == other.size &&
+           same(modified, other.modified) && same(changed, other.changed);
+}
+
+const DosFiles::Listing& DosFiles::listing(const std::string& host_dir) {
+    // A folder is known by its device and inode, whatever path reached it.
+    struct stat st;
+    bool stamped = ::stat(host_dir.c_str(), &st) == 0;
+    DirStamp stamp;
+    if (stamped) stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const KeptListing& k) {
+        return stamped && k.stamp.device == stamp.device && k.stamp.inode == stamp.inode;
+    });
+    if (kept != kept_.end()) {
+        if (kept->stamp == stamp) {
+            std::rotate(kept, kept + 1, kept_.end());
+            return kept_.back().listing;
+        }
+        kept_.erase(kept);
+    }
+
+    timespec read_at{};
+    ::clock_gettime(CLOCK_REALTIME, &read_at);
+    Listing fresh;
+    fresh.names = dos_names(host_dir);
+    fresh.by_name.reserve(fresh.names.size());
+    for (std::size_t i = 0; i < fresh.names.size(); ++i) {
+        const DosName& n = fresh.names[i];
+        fresh.by_name.emplace(upper(n.host), i);  // the first of names equal but for case
+        if (n.host != n.dos) fresh.by_alias.emplace(upper(n.dos), i);
+    }
+    // A change in the same tick of the file system's clock as the last one would leave the
+    // stamp as it is: a directory changed that recently is read again at the next look. Whole
+    // seconds on its clock may mean a clock of two seconds.
+    const bool fine_clock = stamp.modified.tv_nsec != 0 || stamp.changed.tv_nsec != 0;
+    const int64_t tick_ns = fine_clock ? 20'000'000 : 2'000'000'000;
+    auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    const bool settled = std::max(ns(stamp.modified), ns(stamp.changed)) + tick_ns < ns(read_at);
+    if (!stamped || !settled) {
+        unkept_ = std::move(fresh);
+        return unkept_;
+    }
+    if (kept_.size() == max_kept_listings) kept_.erase(kept_.begin());
+    kept_.push_back({stamp, std::move(fresh)});
+    return kept_.back().listing;
+}
+
 // The host entry a DOS name component stands for: the same name in any case, else an alias.
-std::string lookup(const std::string& dir, const std::string& component) {
-    std::vector<DosName> names = dos_names(dir.empty() ? "." : dir);
-    for (const DosName& n : names)
-        if (same_name(n.host, component)) return n.host;
-    for (const DosName& n : names)
-        if (n.host != n.dos && same_name(n.dos, component)) return n.host;
+std::string DosFiles::lookup(const std::string& dir, const std::string& component) {
+    const Listing& names = listing(dir.empty() ? "." : dir);
+    const std::string key = upper(component);
+    if (auto it = names.by_name.find(key); it != names.by_name.end())
+        return names.names[it->second].host;
+    if (auto it = names.by_alias.find(key); it != names.by_alias.end())
+        return names.names[it->second].host;
     return component;
 }
 
 // The host path of a DOS name; a component that matches nothing is kept as given, so a new
 // file is created under the name it was given.
-std::string resolve(const char* name) {
+std::string DosFiles::resolve(const char* name) {
     std::string path(name ? name : "");
     std::replace(path.begin(), path.end(), '\\', '/');
     bool drive =
@@ -103,45 +221,6 @@ std::string resolve(const char* name) {
             host = join(host, lookup(host, component));
     }
     return host.empty() ? "." : host;
-}
-
-uint32_t clamp_size(off_t size) {
-    if (size < 0) return 0;
-    return uint32_t(std::min<uintmax_t>(uintmax_t(size), std::numeric_limits<uint32_t>::max()));
-}
-
-void set_name(FindRecord& record, const std::string& name) {
-    std::memset(record.name, 0, sizeof record.name);
-    std::memcpy(record.name, name.data(), std::min(name.size(), sizeof record.name - 1));
-}
-
-}  // namespace
-
-std::vector<DosName> dos_names(const std::string& host_dir) {
-    std::error_code error;
-    std::filesystem::directory_iterator it(host_dir, error);
-    if (error) return {};
-    std::vector<std::string> hosts;
-    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (error) break;
-        hosts.push_back(it->path().filename().string());
-    }
-    std::sort(hosts.begin(), hosts.end());
-
-    std::set<std::string> taken;  // upper-case names in use, so no alias repeats a name
-    for (const std::string& h : hosts) taken.insert(upper(h));
-    std::vector<DosName> names{{".", "."}, {"..", ".."}};
-    for (const std::string& h : hosts) {
-        std::string dos = h;
-        if (h.size() > longest_dos_name) {
-            for (int n = 1;; ++n) {
-                dos = alias_for(h, n);
-                if (taken.insert(dos).second) break;
-            }
-        }
-        names.push_back({h, dos});
-    }
-    return names;
 }
 
 std::string DosFiles::host_path(const char* name) {
@@ -209,7 +288,7 @@ bool DosFiles::findfirst(const char* pattern, uint8_t attrib, FindRecord* record
     std::string host_dir = dir.empty() ? "." : resolve(dir.c_str());
 
     Search search;
-    for (const DosName& n : dos_names(host_dir)) {
+    for (const DosName& n : listing(host_dir).names) {
         FindRecord found;
         set_name(found, n.dos);
         struct stat st;

@@ -15,20 +15,27 @@ cp "$work/first/kolvatemp.kcf" "$work/second/kolvatemp.kcf"
 cp "$image" "$work/before.img"
 export PC98_MACHINE=$image PC98_DISPLAY=none
 
-# The first editor idles for a long while (each wait is one retrace on the virtual clock).
-printf 'wait 2000000\nkey esc\n' > "$work/first.txt"
-(cd "$work/first" && PC98_INPUT=$work/first.txt exec "$kolva" -i -m.) >"$work/first.out" 2>&1 &
+# The first editor, started with -d, opens its shell at once: the shell, which runs while the
+# editor holds the image, says so in a file and waits until the test lets it go. Nothing here
+# takes the image's lock to see whether the editor holds it.
+held=$work/first.holds-image release=$work/first.release
+mkfifo "$release"
+exec 3<>"$release"  # with the test holding it open, the shell waits for a line, not a writer
+printf '#!/bin/sh\n: >"%s"\nread -r line <"%s"\n' "$held" "$release" >"$work/first-shell"
+chmod +x "$work/first-shell"
+printf 'key !\nkey esc\n' >"$work/first.txt"
+(cd "$work/first" && SHELL=$work/first-shell PC98_INPUT=$work/first.txt exec "$kolva" -i -d -m.) \
+    >"$work/first.out" 2>&1 </dev/null 3>&- &
 first=$!
-trap 'kill -KILL "$first" 2>/dev/null || true' EXIT
-for ((i = 0; i < 100; ++i)); do
-    flock -n "$image.lock" true || break
+trap 'echo >&3; kill -KILL "$first" 2>/dev/null || true' EXIT
+until [[ -e $held ]]; do
+    if ! kill -0 "$first" 2>/dev/null; then
+        echo "the first editor ended before it held the image"
+        cat "$work/first.out"
+        exit 1
+    fi
     sleep 0.05
 done
-if flock -n "$image.lock" true; then
-    echo "the first editor never took the image's lock"
-    cat "$work/first.out"
-    exit 1
-fi
 
 failed=0
 expect_refused() {
@@ -61,5 +68,16 @@ if ! "$vintra" -p0 "$work/first/kolvatemp.kcf" >/dev/null 2>"$work/vintra.out"; 
     echo "vintra, which only reads the image, did not run: $(cat "$work/vintra.out")"
     failed=1
 fi
+
+# The first editor goes on from its shell and ends with Escape, as any run does.
 kill -0 "$first" 2>/dev/null || { echo "the first editor ended too early"; failed=1; }
+echo >&3
+status=0
+wait "$first" || status=$?
+trap - EXIT
+if [[ $status -ne 0 ]]; then
+    echo "the first editor ended with status $status"
+    cat "$work/first.out"
+    failed=1
+fi
 exit "$failed"

@@ -1,14 +1,19 @@
 #include "machine/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "machine/command_processor.h"
 
@@ -237,6 +242,115 @@ TEST_F(DosFilesTest, AliasesStayShortForManyLongNames) {
     EXPECT_TRUE(names.count("LONG_P~9.KCF"));
     EXPECT_TRUE(names.count("LONG_~10.KCF"));
     for (const auto& [name, record] : names) EXPECT_LE(name.size(), 12u) << name;
+}
+
+TEST_F(DosFilesTest, ANameHoldingABackslashIsListedAndOpenedUnderAnAlias) {
+    write("Dir/pal\\b.kcf", "backslash");
+    write("Dir/a\\b", "bare");
+    auto names = list("DIR\\*.*");
+    EXPECT_EQ(names.size(), 4u);
+    EXPECT_EQ(names.at("PALB~1.KCF"), (FindRecordView{0, 9}));
+    EXPECT_EQ(names.at("AB~1"), (FindRecordView{0, 4}));
+    EXPECT_EQ(read("DIR\\PALB~1.KCF"), "backslash");
+    EXPECT_EQ(read("dir/ab~1"), "bare");
+    EXPECT_EQ(files_.host_path("DIR\\PALB~1.KCF"), "Dir/pal\\b.kcf");
+}
+
+// A directory that changed within a tick of the file system's clock (at most two seconds where
+// its times hold whole seconds) is read again at every look, so the kept listing is tried on
+// one whose last change lies further back.
+void wait_until_settled(const fs::path& dir) {
+    for (;;) {
+        struct stat st;
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+        timespec now;
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        auto ms = [](const timespec& t) { return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
+        const bool whole_seconds = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
+        if (ms(now) > std::max(ms(st.st_mtim), ms(st.st_ctim)) + (whole_seconds ? 2100 : 50))
+            return;
+        ::usleep(20000);
+    }
+}
+
+TEST_F(DosFilesTest, TheAliasesFollowTheFolderWhenItChanges) {
+    write("Dir/a_long_palette_name.kcf", "old");
+    wait_until_settled(root_ / "Dir");
+    EXPECT_EQ(read("DIR\\A_LONG~1.KCF"), "old");
+    EXPECT_TRUE(list("DIR\\*.*").count("A_LONG~1.KCF"));
+
+    write("Dir/a_long_new_palette.kcf", "new");  // sorts first: the numbers move on
+    EXPECT_EQ(read("DIR\\A_LONG~1.KCF"), "new");
+    EXPECT_EQ(read("DIR\\A_LONG~2.KCF"), "old");
+    EXPECT_EQ(list("DIR\\*.*").size(), 4u);
+
+    fs::remove(root_ / "Dir/a_long_new_palette.kcf");
+    EXPECT_EQ(read("DIR\\A_LONG~1.KCF"), "old");
+    EXPECT_EQ(read("DIR\\A_LONG~2.KCF"), "<no file>");
+}
+
+TEST_F(DosFilesTest, AFolderReachedByManyPathsHasTheSameAliases) {
+    write("Dir/a_long_palette_name.kcf", "palette");
+    fs::create_directory_symlink(".", root_ / "Dir/Loop");
+    wait_until_settled(root_ / "Dir");
+    for (const char* path : {"dir\\A_LONG~1.KCF", "dir\\loop\\a_long~1.kcf",
+                             "DIR/LOOP/loop/Loop/LOOP/loop/A_LONG~1.KCF"})
+        EXPECT_EQ(read(path), "palette") << path;
+    EXPECT_EQ(list("DIR\\LOOP\\LOOP\\*.*"), list("DIR\\*.*"));
+}
+
+TEST(DosNamesTest, AliasesOfManyNamesAreShortAndNeverRepeat) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> hosts;
+        std::map<std::size_t, std::string> expected;  // index into hosts: its alias
+    };
+    auto numbered = [](const std::string& stem, int count, const std::string& ext) {
+        std::vector<std::string> hosts;
+        for (int i = 0; i < count; ++i) {
+            char number[8];
+            std::snprintf(number, sizeof number, "%05d", i);
+            hosts.push_back(stem + number + ext);
+        }
+        return hosts;
+    };
+    std::vector<Case> cases{
+        {"one stem, numbers of every width",
+         numbered("a_long_palette_", 1200, ".kcf"),
+         {{0, "A_LONG~1.KCF"},
+          {8, "A_LONG~9.KCF"},
+          {9, "A_LON~10.KCF"},
+          {98, "A_LON~99.KCF"},
+          {99, "A_LO~100.KCF"},
+          {999, "A_L~1000.KCF"},
+          {1199, "A_L~1200.KCF"}}},
+        {"stems that part after five characters", numbered("abcdef_", 30, ".kcf"), {}},
+        {"names taken by the directory itself",
+         {"LONG_N~1.KCF", "LONG_~10.KCF", "long_name_one.kcf", "long_name_two.kcf"},
+         {{2, "LONG_N~2.KCF"}, {3, "LONG_N~3.KCF"}}},
+        {"no stem, no extension, a long extension",
+         {"..............", "_____________.palette", "nodot_but_long_enough"},
+         {{0, "_~1"}, {1, "______~1.PAL"}, {2, "NODOT_~1"}}},
+    };
+    std::vector<std::string> mixed = numbered("abcdeg_", 30, ".kcf");
+    cases[1].hosts.insert(cases[1].hosts.end(), mixed.begin(), mixed.end());
+    for (Case& c : cases) {
+        std::sort(c.hosts.begin(), c.hosts.end());
+        std::vector<machine::DosName> names = machine::dos_names_of(c.hosts);
+        ASSERT_EQ(names.size(), c.hosts.size() + 2) << c.what;
+        std::set<std::string> seen;
+        for (std::size_t i = 0; i < c.hosts.size(); ++i) {
+            const machine::DosName& n = names[i + 2];
+            EXPECT_EQ(n.host, c.hosts[i]) << c.what;
+            EXPECT_LE(n.dos.size(), 12u) << c.what << ": " << n.dos;
+            std::string key = n.dos;
+            std::transform(key.begin(), key.end(), key.begin(), ::toupper);
+            EXPECT_TRUE(seen.insert(key).second) << c.what << ": " << n.dos << " repeats";
+            if (auto it = c.expected.find(i); it != c.expected.end()) {
+                EXPECT_EQ(n.dos, it->second) << c.what << ": " << n.host;
+            }
+        }
+    }
 }
 
 TEST_F(DosFilesTest, TheWorkingDirectoryIsReportedInDosStyle) {
