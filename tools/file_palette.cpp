@@ -58,7 +58,8 @@ bool read_file_palette(const std::string& path, FilePalette& palette, std::strin
         result.present.fill(true);
     } else if (kcf::has_kcf_magic(bytes)) {
         if (!read_kcf_first_set(path, kcf::Layout::kissgs, result, error)) return false;
-    } else if (bytes.size() == 320 || bytes.size() == 512) {
+    } else if (bytes.size() >= 32 && bytes.size() <= 512 && bytes.size() % 32 == 0) {
+        // Headerless: the old format of 1 to 16 whole palettes, as kolva reads and saves it.
         if (!read_kcf_first_set(path, kcf::Layout::old_format, result, error)) return false;
     } else {
         error = "is neither a KCF palette file nor a MAG or PNG picture";
