@@ -39,14 +39,16 @@ uint64_t indices_at(const State& s, int at) {
            spread[(word >> 16) & 0xff] << 2 | spread[word >> 24] << 3;
 }
 
-void portable(const State& s, const std::array<uint32_t, 16>& colours, uint32_t* pixels) {
+void portable(const State& s, const std::array<uint32_t, 16>& colours, uint32_t* pixels,
+              int first_row, int rows) {
     // Two neighbouring pixels at a time: an index byte holds the left one in its low nibble.
     struct Pair {
         uint32_t left, right;
     };
     std::array<Pair, 256> pairs;
     for (int i = 0; i < 256; ++i) pairs[i] = {colours[i & 15], colours[i >> 4]};
-    for (int at = 0; at < screen_bytes; ++at) {
+    pixels += first_row * screen_width;
+    for (int at = first_row * row_bytes, end = at + rows * row_bytes; at < end; ++at) {
         uint64_t indices = indices_at(s, at);
         uint64_t packed = indices | indices >> 4;  // byte 2k: pixel 2k | pixel 2k+1 << 4
         for (int k = 0; k < 4; ++k)
@@ -59,7 +61,7 @@ void portable(const State& s, const std::array<uint32_t, 16>& colours, uint32_t*
 // Sixteen pixels at a time: each colour channel is a 16-entry byte table looked up with one
 // byte shuffle, and the four channels are interleaved into pixels.
 [[gnu::target("ssse3")]] void render_ssse3(const State& s, const std::array<uint32_t, 16>& colours,
-                                           uint32_t* pixels) {
+                                           uint32_t* pixels, int first_row, int rows) {
     alignas(16) uint8_t channel[4][16];
     for (int i = 0; i < 16; ++i)
         for (int c = 0; c < 4; ++c) channel[c][i] = uint8_t(colours[i] >> (8 * c));
@@ -70,7 +72,8 @@ void portable(const State& s, const std::array<uint32_t, 16>& colours, uint32_t*
     auto store = [](uint32_t* at, __m128i v) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
     };
-    for (int at = 0; at < screen_bytes; at += 2) {
+    pixels += first_row * screen_width;
+    for (int at = first_row * row_bytes, end = at + rows * row_bytes; at < end; at += 2) {
         __m128i index = _mm_set_epi64x(int64_t(indices_at(s, at + 1)), int64_t(indices_at(s, at)));
         __m128i b = _mm_shuffle_epi8(blue, index), g = _mm_shuffle_epi8(green, index);
         __m128i r = _mm_shuffle_epi8(red, index), a = _mm_shuffle_epi8(alpha, index);
@@ -87,23 +90,29 @@ void portable(const State& s, const std::array<uint32_t, 16>& colours, uint32_t*
 
 }  // namespace
 
-void render_portable(const State& state, uint32_t* pixels) {
-    portable(state, colours_of(state.palette), pixels);
+void render_portable(const State& state, uint32_t* pixels, int first_row, int rows) {
+    portable(state, colours_of(state.palette), pixels, first_row, rows);
 }
 
-bool render_shuffled([[maybe_unused]] const State& state, [[maybe_unused]] uint32_t* pixels) {
+bool render_shuffled([[maybe_unused]] const State& state, [[maybe_unused]] uint32_t* pixels,
+                     [[maybe_unused]] int first_row, [[maybe_unused]] int rows) {
 #if defined(__x86_64__)
     static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
     if (has_ssse3) {
-        render_ssse3(state, colours_of(state.palette), pixels);
+        render_ssse3(state, colours_of(state.palette), pixels, first_row, rows);
         return true;
     }
 #endif
     return false;
 }
 
+void render_rows(const State& state, uint32_t* pixels, int first_row, int rows) {
+    if (!render_shuffled(state, pixels, first_row, rows))
+        render_portable(state, pixels, first_row, rows);
+}
+
 void Machine::render_rgba(uint32_t* pixels) const {
-    if (!render_shuffled(*state_, pixels)) render_portable(*state_, pixels);
+    render_rows(*state_, pixels);
 }
 
 }  // namespace machine
