@@ -87,7 +87,9 @@ class SdlFrontEnd final : public FrontEnd {
         if (!window_) return failed(error);
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) return failed(error);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+        // The screen's 0xffRRGGBB pixels as the usual format of a window, so that drawing the
+        // texture needs no conversion where the renderer draws on the processor.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
                                      SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
         if (!texture_) return failed(error);
         place_window(config.scale);

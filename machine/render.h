@@ -16,7 +16,7 @@ constexpr int row_bytes = screen_width / 8;  // of each plane
 // the palette, in plain C++.
 void render_portable(const State& state, uint32_t* pixels, int first_row = 0,
                      int rows = screen_height);
-// The same sixteen pixels at a time with byte shuffles; false when the processor has none.
+// The same 16 or 32 pixels at a time with byte shuffles; false when the processor has none.
 bool render_shuffled(const State& state, uint32_t* pixels, int first_row = 0,
                      int rows = screen_height);
 void render_rows(const State& state, uint32_t* pixels, int first_row = 0, int rows = screen_height);
