@@ -89,8 +89,8 @@ class SdlFrontEnd final : public FrontEnd {
         if (!renderer_) return failed(error);
         // The screen's 0xffRRGGBB pixels as the usual format of a window, so that drawing the
         // texture needs no conversion where the renderer draws on the processor.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                     SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     screen_width, screen_height);
         if (!texture_) return failed(error);
         place_window(config.scale);
         SDL_ShowWindow(window_);
@@ -108,6 +108,12 @@ class SdlFrontEnd final : public FrontEnd {
     PointerSample pointer() override { return sample_; }
 
     void pump(KeyBuffer& keys) override {
+        // A wait that ended with nothing to take has just looked: an idle turn looks once.
+        if (waited_for_nothing_) {
+            waited_for_nothing_ = false;
+            apply_cursor();
+            return;
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event))
             if (handle(event, keys)) pending_ = true;
@@ -137,7 +143,8 @@ class SdlFrontEnd final : public FrontEnd {
         // Rounded up: a wait that ends short of the deadline makes the caller spin.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() > 0) SDL_WaitEventTimeout(nullptr, int(left.count()));
+        if (left.count() > 0)
+            waited_for_nothing_ = SDL_WaitEventTimeout(nullptr, int(left.count())) == 0;
     }
 
   private:
@@ -300,6 +307,7 @@ class SdlFrontEnd final : public FrontEnd {
     int output_width_ = 0, output_height_ = 0;  // device pixels
     double density_x_ = 1, density_y_ = 1;      // device pixels a window point
     bool pending_ = false;                      // the window must be shown again
+    bool waited_for_nothing_ = false;  // the last wait ended at its deadline without events
     std::chrono::steady_clock::time_point last_show_{};
     PointerSample sample_;
 };

@@ -1,6 +1,7 @@
 // Preloaded into a program (LD_PRELOAD) by the window tests and benchmarks: logs the program's
 // presents, texture uploads and idle waits to the file named by SDL_CALLS_LOG, one line a call
-// ("present", "upload BYTES", "idle"), and passes every call on to SDL.
+// ("present", "upload BYTES", "idle"; SDL_CALLS_IDLE=0 leaves out the idle lines, for
+// measurements of an idle program), and passes every call on to SDL.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -54,8 +56,12 @@ int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pi
 // A wait that ends without an event is an idle turn of the program's loop.
 int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
     static const auto real = next<int (*)(SDL_Event*, int)>("SDL_WaitEventTimeout");
+    static const bool logged = [] {
+        const char* idle = std::getenv("SDL_CALLS_IDLE");
+        return !(idle && std::strcmp(idle, "0") == 0);
+    }();
     const int got = real(event, timeout);
-    if (!got) log_line("idle");
+    if (!got && logged) log_line("idle");
     return got;
 }
 
