@@ -7,8 +7,24 @@
 #include "machine/state.h"
 
 namespace machine {
+namespace {
+
+void convert_rows(const State& state, const RowRun& run, uint32_t* pixels, int pitch) {
+    if (pitch == screen_width * int(sizeof(uint32_t))) {
+        render_rows(state, pixels, run.first, run.count);
+        return;
+    }
+    for (int y = run.first; y < run.first + run.count; ++y) {
+        render_rows(state, pixels, y, 1);
+        pixels = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + pitch);
+    }
+}
+
+}  // namespace
 
 bool Frame::update(const State& state) {
+    convert_ = convert_rows;
+    state_ = &state;
     const uint32_t* words = state.planes.words();
     constexpr std::size_t shown = std::size_t(screen_bytes);
     std::array<uint32_t, 16> colours;
@@ -18,7 +34,6 @@ bool Frame::update(const State& state) {
     }
     changed_.clear();
     if (shown_words_.empty() || colours != shown_colours_) {
-        pixels_.resize(std::size_t(screen_width) * screen_height);
         shown_words_.assign(words, words + shown);
         shown_colours_ = colours;
         changed_.push_back({0, screen_height});
@@ -34,7 +49,6 @@ bool Frame::update(const State& state) {
                 changed_.push_back({y, 1});
         }
     }
-    for (const RowRun& run : changed_) render_rows(state, pixels_.data(), run.first, run.count);
     return !changed_.empty();
 }
 

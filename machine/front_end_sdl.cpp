@@ -123,12 +123,15 @@ class SdlFrontEnd final : public FrontEnd {
 
     bool shows_screen() const override { return true; }
 
-    // Uploads only the rows that changed; the texture keeps the others.
+    // Converts only the rows that changed, straight into the texture; it keeps the others.
     void present(const Frame& frame) override {
         for (const RowRun& run : frame.changed()) {
             const SDL_Rect rows{0, run.first, screen_width, run.count};
-            SDL_UpdateTexture(texture_, &rows, frame.pixels() + run.first * screen_width,
-                              screen_width * 4);
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) != 0) continue;
+            frame.convert(run, static_cast<uint32_t*>(pixels), pitch);
+            SDL_UnlockTexture(texture_);
         }
         apply_cursor();
         show();

@@ -47,7 +47,6 @@ void portable(const State& s, const std::array<uint32_t, 16>& colours, uint32_t*
     };
     std::array<Pair, 256> pairs;
     for (int i = 0; i < 256; ++i) pairs[i] = {colours[i & 15], colours[i >> 4]};
-    pixels += first_row * screen_width;
     for (int at = first_row * row_bytes, end = at + rows * row_bytes; at < end; ++at) {
         uint64_t indices = indices_at(s, at);
         uint64_t packed = indices | indices >> 4;  // byte 2k: pixel 2k | pixel 2k+1 << 4
@@ -72,7 +71,6 @@ void portable(const State& s, const std::array<uint32_t, 16>& colours, uint32_t*
     auto store = [](uint32_t* at, __m128i v) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
     };
-    pixels += first_row * screen_width;
     for (int at = first_row * row_bytes, end = at + rows * row_bytes; at < end; at += 2) {
         __m128i index = _mm_set_epi64x(int64_t(indices_at(s, at + 1)), int64_t(indices_at(s, at)));
         __m128i b = _mm_shuffle_epi8(blue, index), g = _mm_shuffle_epi8(green, index);
@@ -111,7 +109,7 @@ void portable(const State& s, const std::array<uint32_t, 16>& colours, uint32_t*
     const __m256i order[4] = {plane_order(0), plane_order(1), plane_order(2), plane_order(3)};
     const __m256i bit = _mm256_set1_epi64x(0x0102040810204080);  // pixel j's bit, 0x80 >> j % 8
     const uint32_t* words = s.planes.words();
-    auto* out = reinterpret_cast<__m256i*>(pixels + first_row * screen_width);
+    auto* out = reinterpret_cast<__m256i*>(pixels);
     for (int at = first_row * row_bytes, end = at + rows * row_bytes; at < end; at += 4) {
         const __m256i four = _mm256_broadcastsi128_si256(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + at)));

@@ -12,8 +12,8 @@ struct State;
 
 constexpr int row_bytes = screen_width / 8;  // of each plane
 
-// Rows [first_row, first_row + rows) of the 640 x 400 pixels at `pixels`, 0xAARRGGBB, through
-// the palette, in plain C++.
+// Rows [first_row, first_row + rows) of the 640 x 400 screen into `pixels`, row after row from
+// the first, 0xAARRGGBB through the palette, in plain C++.
 void render_portable(const State& state, uint32_t* pixels, int first_row = 0,
                      int rows = screen_height);
 // The same 16 or 32 pixels at a time with byte shuffles; false when the processor has none.

@@ -23,21 +23,31 @@ void light(Machine& m, int x, int y) {
     for (int p = 0; p < 4; ++p) m.vram_write(p, uint16_t(plane_offset(x, y)), 0xff);
 }
 
-// The frame holds what a whole conversion gives.
-void expect_whole(const Machine& m, const Frame& frame) {
+// The frame converts its changed rows as a whole conversion does, at any pitch.
+void expect_rows_as_whole(const Machine& m, const Frame& frame) {
     std::vector<uint32_t> whole(std::size_t(screen_width) * screen_height);
     m.render_rgba(whole.data());
-    ASSERT_NE(frame.pixels(), nullptr);
-    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), frame.pixels()));
+    for (const RowRun& run : frame.changed())
+        for (int pitch : {screen_width, screen_width + 16}) {
+            std::vector<uint32_t> rows(std::size_t(pitch) * run.count);
+            frame.convert(run, rows.data(), pitch * int(sizeof(uint32_t)));
+            for (int y = 0; y < run.count; ++y) {
+                const auto row = rows.begin() + std::ptrdiff_t(y) * pitch;
+                EXPECT_TRUE(
+                    std::equal(row, row + screen_width,
+                               whole.begin() + std::ptrdiff_t(run.first + y) * screen_width))
+                    << "row " << run.first + y << ", pitch " << pitch;
+            }
+        }
 }
 
-TEST(Frame, ConvertsOnlyTheRowsThatDiffer) {
+TEST(Frame, FindsOnlyTheRowsThatDiffer) {
     Machine m(quiet());
     Frame frame;
     ASSERT_TRUE(frame.update(m.state()));
     EXPECT_EQ(std::vector<RowRun>(frame.changed().begin(), frame.changed().end()),
               (std::vector<RowRun>{{0, screen_height}}))
-        << "the first update converts everything";
+        << "at the first update every row changed";
     EXPECT_FALSE(frame.update(m.state()));
     EXPECT_TRUE(frame.changed().empty());
 
@@ -48,7 +58,7 @@ TEST(Frame, ConvertsOnlyTheRowsThatDiffer) {
     ASSERT_TRUE(frame.update(m.state()));
     EXPECT_EQ(std::vector<RowRun>(frame.changed().begin(), frame.changed().end()),
               (std::vector<RowRun>{{57, 14}, {200, 1}, {399, 1}}));
-    expect_whole(m, frame);
+    expect_rows_as_whole(m, frame);
 
     // The same bytes written again change nothing shown.
     light(m, 0, 200);
@@ -59,7 +69,7 @@ TEST(Frame, ConvertsOnlyTheRowsThatDiffer) {
     EXPECT_FALSE(frame.update(m.state()));
 }
 
-TEST(Frame, APaletteChangeOrAForgottenFrameConvertsEveryRow) {
+TEST(Frame, APaletteChangeOrAForgottenFrameChangesEveryRow) {
     Machine m(quiet());
     Frame frame;
     frame.update(m.state());
@@ -68,7 +78,7 @@ TEST(Frame, APaletteChangeOrAForgottenFrameConvertsEveryRow) {
     ASSERT_TRUE(frame.update(m.state()));
     EXPECT_EQ(frame.changed().size(), 1u);
     EXPECT_EQ(frame.changed()[0], (RowRun{0, screen_height}));
-    expect_whole(m, frame);
+    expect_rows_as_whole(m, frame);
     m.outp(0xac, 1);  // the same level again
     EXPECT_FALSE(frame.update(m.state()));
 

@@ -1,5 +1,6 @@
 // Preloaded into a program (LD_PRELOAD) by the window tests and benchmarks: logs the program's
-// presents, texture uploads and idle waits to the file named by SDL_CALLS_LOG, one line a call
+// presents, texture uploads (updates and locks) and idle waits to the file named by SDL_CALLS_LOG,
+// one line a call
 // ("present", "upload BYTES", "idle"; SDL_CALLS_IDLE=0 leaves out the idle lines, for
 // measurements of an idle program), and passes every call on to SDL.
 #include <SDL.h>
@@ -51,6 +52,21 @@ int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pi
     std::snprintf(text, sizeof text, "upload %ld", long(height) * pitch);
     log_line(text);
     return real(texture, rect, pixels, pitch);
+}
+
+int SDL_LockTexture(SDL_Texture* texture, const SDL_Rect* rect, void** pixels, int* pitch) {
+    static const auto real =
+        next<int (*)(SDL_Texture*, const SDL_Rect*, void**, int*)>("SDL_LockTexture");
+    const int result = real(texture, rect, pixels, pitch);
+    int height = 0;
+    if (rect)
+        height = rect->h;
+    else
+        SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &height);
+    char text[32];
+    std::snprintf(text, sizeof text, "upload %ld", long(height) * *pitch);
+    if (result == 0) log_line(text);
+    return result;
 }
 
 // A wait that ends without an event is an idle turn of the program's loop.
