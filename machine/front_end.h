@@ -35,7 +35,7 @@ class FrontEnd {
     // True when `present` is to be given the picture. The machine then presents only when rows
     // of it differ from the last present, and the frame names them.
     virtual bool shows_screen() const = 0;
-    // Shows the screen; the frame holds pixels only for a front end that shows the screen.
+    // Shows the screen; the frame names changed rows only to a front end that shows the screen.
     virtual void present(const Frame& frame) = 0;
     // The mouse driver's cursor was shown or hidden.
     virtual void show_cursor(bool shown) = 0;
