@@ -20,11 +20,20 @@ printf 'wait 2000000\nkey esc\n' > "$work/first.txt"
 (cd "$work/first" && PC98_INPUT=$work/first.txt exec "$kolva" -i -m.) >"$work/first.out" 2>&1 &
 first=$!
 trap 'kill -KILL "$first" 2>/dev/null || true' EXIT
-for ((i = 0; i < 100; ++i)); do
-    flock -n "$image.lock" true || break
+# Read from the kernel's table of locks: taking the lock to look could make the editor itself
+# find the image in use.
+lock_held() {
+    [[ -e $image.lock ]] || return 1
+    local inode
+    inode=$(stat -c %i "$image.lock")
+    awk -v inode="$inode" '$2 == "FLOCK" { n = split($6, id, ":"); if (id[n] == inode) found = 1 }
+        END { exit !found }' /proc/locks
+}
+for ((i = 0; i < 200; ++i)); do
+    lock_held && break
     sleep 0.05
 done
-if flock -n "$image.lock" true; then
+if ! lock_held; then
     echo "the first editor never took the image's lock"
     cat "$work/first.out"
     exit 1
