@@ -6,10 +6,11 @@ xvfb_pid=""
 
 start_xvfb() {
     # Xvfb picks a free display itself and writes its number once it accepts clients, so tests
-    # running side by side never share or race for one.
+    # running side by side never share or race for one. Without -noreset the server starts
+    # afresh whenever its last client leaves, and a program connecting just then is refused.
     local number_file n="" size=${1:-1600x1000}
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
         n=$(tr -dc '0-9' <"$number_file")
