@@ -100,6 +100,7 @@ void Machine::int33(Regs& regs) {
         default:
             break;
     }
+    front_end_->show_cursor(mouse.shown());
     update_drawing_case();
 }
 

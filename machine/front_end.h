@@ -2,8 +2,8 @@
 //
 // The machine calls `pump` at every keyboard check and mouse poll, `pointer` at every mouse poll
 // when `has_pointer`, `present` at the retrace rate while planes or palette changed, and `wait`
-// when a poll with the real clock finds nothing new. A front end draws the mouse cursor itself
-// over the presented picture while `machine.cursor_shown()`; it never draws into the planes.
+// when a poll with the real clock finds nothing new. A front end shows the mouse driver's cursor
+// itself while the driver shows it; it never draws into the planes.
 #pragma once
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "machine/frame.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/pointer_queue.h"
@@ -28,8 +29,13 @@ class FrontEnd {
     // Takes the host's pending events; keys go into `keys` as PC-9801 codes, and a request to
     // close the window puts key_escape.
     virtual void pump(KeyBuffer& keys) = 0;
-    // Shows the screen: machine.render_rgba gives the picture through the palette.
-    virtual void present(const Machine& machine) = 0;
+    // True when `present` is to be given the picture. The machine then presents only when rows
+    // of it differ from the last present, and the frame names them.
+    virtual bool shows_screen() const = 0;
+    // Shows the screen; the frame names changed rows only to a front end that shows the screen.
+    virtual void present(const Frame& frame) = 0;
+    // The mouse driver's cursor was shown or hidden.
+    virtual void show_cursor(bool shown) = 0;
     // Returns at `deadline` or earlier when host input arrives.
     virtual void wait(std::chrono::steady_clock::time_point deadline) = 0;
 };

@@ -1,23 +1,20 @@
-#include "machine/front_end_sdl.h"
-
+// The sdl front end, built as a library of its own that the machine opens only when a window is
+// wanted, so that no other program loads SDL. It uses nothing of the machine but its headers.
 #include <SDL.h>
 
 #include <errno.h>  // program_invocation_short_name, the window's title
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "machine/cursor_shape.h"
+#include "machine/front_end.h"
+#include "machine/window_fit.h"
+
 namespace machine {
 namespace {
-
-// The mouse driver's arrow, hot spot at the top-left: '#' black, 'o' white, ' ' see-through.
-constexpr std::array<const char*, 17> arrow{
-    "#          ", "##         ", "#o#        ", "#oo#       ", "#ooo#      ", "#oooo#     ",
-    "#ooooo#    ", "#oooooo#   ", "#ooooooo#  ", "#oooooooo# ", "#ooooo#####", "#oo#oo#    ",
-    "#o# #oo#   ", "##  #oo#   ", "#    #oo#  ", "     #oo#  ", "      ##   ",
-};
 
 // One frame of the 400-line display, 56.42 a second.
 constexpr auto frame_period = std::chrono::microseconds(17724);
@@ -63,6 +60,7 @@ bool shows_anything(const char* video_driver) {
 class SdlFrontEnd final : public FrontEnd {
   public:
     ~SdlFrontEnd() override {
+        if (cursor_) SDL_FreeCursor(cursor_);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -81,25 +79,30 @@ class SdlFrontEnd final : public FrontEnd {
             error = "no display to open a window on";
             return false;
         }
-        const int scale = std::max(config.scale, 1);
-        window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, screen_width * scale,
-                                   screen_height * scale, 0);
+        // Nearest-neighbour scaling by whole steps keeps the 640 x 400 pixels sharp.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        // Hidden until its size is known: on a high-density display the scale counts device
+        // pixels, and how many a window point holds shows only once there is a renderer.
+        window_ =
+            SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_UNDEFINED,
+                             SDL_WINDOWPOS_UNDEFINED, screen_width, screen_height,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return failed(error);
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) return failed(error);
-        // Nearest-neighbour scaling by whole steps keeps the 640 x 400 pixels sharp; the
-        // logical size also maps mouse events to screen pixels.
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
+        // The screen's 0xffRRGGBB pixels as the usual format of a window, so that drawing the
+        // texture needs no conversion where the renderer draws on the processor.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     screen_width, screen_height);
         if (!texture_) return failed(error);
-        SDL_ShowCursor(SDL_DISABLE);
+        place_window(config.scale);
+        SDL_ShowWindow(window_);
         SDL_StartTextInput();
-        frame_.assign(std::size_t(screen_width) * screen_height, 0xff000000u);
-        shown_ = frame_;
+        // Black until the machine presents its screen.
+        const std::vector<uint32_t> black(std::size_t(screen_width) * screen_height, 0xff000000u);
+        SDL_UpdateTexture(texture_, nullptr, black.data(), screen_width * 4);
+        layout();
+        apply_cursor();
         show();
         return true;
     }
@@ -108,31 +111,46 @@ class SdlFrontEnd final : public FrontEnd {
     PointerSample pointer() override { return pointer_.take(); }
 
     void pump(KeyBuffer& keys) override {
-        const PointerSample before = sample_;
+        // A wait that ended with nothing to take has just looked: an idle turn looks once.
+        if (waited_for_nothing_) {
+            waited_for_nothing_ = false;
+            apply_cursor();
+            return;
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event))
             if (handle(event, keys)) pending_ = true;
-        // The cursor is the front end's own drawing: it follows the pointer and the driver's
-        // show and hide calls without waiting for the planes to change.
-        const bool cursor = machine_ && machine_->cursor_shown();
-        if (cursor != cursor_shown_ || (cursor && sample_ != before)) pending_ = true;
-        cursor_shown_ = cursor;
+        apply_cursor();
         flush();
     }
 
-    void present(const Machine& machine) override {
-        machine_ = &machine;
-        machine.render_rgba(frame_.data());
-        cursor_shown_ = machine.cursor_shown();
+    bool shows_screen() const override { return true; }
+
+    // Converts only the rows that changed, straight into the texture; it keeps the others.
+    void present(const Frame& frame) override {
+        for (const RowRun& run : frame.changed()) {
+            const SDL_Rect rows{0, run.first, screen_width, run.count};
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) != 0) continue;
+            frame.convert(run, static_cast<uint32_t*>(pixels), pitch);
+            SDL_UnlockTexture(texture_);
+        }
+        apply_cursor();
         show();
     }
+
+    // Taken over at the next pump: a program hides the cursor around each drawing and shows it
+    // again before it polls, and the host's cursor need not follow every such blink.
+    void show_cursor(bool shown) override { cursor_wanted_ = shown; }
 
     void wait(std::chrono::steady_clock::time_point deadline) override {
         flush();
         // Rounded up: a wait that ends short of the deadline makes the caller spin.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() > 0) SDL_WaitEventTimeout(nullptr, int(left.count()));
+        if (left.count() > 0)
+            waited_for_nothing_ = SDL_WaitEventTimeout(nullptr, int(left.count())) == 0;
     }
 
   private:
@@ -148,6 +166,7 @@ class SdlFrontEnd final : public FrontEnd {
                 keys.put(key_escape);
                 return false;  // the window was closed
             case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
                 return event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
             case SDL_MOUSEMOTION:
@@ -167,6 +186,10 @@ class SdlFrontEnd final : public FrontEnd {
                 return false;
             }
             case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11) {
+                    toggle_full_screen();
+                    return false;
+                }
                 if (const int code = key_code(event.key)) keys.put(code);
                 return false;
             case SDL_TEXTINPUT:
@@ -178,10 +201,87 @@ class SdlFrontEnd final : public FrontEnd {
         }
     }
 
+    // Window points to the screen pixel under them.
     void move_to(int x, int y) {
-        sample_.x = std::clamp(x, 0, screen_width - 1);
-        sample_.y = std::clamp(y, 0, screen_height - 1);
+        const ScreenPixel at =
+            screen_pixel_at(placement_, int(x * density_x_), int(y * density_y_));
+        sample_.x = at.x;
+        sample_.y = at.y;
         pointer_.move(sample_.x, sample_.y);
+    }
+
+    // Opens at PC98_SCALE, else at the largest whole scale that fits the usable area of the
+    // display, and never larger than that area, centred in it.
+    void place_window(int asked_scale) {
+        int width = 0, height = 0, device_width = 0, device_height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        SDL_GetRendererOutputSize(renderer_, &device_width, &device_height);
+        const double density = width > 0 ? double(device_width) / width : 1.0;
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        SDL_Rect usable{0, 0, screen_width, screen_height};
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+            SDL_GetDisplayBounds(display, &usable);
+        const int scale = asked_scale > 0
+                              ? asked_scale
+                              : fitting_scale(int(usable.w * density), int(usable.h * density));
+        auto points = [&](int device, int limit) {
+            return std::min(int(std::ceil(device / density)), limit);
+        };
+        const int w = points(screen_width * scale, usable.w);
+        const int h = points(screen_height * scale, usable.h);
+        SDL_SetWindowMinimumSize(window_, points(screen_width, usable.w),
+                                 points(screen_height, usable.h));
+        SDL_SetWindowSize(window_, w, h);
+        SDL_SetWindowPosition(window_, usable.x + (usable.w - w) / 2,
+                              usable.y + (usable.h - h) / 2);
+    }
+
+    void toggle_full_screen() {
+        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    // Where the picture goes at the window's present size, and the cursor at its scale.
+    void layout() {
+        int width = 0, height = 0, device_width = 0, device_height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        SDL_GetRendererOutputSize(renderer_, &device_width, &device_height);
+        density_x_ = width > 0 ? double(device_width) / width : 1.0;
+        density_y_ = height > 0 ? double(device_height) / height : 1.0;
+        const Placement placement = place_screen(device_width, device_height);
+        if (placement.scale != placement_.scale || !cursor_) make_cursor(placement.scale);
+        placement_ = placement;
+        output_width_ = device_width;
+        output_height_ = device_height;
+    }
+
+    // The driver's arrow as the host's colour cursor, each of its pixels `scale` x `scale`.
+    void make_cursor(int scale) {
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, cursor_arrow_width * scale,
+                                                            int(cursor_arrow.size()) * scale, 32,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        if (!image) return;
+        for (int y = 0; y < image->h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) +
+                                                    y * image->pitch);
+            const std::string_view line = cursor_arrow[std::size_t(y / scale)];
+            for (int x = 0; x < image->w; ++x) {
+                const char c = std::size_t(x / scale) < line.size() ? line[x / scale] : ' ';
+                row[x] = c == '#' ? 0xff000000u : c == 'o' ? 0xffffffffu : 0;
+            }
+        }
+        SDL_Cursor* cursor = SDL_CreateColorCursor(image, 0, 0);
+        SDL_FreeSurface(image);
+        if (!cursor) return;
+        SDL_SetCursor(cursor);
+        if (cursor_) SDL_FreeCursor(cursor_);
+        cursor_ = cursor;
+    }
+
+    void apply_cursor() {
+        if (cursor_wanted_ == cursor_applied_) return;
+        SDL_ShowCursor(cursor_wanted_ ? SDL_ENABLE : SDL_DISABLE);
+        cursor_applied_ = cursor_wanted_;
     }
 
     // Shows a pending change, at most once a retrace.
@@ -189,48 +289,45 @@ class SdlFrontEnd final : public FrontEnd {
         if (pending_ && std::chrono::steady_clock::now() - last_show_ >= frame_period) show();
     }
 
-    // The last frame with the driver's cursor over it while the cursor is shown.
+    // The texture at the picture's place, on black where it leaves room.
     void show() {
         pending_ = false;
         last_show_ = std::chrono::steady_clock::now();
-        shown_ = frame_;
-        if (cursor_shown_) draw_arrow();
-        SDL_UpdateTexture(texture_, nullptr, shown_.data(), screen_width * 4);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        const SDL_Rect picture{placement_.x, placement_.y, screen_width * placement_.scale,
+                               screen_height * placement_.scale};
+        if (picture.x > 0 || picture.y > 0 || picture.w < output_width_ ||
+            picture.h < output_height_) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
         SDL_RenderPresent(renderer_);
-    }
-
-    void draw_arrow() {
-        for (int row = 0; row < int(arrow.size()); ++row)
-            for (int col = 0; arrow[row][col]; ++col) {
-                const int x = sample_.x + col, y = sample_.y + row;
-                const char c = arrow[row][col];
-                if (c == ' ' || x >= screen_width || y >= screen_height) continue;
-                shown_[std::size_t(y) * screen_width + x] = c == '#' ? 0xff000000u : 0xffffffffu;
-            }
     }
 
     bool video_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    std::vector<uint32_t> frame_;  // the screen through the palette, as last presented
-    std::vector<uint32_t> shown_;  // the same with the cursor
-    bool cursor_shown_ = false;
-    bool pending_ = false;  // the window must be shown again
+    SDL_Cursor* cursor_ = nullptr;
+    bool cursor_wanted_ = false;  // the driver shows its cursor
+    bool cursor_applied_ = true;  // the host's cursor is shown
+    Placement placement_;
+    int output_width_ = 0, output_height_ = 0;  // device pixels
+    double density_x_ = 1, density_y_ = 1;      // device pixels a window point
+    bool pending_ = false;                      // the window must be shown again
+    bool waited_for_nothing_ = false;  // the last wait ended at its deadline without events
     std::chrono::steady_clock::time_point last_show_{};
-    const Machine* machine_ = nullptr;  // the machine that owns this front end, once it presented
-    PointerSample sample_;              // the host's pointer as it is now
-    PointerQueue pointer_;              // the readings of the polls to come
+    PointerSample sample_;  // the host's pointer as it is now
+    PointerQueue pointer_;  // the readings of the polls to come
 };
 
 }  // namespace
-
-std::unique_ptr<FrontEnd> make_sdl(const Config& config, std::string& error) {
-    auto front_end = std::make_unique<SdlFrontEnd>();
-    if (!front_end->start(config, error)) return nullptr;
-    return front_end;
-}
-
 }  // namespace machine
+
+// The library's one entry: the front end, or null with `error` set.
+extern "C" machine::FrontEnd* pc98_make_sdl_front_end(const machine::Config& config,
+                                                      std::string& error) {
+    auto front_end = std::make_unique<machine::SdlFrontEnd>();
+    if (!front_end->start(config, error)) return nullptr;
+    return front_end.release();
+}

@@ -11,7 +11,9 @@ class NoneFrontEnd final : public FrontEnd {
     bool has_pointer() const override { return false; }
     PointerSample pointer() override { return {}; }
     void pump(KeyBuffer&) override {}
-    void present(const Machine&) override {}
+    bool shows_screen() const override { return false; }
+    void present(const Frame&) override {}
+    void show_cursor(bool) override {}
     void wait(std::chrono::steady_clock::time_point deadline) override {
         std::this_thread::sleep_until(deadline);
     }

@@ -6,6 +6,7 @@
 
 #include "machine/dos_files.h"
 #include "machine/dos_memory.h"
+#include "machine/frame.h"
 #include "machine/front_end.h"
 #include "machine/script.h"
 #include "machine/state.h"
@@ -154,9 +155,17 @@ void Machine::service() {
     }
     if (any && (s.screen_changed || drawing_case_)) {
         s.screen_changed = false;
-        front_end_->present(*this);
+        present();
     }
     in_service_ = false;
+}
+
+void Machine::present() {
+    if (!frame_) frame_ = std::make_unique<Frame>();
+    if (!front_end_->shows_screen())
+        front_end_->present(*frame_);
+    else if (frame_->update(*state_))
+        front_end_->present(*frame_);
 }
 
 void Machine::advance_retraces(uint32_t n) {
@@ -237,6 +246,8 @@ void Machine::set_front_end(std::unique_ptr<FrontEnd> front_end) {
     front_end_ = std::move(front_end);
     std::string unused;
     if (!front_end_) front_end_ = make_none(config_, unused);
+    front_end_->show_cursor(state_->mouse.shown());
+    if (frame_) frame_->forget();
     state_->screen_changed = true;  // a new front end shows the screen at the next retrace
 }
 

@@ -94,10 +94,11 @@ struct Config {
     bool pointing_device = false;  // without a script: is there a mouse at all
     std::string snapshot;          // PNG written at shutdown when not empty
     std::string display = "none";  // front end name
-    int scale = 2;                 // window scale of the sdl front end
+    int scale = 0;  // window scale of the sdl front end; 0: the largest that fits the display
 };
 
 class DosFiles;
+class Frame;
 class FrontEnd;
 class Script;
 struct State;
@@ -214,6 +215,7 @@ class Machine {
     void remove_stale_image_files(const std::string& image_path);
 
     void service();  // delivers the retraces that have passed
+    void present();
     // Plane accesses come by the thousand. On the virtual clock, once a script has started, no
     // retrace can pass during them; otherwise they look at the clock only every
     // plane_calls_per_service calls, so a retrace is handed over at most that many calls late.
@@ -256,6 +258,7 @@ class Machine {
     uint32_t drawing_tiles_ = 0;  // the GRCG's tiles as a word, while in the drawing case
     std::unique_ptr<Script> script_;
     std::unique_ptr<FrontEnd> front_end_;
+    std::unique_ptr<Frame> frame_;  // what the front end shows, once it presented
     std::unique_ptr<DosFiles> files_;
     Config config_;
     bool script_started_ = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/frame.h"
 #include "machine/keyboard.h"
 
 namespace {
@@ -33,6 +34,8 @@ class SdlFrontEnd : public ::testing::Test {
         config.scale = 2;
         std::string error;
         front_end = machine::make_sdl(config, error);
+        // The dummy display is 1024 x 768; a window of 1280 x 800 would not fit it.
+        SDL_SetWindowSize(the_window(), 1280, 800);
         ASSERT_TRUE(front_end) << error;
         front_end->pump(keys);  // what the window's start queued
         keys.keys.clear();
@@ -151,39 +154,111 @@ uint32_t window_pixel(int x, int y) {
     return pixel & 0xffffff;
 }
 
-TEST_F(SdlFrontEnd, TheDriversArrowIsDrawnOnlyWhileShown) {
-    machine::Config config;
-    config.pointing_device = true;
-    machine::Machine m(config);
-    // Screen colour 0 shown as a known grey, so that the arrow's black and white stand out.
-    m.outp(0xa8, 0);
-    m.outp(0xaa, 8);
-    m.outp(0xac, 8);
-    m.outp(0xae, 8);
-    machine::Regs regs;
-    m.int33(regs);  // reset: the cursor starts hidden
-    push_motion(2 * 300, 2 * 200);
-    front_end->pump(keys);
+// A machine whose colour 0 is a known grey and whose colour 15 is white, with a white box at
+// screen (96..103, 50..59).
+struct GreyScreen {
+    GreyScreen() {
+        m.outp(0xa8, 0);
+        for (uint16_t port : {0xaa, 0xac, 0xae}) m.outp(port, 8);
+        for (int y = 50; y < 60; ++y)
+            for (int p = 0; p < 4; ++p)
+                m.vram_write(p, uint16_t(machine::plane_offset(96, y)), 0xff);
+    }
+    machine::Machine m;
+    machine::Frame frame;
+};
 
-    // Window pixels of screen (301, 202), inside the arrow, and (300, 200), its tip.
-    front_end->present(m);
+// After a resize the picture keeps the largest whole scale that fits, centred on black, and
+// the pointer still lands on the screen pixel under it.
+TEST_F(SdlFrontEnd, AResizedWindowCentresThePictureAndMapsThePointer) {
+    GreyScreen screen;
+    screen.frame.update(screen.m.state());
+    front_end->present(screen.frame);
+    EXPECT_EQ(window_pixel(2 * 100, 2 * 50), 0xffffffu);
+
+    SDL_SetWindowSize(the_window(), 1000, 700);  // scale 1 at (180, 150)
+    front_end->pump(keys);
+    SDL_Delay(20);  // a resize is shown at most once a retrace
+    front_end->pump(keys);
+    EXPECT_EQ(window_pixel(5, 5), 0x000000u) << "the margin is black";
+    EXPECT_EQ(window_pixel(180, 150), 0x888888u);
+    EXPECT_EQ(window_pixel(180 + 96, 150 + 50), 0xffffffu);
+    EXPECT_EQ(window_pixel(180 + 95, 150 + 50), 0x888888u);
+    EXPECT_EQ(window_pixel(180 + 104, 150 + 59), 0x888888u);
+    push_motion(180 + 100, 150 + 59);
+    front_end->pump(keys);
+    EXPECT_EQ(front_end->pointer(), (machine::PointerSample{100, 59, 0}));
+    push_motion(10, 10);  // in the margin: the nearest screen pixel
+    front_end->pump(keys);
+    EXPECT_EQ(front_end->pointer(), (machine::PointerSample{0, 0, 0}));
+}
+
+// Only the rows a frame names are uploaded, and the window shows every row as it is.
+TEST_F(SdlFrontEnd, ChangedRowsReachTheWindow) {
+    GreyScreen screen;
+    screen.frame.update(screen.m.state());
+    front_end->present(screen.frame);
+    for (int p = 0; p < 4; ++p)
+        screen.m.vram_write(p, uint16_t(machine::plane_offset(0, 300)), 0xff);
+    ASSERT_TRUE(screen.frame.update(screen.m.state()));
+    ASSERT_EQ(screen.frame.changed().size(), 1u);
+    front_end->present(screen.frame);
+    EXPECT_EQ(window_pixel(2 * 3, 2 * 300), 0xffffffu);
+    EXPECT_EQ(window_pixel(2 * 100, 2 * 55), 0xffffffu);
+    EXPECT_EQ(window_pixel(2 * 3, 2 * 301), 0x888888u);
+}
+
+// The driver's arrow is the host's cursor, shown and hidden with the driver's; it is never
+// drawn into the window.
+TEST_F(SdlFrontEnd, TheDriversCursorIsTheHostsCursor) {
+    GreyScreen screen;
+    screen.frame.update(screen.m.state());
+    push_motion(2 * 300, 2 * 200);
+    front_end->show_cursor(true);
+    front_end->pump(keys);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    front_end->present(screen.frame);
     EXPECT_EQ(window_pixel(2 * 301, 2 * 202), 0x888888u);
     EXPECT_EQ(window_pixel(2 * 300, 2 * 200), 0x888888u);
 
-    regs.ax = 1;
-    m.int33(regs);
-    front_end->present(m);
-    EXPECT_EQ(window_pixel(2 * 301, 2 * 202), 0xffffffu);
-    EXPECT_EQ(window_pixel(2 * 300 + 1, 2 * 200 + 1), 0x000000u);
-    EXPECT_EQ(window_pixel(2 * 320, 2 * 202), 0x888888u) << "beside the arrow";
-
-    regs.ax = 2;
-    m.int33(regs);
-    front_end->pump(keys);  // a hide shows without the arrow, planes unchanged
-    SDL_Delay(20);
+    front_end->show_cursor(false);
     front_end->pump(keys);
-    EXPECT_EQ(window_pixel(2 * 301, 2 * 202), 0x888888u);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    // A hide and a show between two polls leave the host's cursor alone.
+    front_end->show_cursor(true);
+    front_end->show_cursor(false);
+    front_end->pump(keys);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
+
+// The window opens at the largest whole scale that fits the display (the dummy driver's is
+// 1024 x 768), or at the one asked for, and never larger than the display.
+struct Opening {
+    int scale;
+    int width, height;
+};
+class SdlWindowSize : public ::testing::TestWithParam<Opening> {};
+
+TEST_P(SdlWindowSize, FitsTheDisplay) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    machine::Config config;
+    config.scale = GetParam().scale;
+    std::string error;
+    auto front_end = machine::make_sdl(config, error);
+    ASSERT_TRUE(front_end) << error;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowSize(the_window(), &w, &h);
+    SDL_GetWindowPosition(the_window(), &x, &y);
+    EXPECT_EQ(w, GetParam().width);
+    EXPECT_EQ(h, GetParam().height);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + w, 1024);
+    EXPECT_LE(y + h, 768);
+}
+INSTANTIATE_TEST_SUITE_P(Scales, SdlWindowSize,
+                         ::testing::Values(Opening{0, 640, 400}, Opening{1, 640, 400},
+                                           Opening{2, 1024, 768}, Opening{3, 1024, 768}));
 
 // Without a display SDL falls back to a driver that shows nothing; a window there would wait
 // for an Escape no one can give, so the front end is refused with a message instead.

@@ -11,6 +11,7 @@
 //                                       shows in B the picture A shows there, each colour of A
 //                                       shown throughout in one colour of its own in B, and A
 //                                       shows more than one colour there
+//   test_pictures centred A.png B.png N the same, A scaled N times in the middle of B on black
 #include <png.h>
 
 #include <array>
@@ -61,20 +62,28 @@ bool read_rgb(const char* path, RgbImage& image) {
     return true;
 }
 
-int same(const char* a, const char* b, int scale) {
+int same(const char* a, const char* b, int scale, bool centred = false) {
     RgbImage pa, pb;
     if (!read_rgb(a, pa) || !read_rgb(b, pb)) return 2;
-    if (pa.width * scale != pb.width || pa.height * scale != pb.height) {
-        std::fprintf(stderr, "test_pictures: %d x %d is not %d x %d scaled %d times\n", pb.width,
-                     pb.height, pa.width, pa.height, scale);
+    const bool fits = centred ? pa.width * scale <= pb.width && pa.height * scale <= pb.height
+                              : pa.width * scale == pb.width && pa.height * scale == pb.height;
+    if (!fits) {
+        std::fprintf(stderr, "test_pictures: %d x %d does not hold %d x %d scaled %d times\n",
+                     pb.width, pb.height, pa.width, pa.height, scale);
         return 1;
     }
+    const int left = (pb.width - pa.width * scale) / 2, top = (pb.height - pa.height * scale) / 2;
+    constexpr uint8_t black[3] = {0, 0, 0};
     for (int y = 0; y < pb.height; ++y)
-        for (int x = 0; x < pb.width; ++x)
-            if (std::memcmp(pa.at(x / scale, y / scale), pb.at(x, y), 3) != 0) {
+        for (int x = 0; x < pb.width; ++x) {
+            const int ax = x - left, ay = y - top;
+            const bool inside =
+                ax >= 0 && ay >= 0 && ax < pa.width * scale && ay < pa.height * scale;
+            if (std::memcmp(inside ? pa.at(ax / scale, ay / scale) : black, pb.at(x, y), 3) != 0) {
                 std::fprintf(stderr, "test_pictures: pixel %d,%d differs\n", x, y);
                 return 1;
             }
+        }
     return 0;
 }
 
@@ -208,8 +217,10 @@ int main(int argc, char** argv) {
     if (argc == 8 && std::strcmp(argv[1], "recoloured") == 0)
         return recoloured(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
                           std::atoi(argv[6]), std::atoi(argv[7]));
+    if (argc == 5 && std::strcmp(argv[1], "centred") == 0)
+        return same(argv[2], argv[3], std::atoi(argv[4]), true);
     std::fprintf(stderr,
                  "usage: test_pictures seventeen OUT | mag IN OUT | same A B | "
-                 "scaled A B N | grid EXPECTED B | recoloured A B X0 Y0 X1 Y1\n");
+                 "scaled A B N | centred A B N | grid EXPECTED B | recoloured A B X0 Y0 X1 Y1\n");
     return 2;
 }

@@ -1,14 +1,16 @@
 # Shared by the window tests and the idle benchmark: an Xvfb server on a free display number.
-# Source it; call start_xvfb, and stop_xvfb at the end (the trap does it too).
+# Source it; call start_xvfb [WIDTHxHEIGHT] (1600x1000 by default), and stop_xvfb at the end
+# (the trap does it too).
 
 xvfb_pid=""
 
 start_xvfb() {
     # Xvfb picks a free display itself and writes its number once it accepts clients, so tests
-    # running side by side never share or race for one.
-    local number_file n=""
+    # running side by side never share or race for one. Without -noreset the server starts
+    # afresh whenever its last client leaves, and a program connecting just then is refused.
+    local number_file n="" size=${1:-1600x1000}
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
         n=$(tr -dc '0-9' <"$number_file")

@@ -78,7 +78,9 @@ class ScriptedPointer final : public machine::FrontEnd {
     bool has_pointer() const override { return true; }
     machine::PointerSample pointer() override;
     void pump(machine::KeyBuffer&) override {}
-    void present(const machine::Machine&) override {}
+    bool shows_screen() const override { return false; }
+    void present(const machine::Frame&) override {}
+    void show_cursor(bool) override {}
     void wait(std::chrono::steady_clock::time_point) override {}
 };
 

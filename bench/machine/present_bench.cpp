@@ -1,0 +1,122 @@
+// What a window's present costs: the bytes converted and uploaded for one changed cell of the
+// editor's main window against those of a whole frame, and the time of a whole present after a
+// full-screen change against a memcpy of the frame. The sdl front end runs as programs run it,
+// from its library, on SDL's dummy video driver: a real renderer and texture, shown nowhere.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "machine/front_end_sdl.h"
+#include "machine/machine.h"
+
+namespace {
+
+using machine::screen_height;
+using machine::screen_width;
+
+// The sdl front end, with a count of the bytes of the rows it is given: each is converted once
+// and uploaded once.
+class Counted final : public machine::FrontEnd {
+  public:
+    explicit Counted(std::unique_ptr<machine::FrontEnd> window) : window_(std::move(window)) {}
+    double bytes = 0;
+
+    bool has_pointer() const override { return window_->has_pointer(); }
+    machine::PointerSample pointer() override { return window_->pointer(); }
+    void pump(machine::KeyBuffer& keys) override { window_->pump(keys); }
+    bool shows_screen() const override { return window_->shows_screen(); }
+    void present(const machine::Frame& frame) override {
+        for (const machine::RowRun& run : frame.changed())
+            bytes += 2.0 * run.count * screen_width * sizeof(uint32_t);
+        window_->present(frame);
+    }
+    void show_cursor(bool shown) override { window_->show_cursor(shown); }
+    void wait(std::chrono::steady_clock::time_point deadline) override { window_->wait(deadline); }
+
+  private:
+    std::unique_ptr<machine::FrontEnd> window_;
+};
+
+struct Rig {
+    Rig() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        machine::Config config;
+        config.virtual_clock = true;
+        m = std::make_unique<machine::Machine>(config);
+        std::string error;
+        auto window = machine::make_sdl(config, error);
+        if (!window) throw std::runtime_error(error);
+        auto owned = std::make_unique<Counted>(std::move(window));
+        counted = owned.get();
+        m->set_front_end(std::move(owned));
+        m->advance_retraces(1);  // the first, whole present
+        counted->bytes = 0;
+    }
+    std::unique_ptr<machine::Machine> m;
+    Counted* counted = nullptr;
+};
+
+// Fills the box (x, y, width, height) through the GRCG in colour `colour`.
+void fill_box(machine::Machine& m, int x, int y, int width, int height, uint8_t colour) {
+    m.outp(0x7c, 0xc0);
+    for (int p = 0; p < 4; ++p) m.outp(0x7e, colour & (1 << p) ? 0xff : 0x00);
+    for (int row = y; row < y + height; ++row) {
+        std::array<uint8_t, 80> masks{};
+        for (int px = x; px < x + width; ++px)
+            masks[std::size_t(px >> 3)] |= machine::pixel_mask(px);
+        for (int at = x >> 3; at <= (x + width - 1) >> 3; ++at)
+            m.grcg_write(uint16_t(machine::plane_offset(at * 8, row)), masks[std::size_t(at)]);
+    }
+    m.outp(0x7c, 0x00);
+}
+
+void report(benchmark::State& state, const Rig& rig) {
+    state.counters["bytes"] =
+        benchmark::Counter(rig.counted->bytes, benchmark::Counter::kAvgIterations);
+}
+
+// A cell of the main window's colour table, 12 x 14 pixels, drawn in another colour each time.
+void present_one_cell(benchmark::State& state) {
+    Rig rig;
+    uint8_t colour = 0;
+    for (auto _ : state) {
+        fill_box(*rig.m, 352 + 2 + 12 * 3, 40 + 57 + 14, 12, 14, uint8_t(++colour & 15));
+        rig.m->advance_retraces(1);
+    }
+    report(state, rig);
+}
+BENCHMARK(present_one_cell);
+
+// A palette change shows every pixel in a new colour.
+void present_whole_frame(benchmark::State& state) {
+    Rig rig;
+    uint8_t level = 0;
+    for (auto _ : state) {
+        rig.m->outp(0xa8, 0);
+        rig.m->outp(0xaa, uint8_t(++level & 15));
+        rig.m->advance_retraces(1);
+    }
+    report(state, rig);
+}
+BENCHMARK(present_whole_frame);
+
+void memcpy_frame(benchmark::State& state) {
+    std::vector<uint32_t> source(std::size_t(screen_width) * screen_height, 0xff123456);
+    std::vector<uint32_t> frame(source.size());
+    for (auto _ : state) {
+        std::memcpy(frame.data(), source.data(), frame.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(memcpy_frame);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,84 @@
+// Preloaded into a program (LD_PRELOAD) by the window tests and benchmarks: logs the program's
+// presents, texture uploads (updates and locks) and idle waits to the file named by SDL_CALLS_LOG,
+// one line a call
+// ("present", "upload BYTES", "idle"; SDL_CALLS_IDLE=0 leaves out the idle lines, for
+// measurements of an idle program), and passes every call on to SDL.
+#include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void log_line(const char* text) {
+    static const int fd = [] {
+        const char* path = std::getenv("SDL_CALLS_LOG");
+        return path ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    if (fd < 0) return;
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "%s\n", text);
+    if (::write(fd, line, std::size_t(n)) != n) return;  // a lost line shows in the counts
+}
+
+template <class F>
+F next(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+    static const auto real = next<void (*)(SDL_Renderer*)>("SDL_RenderPresent");
+    log_line("present");
+    real(renderer);
+}
+
+int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch) {
+    static const auto real =
+        next<int (*)(SDL_Texture*, const SDL_Rect*, const void*, int)>("SDL_UpdateTexture");
+    int height = 0;
+    if (rect)
+        height = rect->h;
+    else
+        SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &height);
+    char text[32];
+    std::snprintf(text, sizeof text, "upload %ld", long(height) * pitch);
+    log_line(text);
+    return real(texture, rect, pixels, pitch);
+}
+
+int SDL_LockTexture(SDL_Texture* texture, const SDL_Rect* rect, void** pixels, int* pitch) {
+    static const auto real =
+        next<int (*)(SDL_Texture*, const SDL_Rect*, void**, int*)>("SDL_LockTexture");
+    const int result = real(texture, rect, pixels, pitch);
+    int height = 0;
+    if (rect)
+        height = rect->h;
+    else
+        SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &height);
+    char text[32];
+    std::snprintf(text, sizeof text, "upload %ld", long(height) * *pitch);
+    if (result == 0) log_line(text);
+    return result;
+}
+
+// A wait that ends without an event is an idle turn of the program's loop.
+int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
+    static const auto real = next<int (*)(SDL_Event*, int)>("SDL_WaitEventTimeout");
+    static const bool logged = [] {
+        const char* idle = std::getenv("SDL_CALLS_IDLE");
+        return !(idle && std::strcmp(idle, "0") == 0);
+    }();
+    const int got = real(event, timeout);
+    if (!got && logged) log_line("idle");
+    return got;
+}
+
+}  // extern "C"
