@@ -78,7 +78,9 @@ class QueuedFrontEnd final : public FrontEnd {
     bool has_pointer() const override { return true; }
     PointerSample pointer() override { return host.take(); }
     void pump(KeyBuffer&) override {}
-    void present(const Machine&) override {}
+    bool shows_screen() const override { return false; }
+    void present(const Frame&) override {}
+    void show_cursor(bool) override {}
     void wait(std::chrono::steady_clock::time_point) override {}
 };
 
