@@ -1,9 +1,14 @@
 #include <thread>
+#include <vector>
 
 #include "machine/front_end.h"
-#include "machine/front_end_sdl.h"
 
 namespace machine {
+
+// The sdl front end joins only the programs that can open a window (the machine_sdl objects),
+// so that the others start without loading SDL and the libraries behind it.
+[[gnu::weak]] std::unique_ptr<FrontEnd> make_sdl(const Config& config, std::string& error);
+
 namespace {
 
 class NoneFrontEnd final : public FrontEnd {
@@ -17,7 +22,7 @@ class NoneFrontEnd final : public FrontEnd {
     }
 };
 
-constexpr FrontEndEntry front_end_table[] = {
+const FrontEndEntry front_end_table[] = {
     {"none", make_none},
     {"sdl", make_sdl},
 };
@@ -29,7 +34,13 @@ std::unique_ptr<FrontEnd> make_none(const Config&, std::string&) {
 }
 
 std::span<const FrontEndEntry> front_ends() {
-    return front_end_table;
+    static const std::vector<FrontEndEntry> linked = [] {
+        std::vector<FrontEndEntry> entries;
+        for (const FrontEndEntry& entry : front_end_table)
+            if (entry.make) entries.push_back(entry);
+        return entries;
+    }();
+    return linked;
 }
 
 std::unique_ptr<FrontEnd> make_front_end(const std::string& name, const Config& config,
