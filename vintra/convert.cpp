@@ -1,6 +1,7 @@
 #include "vintra/convert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -112,48 +113,50 @@ void report_cut_short(Messages& messages, const Vintra& v, std::FILE* in, const 
 
 // --- 12-bit inputs without a listing ---------------------------------------------------------
 // A 12-bit input gives a 12-bit output, and a 12-bit colour read and written again is its own
-// two bytes, so such records are converted as words: an entry's two bytes, the first in the low
-// byte, with the inherit mark in the top nibble. The current palette holds the resolved words;
-// entries past the input's colours stay 0, the black that a short palette rotates in.
+// two bytes, so such records are converted as words: an entry's two bytes as they lie in the
+// file, the inherit mark in the high nibble of the second. The current palette holds the
+// resolved words; entries past the input's colours stay 0, the black a short palette rotates in.
 
-uint16_t entry_word(const uint8_t* entry) {
-    return uint16_t(entry[0] | entry[1] << 8);
-}
-void put_entry_word(uint8_t* entry, uint16_t word) {
-    entry[0] = uint8_t(word);
-    entry[1] = uint8_t(word >> 8);
+constexpr bool little_endian = std::endian::native == std::endian::little;
+constexpr uint16_t mark_bits = little_endian ? 0xf000 : 0x00f0;
+
+constexpr uint16_t entry_word(uint8_t first, uint8_t second) {
+    return little_endian ? uint16_t(first | second << 8) : uint16_t(first << 8 | second);
 }
 
 // The grey ramp at 12 bits: level k & 15 in all three channels.
 void start_words(Vintra& v, uint32_t colors) {
     for (uint32_t k = 0; k < v.current_words.size(); ++k) {
-        const uint16_t level = uint16_t(k & 15);
-        v.current_words[k] = k < colors ? uint16_t(level * 0x11 | level << 8) : 0;
+        const uint8_t level = uint8_t(k & 15);
+        v.current_words[k] = k < colors ? entry_word(uint8_t(level * 0x11), level) : 0;
     }
 }
 
-using RotationOrder = std::array<uint8_t, rotated_entries>;
-
-RotationOrder rotation_order(int16_t n) {
-    RotationOrder order{};
-    for (int k = 0; k < rotated_entries; ++k)
-        order[k] = uint8_t(((n + k) % rotated_entries + rotated_entries) % rotated_entries);
-    return order;
+// Where the rotation starts: entry n becomes entry 0, and the index never goes negative.
+uint32_t rotation_start(int16_t n) {
+    return uint32_t((n % rotated_entries + rotated_entries) % rotated_entries);
 }
 
-void convert_record_words(Vintra& v, const uint8_t* in, uint8_t* out, const RotationOrder& order) {
+void convert_record_words(Vintra& v, const uint8_t* in, uint8_t* out, uint32_t start) {
     const uint32_t in_colors = v.input.format.colors;
     const uint32_t out_colors = v.output.colors;
     uint16_t* current = v.current_words.data();
     // A marked entry keeps the colour the entry had in the palette before.
     for (uint32_t k = 0; k < in_colors; ++k) {
-        const uint16_t word = entry_word(in + 2 * k);
-        const uint16_t inherited = uint16_t(0 - uint16_t(word >> 12 != 0));
+        uint16_t word;
+        std::memcpy(&word, in + 2 * k, 2);
+        const uint16_t inherited = uint16_t(0 - uint16_t((word & mark_bits) != 0));
         current[k] = uint16_t((current[k] & inherited) | (word & ~inherited));
     }
-    const uint32_t head = std::min<uint32_t>(out_colors, rotated_entries);
-    for (uint32_t k = 0; k < head; ++k) put_entry_word(out + 2 * k, current[order[k]]);
-    for (uint32_t k = rotated_entries; k < out_colors; ++k) put_entry_word(out + 2 * k, current[k]);
+    // The first sixteen entries twice over: the rotated ones are sixteen in a row from `start`.
+    std::array<uint16_t, 2 * rotated_entries> twice;
+    std::memcpy(twice.data(), current, 2 * rotated_entries);
+    std::memcpy(twice.data() + rotated_entries, current, 2 * rotated_entries);
+    std::memcpy(out, twice.data() + start, 2 * std::min<uint32_t>(out_colors, rotated_entries));
+    if (out_colors > rotated_entries) {
+        std::memcpy(out + 2 * rotated_entries, current + rotated_entries,
+                    2 * (out_colors - rotated_entries));
+    }
 }
 
 // --- Every other input -----------------------------------------------------------------------
@@ -171,11 +174,14 @@ void convert_record(Vintra& v, const uint8_t* in, uint8_t* out, uint32_t index,
     const bool pass_through = in_format.bits != 12 && kcf::entry_bytes(in_format.bits) == 3 &&
                               v.output.bits == in_format.bits && out_colors == in_colors &&
                               in_colors >= rotated_entries && !v.settings.verbose;
+    // Such an entry is its three bytes, so the rotation moves bytes: the first sixteen entries
+    // twice over hold the rotated ones in a row.
     if (pass_through) {
-        kcf::decode_entries(in, in_format.bits, rotated_entries, v.current.data());
-        rotate_palette(v.rotated.data(), v.current.data(), v.settings.rotate_count);
-        kcf::encode_entries(v.rotated.data(), v.output.bits, rotated_entries, out);
-        const uint32_t head = 3 * rotated_entries;
+        constexpr uint32_t head = 3 * rotated_entries;
+        std::array<uint8_t, 2 * head> twice;
+        std::memcpy(twice.data(), in, head);
+        std::memcpy(twice.data() + head, in, head);
+        std::memcpy(out, twice.data() + 3 * rotation_start(v.settings.rotate_count), head);
         if (out != in) std::copy(in + head, in + 3 * in_colors, out + head);
         return;
     }
@@ -268,7 +274,7 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
     if (in_length == 0 && out_length == 0 && !v.settings.verbose) total = 0;
     const bool as_words = in_format.bits == 12 && !v.settings.verbose;
     if (as_words) start_words(v, in_format.colors);
-    const RotationOrder order = rotation_order(v.settings.rotate_count);
+    const uint32_t start = rotation_start(v.settings.rotate_count);
     // Whole records are read and written many at a time; a record of 0 bytes still counts.
     const uint32_t per_block =
         std::max<uint32_t>(1, block_size / std::max<uint32_t>(1, std::max(in_length, out_length)));
@@ -292,7 +298,7 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
             const uint8_t* record = in_block.data() + std::size_t(j) * in_length;
             uint8_t* result = out_base + std::size_t(j) * out_length;
             if (as_words) {
-                convert_record_words(v, record, result, order);
+                convert_record_words(v, record, result, start);
             } else {
                 convert_record(v, record, result, i + j, messages);
             }
