@@ -1,6 +1,7 @@
 // The graphics planes and the GRCG's writes into them.
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,7 +17,6 @@ constexpr uint32_t offset_mask = plane_bytes - 1;
 
 // Four words of the interleaved planes, one 16-byte store.
 using Words4 = uint32_t __attribute__((vector_size(16)));
-constexpr uint32_t words_per_step = 8;
 
 void store(uint32_t* at, Words4 v) {
     std::memcpy(at, &v, sizeof v);
@@ -35,59 +35,19 @@ void blend_words(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
     for (; i < n; ++i) words[i] = (words[i] & ~bits) | (value & bits);
 }
 
-// A run of whole words goes a step of eight words at a time: a head and a tail step, and
-// aligned steps between them, so that only the two ends can straddle a cache line.
-uint32_t first_aligned_step(const uint32_t* words) {
-    return uint32_t(-reinterpret_cast<uintptr_t>(words) & 31) / 4;
-}
+}  // namespace
 
-void fill_words_portable(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
+// A run of whole words is the library's wide fill of 32-bit units: wchar_t is 32 bits here.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+void Machine::fill_words(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
     if (bits != ~0u) {
         blend_words(words, n, value, bits);
         return;
     }
-    if (n < words_per_step) {
-        std::fill_n(words, n, value);
-        return;
-    }
-    const Words4 v = Words4{} + value;
-    store(words, v);
-    store(words + 4, v);
-    for (uint32_t i = first_aligned_step(words); i + words_per_step <= n; i += words_per_step) {
-        store(words + i, v);
-        store(words + i + 4, v);
-    }
-    store(words + n - words_per_step, v);
-    store(words + n - 4, v);
+    std::wmemset(reinterpret_cast<wchar_t*>(words), static_cast<wchar_t>(value), n);
 }
 
-#if defined(__x86_64__)
-// The same with one 32-byte store a step, where the host has them: a long run then costs
-// about what a plain memset of its bytes does. Everything it calls is inline, so no vector
-// crosses between code built for different hosts.
-using Words8 = uint32_t __attribute__((vector_size(32)));
-[[gnu::target("avx2")]] void fill_words_avx2(uint32_t* words, uint32_t n, uint32_t value,
-                                             uint32_t bits) {
-    if (bits != ~0u || n < words_per_step) {
-        fill_words_portable(words, n, value, bits);
-        return;
-    }
-    const Words8 v = Words8{} + value;
-    std::memcpy(words, &v, sizeof v);
-    for (uint32_t i = first_aligned_step(words); i + words_per_step <= n; i += words_per_step)
-        std::memcpy(words + i, &v, sizeof v);
-    std::memcpy(words + n - words_per_step, &v, sizeof v);
-}
-#endif
-
-using FillWords = void (*)(uint32_t*, uint32_t, uint32_t, uint32_t);
-FillWords widest_fill() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return fill_words_avx2;
-#endif
-    return fill_words_portable;
-}
+namespace {
 
 // What a GRCG write of the byte `mask` does to a word: the bits it sets and their values. With
 // the GRCG off the byte itself reaches plane 0.
@@ -119,9 +79,6 @@ void Planes::set_plane(int plane, const Plane& bytes) {
     for (int i = 0; i < plane_bytes; ++i) set_byte(plane, i, bytes[i]);
 }
 
-// Chosen once, before main: no machine exists before then.
-FillWords Machine::fill_words = widest_fill();
-
 void Machine::plane_access() {
     plane_service();
     if (state_->mouse.shown()) [[unlikely]]
@@ -152,10 +109,16 @@ void Machine::vram_write(int plane, uint16_t offset, uint8_t value) {
     state_->screen_changed = true;
 }
 
-// Out of line: the drawing case may only have been dropped by state(), so it is worked out
-// again first; the rest counts its violations and delivers retraces.
-void Machine::grcg_write_general(uint16_t offset, uint8_t mask) {
+// Out of line: in the drawing case a retrace has fallen due; else the case may only have been
+// dropped by state(), so it is worked out again. The rest
+// counts its violations and delivers retraces.
+void Machine::drawing_service() {
+    if (drawing_case_ && retrace_due_.load(std::memory_order_relaxed)) service();
     update_drawing_case();
+}
+
+void Machine::grcg_write_general(uint16_t offset, uint8_t mask) {
+    drawing_service();
     if (drawing_case_) {
         grcg_write(offset, mask);
         return;
@@ -168,7 +131,7 @@ void Machine::grcg_write_general(uint16_t offset, uint8_t mask) {
 }
 
 void Machine::grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count) {
-    update_drawing_case();
+    drawing_service();
     const uint32_t start = offset & offset_mask;
     if (drawing_case_ && start + count <= plane_bytes) {
         grcg_fill(offset, mask, count);
