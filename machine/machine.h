@@ -134,6 +134,11 @@ class Machine {
     // host side holds the planes one after another, `count` bytes each.
     void vram_copy_out(uint16_t offset, uint8_t* dst, uint16_t count);
     void vram_copy_in(uint16_t offset, const uint8_t* src, uint16_t count);
+    // The same for `rows` rows of an area, a row 80 offsets below the one before (taken modulo
+    // 65,536 as a row's own offset would be): the host side holds them row after row, 4 x
+    // `count` bytes a row.
+    void vram_copy_area_out(uint16_t offset, uint16_t count, uint16_t rows, uint8_t* dst);
+    void vram_copy_area_in(uint16_t offset, uint16_t count, uint16_t rows, const uint8_t* src);
 
     // --- BIOS and drivers ------------------------------------------------------------------
     void int18(Regs& regs);  // CRT BIOS: AH = 40h graphics on, 42h display area (CH)
@@ -240,6 +245,7 @@ class Machine {
     void key_taken();
     [[noreturn]] void end_of_script();
     void plane_access();  // counts an access while the cursor is shown
+    void plane_accesses(uint32_t n);
     void grcg_apply(uint32_t offset, uint8_t mask);
     static void end_of_interrupt(void* machine);
 

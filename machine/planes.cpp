@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
 
 #include "machine/machine.h"
 #include "machine/state.h"
@@ -158,7 +161,7 @@ namespace {
 // The four planes' bytes of a run of offsets out of the words and back. `bytes` holds them
 // plane by plane, `stride` bytes apart; sixteen offsets go at a time where the host has SSE2
 // (every x86-64 does), else one at a time.
-void planes_out(const uint32_t* words, uint32_t n, uint8_t* bytes, uint32_t stride) {
+void planes_out_sse2(const uint32_t* words, uint32_t n, uint8_t* bytes, uint32_t stride) {
     uint32_t i = 0;
 #if defined(__SSE2__)
     if (n >= 16) {
@@ -186,6 +189,48 @@ void planes_out(const uint32_t* words, uint32_t n, uint8_t* bytes, uint32_t stri
     for (; i < n; ++i)
         for (int p = 0; p < 4; ++p) bytes[p * stride + i] = uint8_t(words[i] >> (8 * p));
 }
+
+#if defined(__x86_64__)
+// With SSSE3 a byte shuffle gathers each plane's bytes of four words, and a transpose of the
+// four gathered vectors gives each plane's sixteen bytes.
+[[gnu::target("ssse3")]] void sixteen_out_ssse3(const uint32_t* words, uint8_t* bytes,
+                                                uint32_t stride) {
+    const __m128i gather = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    __m128i v[4];
+    for (int k = 0; k < 4; ++k)
+        v[k] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 4 * k)),
+                                gather);
+    const __m128i low01 = _mm_unpacklo_epi32(v[0], v[1]), high01 = _mm_unpackhi_epi32(v[0], v[1]);
+    const __m128i low23 = _mm_unpacklo_epi32(v[2], v[3]), high23 = _mm_unpackhi_epi32(v[2], v[3]);
+    const __m128i plane[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+                              _mm_unpacklo_epi64(high01, high23),
+                              _mm_unpackhi_epi64(high01, high23)};
+    for (int p = 0; p < 4; ++p)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + p * stride), plane[p]);
+}
+
+[[gnu::target("ssse3")]] void planes_out_ssse3(const uint32_t* words, uint32_t n, uint8_t* bytes,
+                                               uint32_t stride) {
+    if (n < 16) {
+        planes_out_sse2(words, n, bytes, stride);
+        return;
+    }
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) sixteen_out_ssse3(words + i, bytes + i, stride);
+    if (i < n) sixteen_out_ssse3(words + n - 16, bytes + n - 16, stride);
+}
+#endif
+
+using PlanesOut = void (*)(const uint32_t*, uint32_t, uint8_t*, uint32_t);
+PlanesOut best_planes_out() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("ssse3")) return planes_out_ssse3;
+#endif
+    return planes_out_sse2;
+}
+// Chosen once, before main: no machine exists before then.
+const PlanesOut planes_out = best_planes_out();
 
 void planes_in(uint32_t* words, uint32_t n, const uint8_t* bytes, uint32_t stride) {
     uint32_t i = 0;
@@ -219,7 +264,7 @@ void planes_in(uint32_t* words, uint32_t n, const uint8_t* bytes, uint32_t strid
 // Calls `copy` on the runs of `count` offsets from `offset` that lie inside the plane, in
 // order: a run past the end of the plane goes on at its start.
 template <class Copy>
-void in_plane_runs(uint16_t offset, uint16_t count, Copy copy) {
+void in_plane_runs(uint32_t offset, uint16_t count, Copy copy) {
     uint32_t at = offset & offset_mask;
     for (uint32_t done = 0; done < count;) {
         const uint32_t run = std::min<uint32_t>(count - done, plane_bytes - at);
@@ -245,6 +290,43 @@ void Machine::vram_copy_in(uint16_t offset, const uint8_t* src, uint16_t count) 
     in_plane_runs(offset, count, [&](uint32_t at, uint32_t done, uint32_t run) {
         planes_in(words + at, run, src + done, count);
     });
+    state_->screen_changed = true;
+}
+
+// Each row counts as one access, as a copy of its own would; a retrace due is handed over first.
+void Machine::plane_accesses(uint32_t n) {
+    if (n == 0) return;
+    if (!planes_skip_clock_) {
+        if (plane_calls_until_service_ < n) {
+            plane_calls_until_service_ = plane_calls_per_service - 1;
+            service();
+        } else {
+            plane_calls_until_service_ -= n;
+        }
+    }
+    if (state_->mouse.shown()) [[unlikely]]
+        state_->bracket_violations += n;
+}
+
+void Machine::vram_copy_area_out(uint16_t offset, uint16_t count, uint16_t rows, uint8_t* dst) {
+    plane_accesses(rows);
+    const uint32_t* words = state_->planes.words();
+    for (uint32_t r = 0; r < rows; ++r, dst += 4 * std::size_t(count)) {
+        in_plane_runs(offset + 80 * r, count, [&](uint32_t at, uint32_t done, uint32_t run) {
+            planes_out(words + at, run, dst + done, count);
+        });
+    }
+}
+
+void Machine::vram_copy_area_in(uint16_t offset, uint16_t count, uint16_t rows,
+                                const uint8_t* src) {
+    plane_accesses(rows);
+    uint32_t* words = state_->planes.words();
+    for (uint32_t r = 0; r < rows; ++r, src += 4 * std::size_t(count)) {
+        in_plane_runs(offset + 80 * r, count, [&](uint32_t at, uint32_t done, uint32_t run) {
+            planes_in(words + at, run, src + done, count);
+        });
+    }
     state_->screen_changed = true;
 }
 

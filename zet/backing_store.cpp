@@ -58,9 +58,8 @@ int save_to_block(const BackingContext& c, machine::FarPtr block, const AreaHead
     uint8_t* bytes = c.machine.far_bytes(block, uint32_t(header_bytes + h.data_bytes()));
     if (!bytes) return -1;
     encode(h, bytes);
-    uint8_t* dst = bytes + header_bytes;
-    for (int32_t r = 0; r < h.row_count(); ++r, dst += h.row_bytes())
-        copy_row_out(c.machine, h, r, dst);
+    c.machine.vram_copy_area_out(plane_address(h, 0), uint16_t(h.row_bytes() / 4),
+                                 uint16_t(h.row_count()), bytes + header_bytes);
     return 0;
 }
 
@@ -139,9 +138,8 @@ int restore_area(const BackingContext& c, const BackingStore* store) {
     AreaHeader h = decode(bytes);
     bytes = c.machine.far_bytes(store->block, uint32_t(header_bytes + h.data_bytes()));
     if (!bytes) return -1;
-    const uint8_t* src = bytes + header_bytes;
-    for (int32_t r = 0; r < h.row_count(); ++r, src += h.row_bytes())
-        copy_row_in(c.machine, h, r, src);
+    c.machine.vram_copy_area_in(plane_address(h, 0), uint16_t(h.row_bytes() / 4),
+                                uint16_t(h.row_count()), bytes + header_bytes);
     return 0;
 }
 
