@@ -221,16 +221,38 @@ void planes_out_sse2(const uint32_t* words, uint32_t n, uint8_t* bytes, uint32_t
 }
 #endif
 
-using PlanesOut = void (*)(const uint32_t*, uint32_t, uint8_t*, uint32_t);
-PlanesOut best_planes_out() {
+// The rows of an area out of the words, a row 80 offsets below the one before; each row's
+// four planes go one after another, `count` bytes each. A row that runs past the end of the
+// plane goes on at its start.
+template <void (*Out)(const uint32_t*, uint32_t, uint8_t*, uint32_t)>
+void rows_out(const uint32_t* words, uint32_t offset, uint32_t count, uint32_t rows, uint8_t* dst) {
+    for (uint32_t r = 0; r < rows; ++r, dst += 4 * std::size_t(count)) {
+        uint32_t at = (offset + 80 * r) & offset_mask;
+        for (uint32_t done = 0; done < count; at = 0) {
+            const uint32_t run = std::min<uint32_t>(count - done, plane_bytes - at);
+            Out(words + at, run, dst + done, count);
+            done += run;
+        }
+    }
+}
+
+#if defined(__x86_64__)
+[[gnu::target("ssse3")]] void rows_out_ssse3(const uint32_t* words, uint32_t offset, uint32_t count,
+                                             uint32_t rows, uint8_t* dst) {
+    rows_out<planes_out_ssse3>(words, offset, count, rows, dst);
+}
+#endif
+
+using RowsOut = void (*)(const uint32_t*, uint32_t, uint32_t, uint32_t, uint8_t*);
+RowsOut best_rows_out() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("ssse3")) return planes_out_ssse3;
+    if (__builtin_cpu_supports("ssse3")) return rows_out_ssse3;
 #endif
-    return planes_out_sse2;
+    return rows_out<planes_out_sse2>;
 }
 // Chosen once, before main: no machine exists before then.
-const PlanesOut planes_out = best_planes_out();
+const RowsOut rows_out_best = best_rows_out();
 
 void planes_in(uint32_t* words, uint32_t n, const uint8_t* bytes, uint32_t stride) {
     uint32_t i = 0;
@@ -279,9 +301,7 @@ void in_plane_runs(uint32_t offset, uint16_t count, Copy copy) {
 void Machine::vram_copy_out(uint16_t offset, uint8_t* dst, uint16_t count) {
     plane_access();
     const uint32_t* words = state_->planes.words();
-    in_plane_runs(offset, count, [&](uint32_t at, uint32_t done, uint32_t run) {
-        planes_out(words + at, run, dst + done, count);
-    });
+    rows_out_best(words, offset, count, 1, dst);
 }
 
 void Machine::vram_copy_in(uint16_t offset, const uint8_t* src, uint16_t count) {
@@ -310,12 +330,7 @@ void Machine::plane_accesses(uint32_t n) {
 
 void Machine::vram_copy_area_out(uint16_t offset, uint16_t count, uint16_t rows, uint8_t* dst) {
     plane_accesses(rows);
-    const uint32_t* words = state_->planes.words();
-    for (uint32_t r = 0; r < rows; ++r, dst += 4 * std::size_t(count)) {
-        in_plane_runs(offset + 80 * r, count, [&](uint32_t at, uint32_t done, uint32_t run) {
-            planes_out(words + at, run, dst + done, count);
-        });
-    }
+    rows_out_best(state_->planes.words(), offset, count, rows, dst);
 }
 
 void Machine::vram_copy_area_in(uint16_t offset, uint16_t count, uint16_t rows,
