@@ -8,6 +8,7 @@
 #include "machine/dos_memory.h"
 #include "machine/frame.h"
 #include "machine/front_end.h"
+#include "machine/retrace_ticker.h"
 #include "machine/script.h"
 #include "machine/state.h"
 
@@ -33,6 +34,8 @@ Machine::Machine(const Config& config)
     State& s = *state_;
     s.clock.is_virtual = script_ || config.virtual_clock;
     planes_skip_clock_ = s.clock.is_virtual && !script_;
+    if (!s.clock.is_virtual)
+        ticker_ = std::make_unique<RetraceTicker>(s.clock.start, retrace_hz, retrace_due_);
     s.memory = DosMemory::fresh(config.memory_kb);
     s.near_heap.budget = config.near_heap_bytes;
     s.vectors[0x0a] = {&Machine::end_of_interrupt, this};
@@ -144,6 +147,8 @@ void Machine::service() {
         update_drawing_case();
         script_->advance(*this);
     }
+    // Cleared before the clock is read: a retrace marked after this stays marked.
+    retrace_due_.store(false, std::memory_order_relaxed);
     uint64_t passed = s.clock.passed();
     bool any = s.clock.delivered < passed;
     while (s.clock.delivered < passed) {
@@ -227,8 +232,9 @@ const State& Machine::state() const {
 
 void Machine::update_drawing_case() {
     const State& s = *state_;
-    const bool drawing = planes_skip_clock_ && s.grcg.drawing_all_planes() && !s.mouse.shown();
-    if (!drawing) {
+    // On the virtual clock a script that has not started yet starts at the next service.
+    const bool clock_free = planes_skip_clock_ || ticker_;
+    if (!clock_free || !s.grcg.drawing_all_planes() || s.mouse.shown()) {
         leave_drawing_case();
         return;
     }

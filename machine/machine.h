@@ -7,8 +7,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,6 +102,7 @@ struct Config {
 class DosFiles;
 class Frame;
 class FrontEnd;
+class RetraceTicker;
 class Script;
 struct State;
 struct Boot;
@@ -133,6 +136,11 @@ class Machine {
     // host side holds the planes one after another, `count` bytes each.
     void vram_copy_out(uint16_t offset, uint8_t* dst, uint16_t count);
     void vram_copy_in(uint16_t offset, const uint8_t* src, uint16_t count);
+    // The same for `rows` rows of an area, a row 80 offsets below the one before (taken modulo
+    // 65,536 as a row's own offset would be): the host side holds them row after row, 4 x
+    // `count` bytes a row.
+    void vram_copy_area_out(uint16_t offset, uint16_t count, uint16_t rows, uint8_t* dst);
+    void vram_copy_area_in(uint16_t offset, uint16_t count, uint16_t rows, const uint8_t* src);
 
     // --- BIOS and drivers ------------------------------------------------------------------
     void int18(Regs& regs);  // CRT BIOS: AH = 40h graphics on, 42h display area (CH)
@@ -229,19 +237,20 @@ class Machine {
     }
     static constexpr uint32_t plane_calls_per_service = 64;
     // The drawing case is the one the inline GRCG calls handle themselves, with nothing to
-    // count or deliver: the GRCG drawing on all four planes, the cursor hidden and no retrace
-    // due during plane calls. It is worked out again whenever a port, interrupt 33h, an image
-    // or the clock changes what it depends on; state() gives the state away for changes, so it
-    // drops the case until the next GRCG call out of line. While the case holds the screen
-    // counts as changing, so its writes need not mark it.
+    // check: the GRCG drawing on all four planes and the cursor hidden. It is worked out again
+    // whenever a port, interrupt 33h, an image or the clock changes what it depends on; state()
+    // gives the state away for changes, so it drops the case until the next GRCG call out of
+    // line. While the case holds the screen counts as changing, so its writes need not mark it.
+    // On the real clock a ticker thread marks each retrace as it falls due, and the next
+    // inline call goes out of line to deliver it: the drawing calls never read the clock.
     void update_drawing_case();
     void leave_drawing_case();
+    void drawing_service();
     // The GRCG calls in every other case.
     void grcg_write_general(uint16_t offset, uint8_t mask);
     void grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count);
-    // Sets the `bits` of `count` words from `words` on to those of `value`, with the widest
-    // stores the host has.
-    static void (*fill_words)(uint32_t* words, uint32_t count, uint32_t value, uint32_t bits);
+    // Sets the `bits` of `count` words from `words` on to those of `value`.
+    static void fill_words(uint32_t* words, uint32_t count, uint32_t value, uint32_t bits);
     void start_program();  // the program's own DOS block, which owns its later allocations
     bool pointing_device() const;
     void pointer_poll();
@@ -249,12 +258,15 @@ class Machine {
     void key_taken();
     [[noreturn]] void end_of_script();
     void plane_access();  // counts an access while the cursor is shown
+    void plane_accesses(uint32_t n);
     void grcg_apply(uint32_t offset, uint8_t mask);
     static void end_of_interrupt(void* machine);
 
     std::unique_ptr<State> state_;
     Planes* planes_;  // the state's planes, for the inline calls (State is not complete here)
     bool drawing_case_ = false;
+    std::atomic<bool> retrace_due_{false};   // set by the ticker, cleared as retraces are delivered
+    std::unique_ptr<RetraceTicker> ticker_;  // on the real clock
     uint32_t drawing_tiles_ = 0;  // the GRCG's tiles as a word, while in the drawing case
     std::unique_ptr<Script> script_;
     std::unique_ptr<FrontEnd> front_end_;
@@ -297,7 +309,7 @@ void remove_stale_image_files(const std::string& image_path);
 // The two GRCG calls are inline because the drawing routines make them by the thousand a frame,
 // and in the drawing case a call out of line with its checks costs more than the bytes it writes.
 inline void Machine::grcg_write(uint16_t offset, uint8_t mask) {
-    if (!drawing_case_) [[unlikely]] {
+    if (!drawing_case_ || retrace_due_.load(std::memory_order_relaxed)) [[unlikely]] {
         grcg_write_general(offset, mask);
         return;
     }
@@ -308,11 +320,18 @@ inline void Machine::grcg_write(uint16_t offset, uint8_t mask) {
 
 inline void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
     const uint32_t start = offset & (plane_bytes - 1);
-    if (!drawing_case_ || start + count > plane_bytes) [[unlikely]] {
+    if (!drawing_case_ || retrace_due_.load(std::memory_order_relaxed) ||
+        start + count > plane_bytes) [[unlikely]] {
         grcg_fill_general(offset, mask, count);
         return;
     }
-    fill_words(planes_->words() + start, count, drawing_tiles_, every_lane(mask));
+    uint32_t* words = planes_->words() + start;
+    if (mask == 0xff) {
+        std::wmemset(reinterpret_cast<wchar_t*>(words), static_cast<wchar_t>(drawing_tiles_),
+                     count);
+        return;
+    }
+    fill_words(words, count, drawing_tiles_, every_lane(mask));
 }
 
 }  // namespace machine

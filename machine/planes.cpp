@@ -1,9 +1,13 @@
 // The graphics planes and the GRCG's writes into them.
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <tmmintrin.h>
 #endif
 
 #include "machine/machine.h"
@@ -16,7 +20,6 @@ constexpr uint32_t offset_mask = plane_bytes - 1;
 
 // Four words of the interleaved planes, one 16-byte store.
 using Words4 = uint32_t __attribute__((vector_size(16)));
-constexpr uint32_t words_per_step = 8;
 
 void store(uint32_t* at, Words4 v) {
     std::memcpy(at, &v, sizeof v);
@@ -35,59 +38,19 @@ void blend_words(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
     for (; i < n; ++i) words[i] = (words[i] & ~bits) | (value & bits);
 }
 
-// A run of whole words goes a step of eight words at a time: a head and a tail step, and
-// aligned steps between them, so that only the two ends can straddle a cache line.
-uint32_t first_aligned_step(const uint32_t* words) {
-    return uint32_t(-reinterpret_cast<uintptr_t>(words) & 31) / 4;
-}
+}  // namespace
 
-void fill_words_portable(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
+// A run of whole words is the library's wide fill of 32-bit units: wchar_t is 32 bits here.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+void Machine::fill_words(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
     if (bits != ~0u) {
         blend_words(words, n, value, bits);
         return;
     }
-    if (n < words_per_step) {
-        std::fill_n(words, n, value);
-        return;
-    }
-    const Words4 v = Words4{} + value;
-    store(words, v);
-    store(words + 4, v);
-    for (uint32_t i = first_aligned_step(words); i + words_per_step <= n; i += words_per_step) {
-        store(words + i, v);
-        store(words + i + 4, v);
-    }
-    store(words + n - words_per_step, v);
-    store(words + n - 4, v);
+    std::wmemset(reinterpret_cast<wchar_t*>(words), static_cast<wchar_t>(value), n);
 }
 
-#if defined(__x86_64__)
-// The same with one 32-byte store a step, where the host has them: a long run then costs
-// about what a plain memset of its bytes does. Everything it calls is inline, so no vector
-// crosses between code built for different hosts.
-using Words8 = uint32_t __attribute__((vector_size(32)));
-[[gnu::target("avx2")]] void fill_words_avx2(uint32_t* words, uint32_t n, uint32_t value,
-                                             uint32_t bits) {
-    if (bits != ~0u || n < words_per_step) {
-        fill_words_portable(words, n, value, bits);
-        return;
-    }
-    const Words8 v = Words8{} + value;
-    std::memcpy(words, &v, sizeof v);
-    for (uint32_t i = first_aligned_step(words); i + words_per_step <= n; i += words_per_step)
-        std::memcpy(words + i, &v, sizeof v);
-    std::memcpy(words + n - words_per_step, &v, sizeof v);
-}
-#endif
-
-using FillWords = void (*)(uint32_t*, uint32_t, uint32_t, uint32_t);
-FillWords widest_fill() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return fill_words_avx2;
-#endif
-    return fill_words_portable;
-}
+namespace {
 
 // What a GRCG write of the byte `mask` does to a word: the bits it sets and their values. With
 // the GRCG off the byte itself reaches plane 0.
@@ -119,9 +82,6 @@ void Planes::set_plane(int plane, const Plane& bytes) {
     for (int i = 0; i < plane_bytes; ++i) set_byte(plane, i, bytes[i]);
 }
 
-// Chosen once, before main: no machine exists before then.
-FillWords Machine::fill_words = widest_fill();
-
 void Machine::plane_access() {
     plane_service();
     if (state_->mouse.shown()) [[unlikely]]
@@ -152,10 +112,16 @@ void Machine::vram_write(int plane, uint16_t offset, uint8_t value) {
     state_->screen_changed = true;
 }
 
-// Out of line: the drawing case may only have been dropped by state(), so it is worked out
-// again first; the rest counts its violations and delivers retraces.
-void Machine::grcg_write_general(uint16_t offset, uint8_t mask) {
+// Out of line: in the drawing case a retrace has fallen due; else the case may only have been
+// dropped by state(), so it is worked out again. The rest
+// counts its violations and delivers retraces.
+void Machine::drawing_service() {
+    if (drawing_case_ && retrace_due_.load(std::memory_order_relaxed)) service();
     update_drawing_case();
+}
+
+void Machine::grcg_write_general(uint16_t offset, uint8_t mask) {
+    drawing_service();
     if (drawing_case_) {
         grcg_write(offset, mask);
         return;
@@ -168,7 +134,7 @@ void Machine::grcg_write_general(uint16_t offset, uint8_t mask) {
 }
 
 void Machine::grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count) {
-    update_drawing_case();
+    drawing_service();
     const uint32_t start = offset & offset_mask;
     if (drawing_case_ && start + count <= plane_bytes) {
         grcg_fill(offset, mask, count);
@@ -195,7 +161,7 @@ namespace {
 // The four planes' bytes of a run of offsets out of the words and back. `bytes` holds them
 // plane by plane, `stride` bytes apart; sixteen offsets go at a time where the host has SSE2
 // (every x86-64 does), else one at a time.
-void planes_out(const uint32_t* words, uint32_t n, uint8_t* bytes, uint32_t stride) {
+void planes_out_sse2(const uint32_t* words, uint32_t n, uint8_t* bytes, uint32_t stride) {
     uint32_t i = 0;
 #if defined(__SSE2__)
     if (n >= 16) {
@@ -223,6 +189,70 @@ void planes_out(const uint32_t* words, uint32_t n, uint8_t* bytes, uint32_t stri
     for (; i < n; ++i)
         for (int p = 0; p < 4; ++p) bytes[p * stride + i] = uint8_t(words[i] >> (8 * p));
 }
+
+#if defined(__x86_64__)
+// With SSSE3 a byte shuffle gathers each plane's bytes of four words, and a transpose of the
+// four gathered vectors gives each plane's sixteen bytes.
+[[gnu::target("ssse3")]] void sixteen_out_ssse3(const uint32_t* words, uint8_t* bytes,
+                                                uint32_t stride) {
+    const __m128i gather = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    __m128i v[4];
+    for (int k = 0; k < 4; ++k)
+        v[k] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 4 * k)),
+                                gather);
+    const __m128i low01 = _mm_unpacklo_epi32(v[0], v[1]), high01 = _mm_unpackhi_epi32(v[0], v[1]);
+    const __m128i low23 = _mm_unpacklo_epi32(v[2], v[3]), high23 = _mm_unpackhi_epi32(v[2], v[3]);
+    const __m128i plane[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+                              _mm_unpacklo_epi64(high01, high23),
+                              _mm_unpackhi_epi64(high01, high23)};
+    for (int p = 0; p < 4; ++p)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + p * stride), plane[p]);
+}
+
+[[gnu::target("ssse3")]] void planes_out_ssse3(const uint32_t* words, uint32_t n, uint8_t* bytes,
+                                               uint32_t stride) {
+    if (n < 16) {
+        planes_out_sse2(words, n, bytes, stride);
+        return;
+    }
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) sixteen_out_ssse3(words + i, bytes + i, stride);
+    if (i < n) sixteen_out_ssse3(words + n - 16, bytes + n - 16, stride);
+}
+#endif
+
+// The rows of an area out of the words, a row 80 offsets below the one before; each row's
+// four planes go one after another, `count` bytes each. A row that runs past the end of the
+// plane goes on at its start.
+template <void (*Out)(const uint32_t*, uint32_t, uint8_t*, uint32_t)>
+void rows_out(const uint32_t* words, uint32_t offset, uint32_t count, uint32_t rows, uint8_t* dst) {
+    for (uint32_t r = 0; r < rows; ++r, dst += 4 * std::size_t(count)) {
+        uint32_t at = (offset + 80 * r) & offset_mask;
+        for (uint32_t done = 0; done < count; at = 0) {
+            const uint32_t run = std::min<uint32_t>(count - done, plane_bytes - at);
+            Out(words + at, run, dst + done, count);
+            done += run;
+        }
+    }
+}
+
+#if defined(__x86_64__)
+[[gnu::target("ssse3")]] void rows_out_ssse3(const uint32_t* words, uint32_t offset, uint32_t count,
+                                             uint32_t rows, uint8_t* dst) {
+    rows_out<planes_out_ssse3>(words, offset, count, rows, dst);
+}
+#endif
+
+using RowsOut = void (*)(const uint32_t*, uint32_t, uint32_t, uint32_t, uint8_t*);
+RowsOut best_rows_out() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("ssse3")) return rows_out_ssse3;
+#endif
+    return rows_out<planes_out_sse2>;
+}
+// Chosen once, before main: no machine exists before then.
+const RowsOut rows_out_best = best_rows_out();
 
 void planes_in(uint32_t* words, uint32_t n, const uint8_t* bytes, uint32_t stride) {
     uint32_t i = 0;
@@ -256,7 +286,7 @@ void planes_in(uint32_t* words, uint32_t n, const uint8_t* bytes, uint32_t strid
 // Calls `copy` on the runs of `count` offsets from `offset` that lie inside the plane, in
 // order: a run past the end of the plane goes on at its start.
 template <class Copy>
-void in_plane_runs(uint16_t offset, uint16_t count, Copy copy) {
+void in_plane_runs(uint32_t offset, uint16_t count, Copy copy) {
     uint32_t at = offset & offset_mask;
     for (uint32_t done = 0; done < count;) {
         const uint32_t run = std::min<uint32_t>(count - done, plane_bytes - at);
@@ -271,9 +301,7 @@ void in_plane_runs(uint16_t offset, uint16_t count, Copy copy) {
 void Machine::vram_copy_out(uint16_t offset, uint8_t* dst, uint16_t count) {
     plane_access();
     const uint32_t* words = state_->planes.words();
-    in_plane_runs(offset, count, [&](uint32_t at, uint32_t done, uint32_t run) {
-        planes_out(words + at, run, dst + done, count);
-    });
+    rows_out_best(words, offset, count, 1, dst);
 }
 
 void Machine::vram_copy_in(uint16_t offset, const uint8_t* src, uint16_t count) {
@@ -282,6 +310,38 @@ void Machine::vram_copy_in(uint16_t offset, const uint8_t* src, uint16_t count) 
     in_plane_runs(offset, count, [&](uint32_t at, uint32_t done, uint32_t run) {
         planes_in(words + at, run, src + done, count);
     });
+    state_->screen_changed = true;
+}
+
+// Each row counts as one access, as a copy of its own would; a retrace due is handed over first.
+void Machine::plane_accesses(uint32_t n) {
+    if (n == 0) return;
+    if (!planes_skip_clock_) {
+        if (plane_calls_until_service_ < n) {
+            plane_calls_until_service_ = plane_calls_per_service - 1;
+            service();
+        } else {
+            plane_calls_until_service_ -= n;
+        }
+    }
+    if (state_->mouse.shown()) [[unlikely]]
+        state_->bracket_violations += n;
+}
+
+void Machine::vram_copy_area_out(uint16_t offset, uint16_t count, uint16_t rows, uint8_t* dst) {
+    plane_accesses(rows);
+    rows_out_best(state_->planes.words(), offset, count, rows, dst);
+}
+
+void Machine::vram_copy_area_in(uint16_t offset, uint16_t count, uint16_t rows,
+                                const uint8_t* src) {
+    plane_accesses(rows);
+    uint32_t* words = state_->planes.words();
+    for (uint32_t r = 0; r < rows; ++r, src += 4 * std::size_t(count)) {
+        in_plane_runs(offset + 80 * r, count, [&](uint32_t at, uint32_t done, uint32_t run) {
+            planes_in(words + at, run, src + done, count);
+        });
+    }
     state_->screen_changed = true;
 }
 

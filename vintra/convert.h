@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "vintra/settings.h"
 
@@ -12,12 +13,14 @@ namespace vintra {
 // so a negative count rotates the other way.
 void rotate_palette(kcf::InColor* destination, const kcf::InColor* source, int16_t n);
 
-// Lists n entries on `err`: three hex digits at 12 bits, else three 8-bit levels.
-void print_palette(std::FILE* err, const kcf::InColor* entries, uint32_t n, uint8_t bits);
+// Lists n entries at the end of `listing`: three hex digits at 12 bits, else three 8-bit levels.
+void print_palette(std::string& listing, const kcf::InColor* entries, uint32_t n, uint8_t bits);
 
 // Converts `in` to `out` with the settings of `v`; 0 when every palette was written, 1 for a
 // rejected head, an input too large for the working storage (nothing written), a record cut
-// short, or a short write ("write error!").
-int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err);
+// short, or a short write ("write error!"). Every failure says why on `err` in one line; the
+// input is `input_name`, or the standard input when that is null.
+int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
+                     const char* input_name = nullptr);
 
 }  // namespace vintra

@@ -32,7 +32,7 @@ int run_vintra(int argc, char** argv, const Streams& io, const OriginPixel& orig
         std::fprintf(io.err, "``%s'' open error!\a\n", line.input);
         return 1;
     }
-    int status = convert_palettes(*v, file, io.out, io.err);
+    int status = convert_palettes(*v, file, io.out, io.err, line.input);
     std::fclose(file);
     return status;
 }

@@ -29,6 +29,8 @@ struct Vintra {
     ColorTable current{};
     ColorTable preceding{};
     ColorTable rotated{};
+    // A 12-bit input's current palette as the entries' two bytes, for runs without a listing.
+    std::array<uint16_t, color_table_size> current_words{};
 };
 
 }  // namespace vintra

@@ -42,12 +42,18 @@ uint16_t plane_address(const AreaHeader& h, int32_t r) {
     return uint16_t((h.row + r) * 80 + h.column);
 }
 
+// Bytes a plane a row as the copies take them: a header's B below 1 copies nothing, as its
+// row of 4 x B bytes holds nothing.
+uint16_t plane_row_bytes(const AreaHeader& h) {
+    return uint16_t(h.row_bytes() / 4);
+}
+
 void copy_row_out(machine::Machine& m, const AreaHeader& h, int32_t r, uint8_t* dst) {
-    m.vram_copy_out(plane_address(h, r), dst, uint16_t(h.bytes_per_row));
+    m.vram_copy_out(plane_address(h, r), dst, plane_row_bytes(h));
 }
 
 void copy_row_in(machine::Machine& m, const AreaHeader& h, int32_t r, const uint8_t* src) {
-    m.vram_copy_in(plane_address(h, r), src, uint16_t(h.bytes_per_row));
+    m.vram_copy_in(plane_address(h, r), src, plane_row_bytes(h));
 }
 
 int report(const BackingContext& c, const char* format) {
@@ -58,9 +64,8 @@ int save_to_block(const BackingContext& c, machine::FarPtr block, const AreaHead
     uint8_t* bytes = c.machine.far_bytes(block, uint32_t(header_bytes + h.data_bytes()));
     if (!bytes) return -1;
     encode(h, bytes);
-    uint8_t* dst = bytes + header_bytes;
-    for (int32_t r = 0; r < h.row_count(); ++r, dst += h.row_bytes())
-        copy_row_out(c.machine, h, r, dst);
+    c.machine.vram_copy_area_out(plane_address(h, 0), plane_row_bytes(h), uint16_t(h.row_count()),
+                                 bytes + header_bytes);
     return 0;
 }
 
@@ -139,9 +144,8 @@ int restore_area(const BackingContext& c, const BackingStore* store) {
     AreaHeader h = decode(bytes);
     bytes = c.machine.far_bytes(store->block, uint32_t(header_bytes + h.data_bytes()));
     if (!bytes) return -1;
-    const uint8_t* src = bytes + header_bytes;
-    for (int32_t r = 0; r < h.row_count(); ++r, src += h.row_bytes())
-        copy_row_in(c.machine, h, r, src);
+    c.machine.vram_copy_area_in(plane_address(h, 0), plane_row_bytes(h), uint16_t(h.row_count()),
+                                bytes + header_bytes);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 // The editor's speed: turns of the main loop a second in a scripted session of level commands,
+// the cost of a turn over drags of 1,000 to 100,000 pointer moves (the same at every length),
 // and an incremental refresh after one cell of the current row changed against a full refresh
 // of the 17-row main window, with the plane bytes each writes. After the benchmarks it prints
 // the two refreshes side by side and their ratio.
@@ -42,6 +43,21 @@ struct Workspace {
 const Workspace& workspace() {
     static Workspace w;
     return w;
+}
+
+// Cells (1, 0) and (1, 1) selected, then grabbed and dragged to and fro over the grid `moves`
+// times before they are let go.
+std::string drag_script(int moves) {
+    const fs::path path = workspace().dir / ("drag_" + std::to_string(moves) + ".txt");
+    if (!fs::exists(path)) {
+        std::ofstream script(path);
+        script << "move 360 117\npress left\nmove 372 117\nrelease left\n";
+        script << "move 360 117\npress left\n";
+        for (int i = 0; i < moves; ++i)
+            script << "move " << 384 + 12 * (i % 8) << ' ' << 131 + 14 * (i % 5) << '\n';
+        script << "release left\nkey .\n";
+    }
+    return path.string();
 }
 
 // The editor over a machine with the driver installed, its colour file loaded and its main
@@ -129,6 +145,28 @@ void BM_LevelCommandSession(benchmark::State& state) {
         benchmark::Counter(double(turns), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LevelCommandSession)->Unit(benchmark::kMillisecond);
+
+void BM_DragMoves(benchmark::State& state) {
+    fs::current_path(workspace().dir);
+    const std::string script = drag_script(int(state.range(0)));
+    uint64_t turns = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = std::make_unique<Editor>(script);
+        state.ResumeTiming();
+        while (!editor->loop.quit) {
+            kolva::run_turn(editor->app, editor->loop);
+            ++turns;
+        }
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+    // Seconds a turn.
+    state.counters["turn_seconds"] = benchmark::Counter(
+        double(turns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DragMoves)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_IncrementalRefresh(benchmark::State& state) {
     fs::current_path(workspace().dir);

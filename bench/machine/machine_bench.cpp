@@ -1,5 +1,7 @@
-// The GRCG's full-screen fill against four plain memsets, and render_rgba against a memcpy of
-// the finished frame. After the run the ratios are printed with their targets.
+// The GRCG's full-screen fill against four plain memsets and its single byte writes against
+// the same writes on plain words, each on the virtual clock and on the real clock that every
+// interactive run takes, and render_rgba against a memcpy of the finished frame. After the run
+// the ratios are printed with their targets.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,6 +22,9 @@ machine::Config quiet() {
     config.virtual_clock = true;
     return config;
 }
+machine::Config real_clock() {
+    return machine::Config{};
+}
 
 void memset_four_planes(benchmark::State& state) {
     std::vector<std::vector<uint8_t>> planes(4, std::vector<uint8_t>(machine::plane_bytes));
@@ -33,23 +38,9 @@ void memset_four_planes(benchmark::State& state) {
 }
 BENCHMARK(memset_four_planes);
 
-// The same bytes stored row by row with plain memsets: what any per-row fill costs on this host.
-void memset_rows_four_planes(benchmark::State& state) {
-    std::vector<std::vector<uint8_t>> planes(4, std::vector<uint8_t>(machine::plane_bytes));
-    uint8_t value = 0;
-    for (auto _ : state) {
-        ++value;
-        for (int y = 0; y < machine::screen_height; ++y)
-            for (auto& plane : planes) std::memset(plane.data() + y * 80, value, 80);
-        benchmark::DoNotOptimize(planes[0].data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(memset_rows_four_planes);
-
 // A span from x 3 to 636 on every row: edge bytes one at a time, the middle as one block.
-void grcg_screen_fill(benchmark::State& state) {
-    Machine m(quiet());
+void screen_fill(benchmark::State& state, const machine::Config& config) {
+    Machine m(config);
     m.outp(0x7c, 0xc0);
     for (uint8_t tile : {0xff, 0x00, 0xff, 0x00}) m.outp(0x7e, tile);
     for (auto _ : state) {
@@ -59,11 +50,62 @@ void grcg_screen_fill(benchmark::State& state) {
             m.grcg_fill(uint16_t(row + 1), 0xff, 78);
             m.grcg_write(uint16_t(row + 79), 0xf8);
         }
-        benchmark::DoNotOptimize(m.state().planes.words());
         benchmark::ClobberMemory();
     }
+    benchmark::DoNotOptimize(m.state().planes.words());
+}
+void grcg_screen_fill(benchmark::State& state) {
+    screen_fill(state, quiet());
 }
 BENCHMARK(grcg_screen_fill);
+void grcg_screen_fill_real_clock(benchmark::State& state) {
+    screen_fill(state, real_clock());
+}
+BENCHMARK(grcg_screen_fill_real_clock);
+
+// Single byte writes, as lines and glyphs make them: every byte of the screen, each with a mask
+// of its own, down the columns.
+uint8_t write_mask(int x, int y) {
+    return uint8_t(0x81 << ((x + y) & 7) | 0x18);
+}
+void byte_writes(benchmark::State& state, const machine::Config& config) {
+    Machine m(config);
+    m.outp(0x7c, 0xc0);
+    for (uint8_t tile : {0xff, 0x00, 0xff, 0x00}) m.outp(0x7e, tile);
+    for (auto _ : state) {
+        for (int x = 0; x < 80; ++x)
+            for (int y = 0; y < machine::screen_height; ++y)
+                m.grcg_write(uint16_t(y * 80 + x), write_mask(x, y));
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(m.state().planes.words());
+}
+void grcg_byte_writes(benchmark::State& state) {
+    byte_writes(state, quiet());
+}
+BENCHMARK(grcg_byte_writes);
+void grcg_byte_writes_real_clock(benchmark::State& state) {
+    byte_writes(state, real_clock());
+}
+BENCHMARK(grcg_byte_writes_real_clock);
+
+// The same writes on plain interleaved words: the mask's bits of each plane's byte take the
+// tile's.
+void plain_byte_writes(benchmark::State& state) {
+    std::vector<uint32_t> words(machine::plane_bytes);
+    const uint32_t tiles = 0x00ff00ff;
+    for (auto _ : state) {
+        for (int x = 0; x < 80; ++x)
+            for (int y = 0; y < machine::screen_height; ++y) {
+                uint32_t& word = words[y * 80 + x];
+                const uint32_t bits = write_mask(x, y) * 0x01010101u;
+                word = (word & ~bits) | (tiles & bits);
+            }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(words.data());
+}
+BENCHMARK(plain_byte_writes);
 
 void memcpy_frame(benchmark::State& state) {
     std::vector<uint32_t> source(machine::screen_width * machine::screen_height, 0xff123456);
@@ -107,7 +149,7 @@ void print_ratio(const RatioReporter& r, const char* subject, const char* base, 
     auto s = r.times.find(subject), b = r.times.find(base);
     if (s == r.times.end() || b == r.times.end() || b->second <= 0) return;
     double ratio = s->second / b->second;
-    std::printf("ratio %s / %s = %.2f (target at most %.0f): %s\n", subject, base, ratio, target,
+    std::printf("ratio %s / %s = %.2f (target at most %g): %s\n", subject, base, ratio, target,
                 ratio <= target ? "met" : "NOT met");
 }
 
@@ -118,7 +160,9 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratio(reporter, "grcg_screen_fill", "memset_four_planes", 2);
-    print_ratio(reporter, "memset_rows_four_planes", "memset_four_planes", 2);
+    print_ratio(reporter, "grcg_screen_fill_real_clock", "memset_four_planes", 2);
+    print_ratio(reporter, "grcg_byte_writes_real_clock", "grcg_byte_writes", 1.5);
+    print_ratio(reporter, "grcg_byte_writes", "plain_byte_writes", 2);
     print_ratio(reporter, "render_screen", "memcpy_frame", 5);
     benchmark::Shutdown();
     return 0;

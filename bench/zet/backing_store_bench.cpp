@@ -1,5 +1,6 @@
-// Saving and restoring the area of a 198 x 303 frame, against copying the same bytes with
-// memcpy: the window system's copies should stay within 3 times the plain copy.
+// Saving and restoring the area of a 198 x 303 frame on the real clock, against copying the
+// same rows of the interleaved planes out to a block and back with one memcpy a row of a size
+// the compiler sees, and with one block copy each way.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -19,9 +20,7 @@ constexpr int column = frame_x >> 3;
 constexpr int bytes_per_row = (frame_width >> 3) + 2;
 
 machine::Config bench_config() {
-    machine::Config config;
-    config.virtual_clock = true;
-    return config;
+    return machine::Config{};  // the real clock, as every interactive run
 }
 
 void BM_SaveAndRestoreArea(benchmark::State& state) {
@@ -39,40 +38,52 @@ void BM_SaveAndRestoreArea(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * 2 * 4 * bytes_per_row * frame_height);
 }
 
-// The same rows of four plain 32 KB planes, out to a block and back, one memcpy a row a plane.
-void BM_MemcpySameBytes(benchmark::State& state) {
-    std::array<std::vector<uint8_t>, 4> planes;
-    for (auto& plane : planes) plane.assign(machine::plane_bytes, 0x5a);
-    std::vector<uint8_t> block(size_t(4 * bytes_per_row * frame_height + 16));
-    size_t row_bytes = bytes_per_row;
-    benchmark::DoNotOptimize(row_bytes);  // a real call of memcpy, as for any window's width
+// The machine's planes as they are held: a 32-bit word an offset, a byte of each plane.
+constexpr size_t row_bytes = 4 * bytes_per_row;
+constexpr size_t area_bytes = row_bytes * frame_height;
+
+void BM_MemcpyRows(benchmark::State& state) {
+    std::vector<uint32_t> words(machine::plane_bytes, 0x5a5a5a5a);
+    std::vector<uint8_t> block(area_bytes + 16);
     for (auto _ : state) {
         uint8_t* dst = block.data();
-        for (int r = 0; r < frame_height; ++r)
-            for (auto& plane : planes) {
-                std::memcpy(dst, plane.data() + (frame_y + r) * 80 + column, row_bytes);
-                dst += row_bytes;
-            }
+        for (int r = 0; r < frame_height; ++r, dst += row_bytes)
+            std::memcpy(dst, words.data() + (frame_y + r) * 80 + column, row_bytes);
         benchmark::ClobberMemory();
         const uint8_t* src = block.data();
-        for (int r = 0; r < frame_height; ++r)
-            for (auto& plane : planes) {
-                std::memcpy(plane.data() + (frame_y + r) * 80 + column, src, row_bytes);
-                src += row_bytes;
-            }
+        for (int r = 0; r < frame_height; ++r, src += row_bytes)
+            std::memcpy(words.data() + (frame_y + r) * 80 + column, src, row_bytes);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * 4 * bytes_per_row * frame_height);
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(area_bytes));
+}
+
+// The same bytes as one block each way: what a copy of them can cost at best.
+void BM_MemcpyBlock(benchmark::State& state) {
+    std::vector<uint32_t> words(machine::plane_bytes, 0x5a5a5a5a);
+    std::vector<uint8_t> block(area_bytes + 16);
+    uint8_t* area = reinterpret_cast<uint8_t*>(words.data() + frame_y * 80 + column);
+    for (auto _ : state) {
+        std::memcpy(block.data(), area, area_bytes);
+        benchmark::ClobberMemory();
+        std::memcpy(area, block.data(), area_bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(area_bytes));
 }
 
 BENCHMARK(BM_SaveAndRestoreArea);
-BENCHMARK(BM_MemcpySameBytes);
+BENCHMARK(BM_MemcpyRows);
+BENCHMARK(BM_MemcpyBlock);
 
 // Prints the ratio of the two after the usual report.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // The median of the repetitions stands for the benchmark.
+        for (const Run& run : runs)
+            if (run.aggregate_name.empty() || run.aggregate_name == "median")
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -84,13 +95,20 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto area = reporter.times.find("BM_SaveAndRestoreArea");
-    auto plain = reporter.times.find("BM_MemcpySameBytes");
-    if (area != reporter.times.end() && plain != reporter.times.end() && plain->second > 0) {
-        double ratio = area->second / plain->second;
-        std::printf("save and restore / memcpy: %.2fx (target: at most 3x) %s\n", ratio,
-                    ratio <= 3.0 ? "ok" : "TOO SLOW");
-    }
+    // A target of 0: the figure has none.
+    const auto ratio = [&](const char* subject, const char* base, double target) {
+        auto s = reporter.times.find(subject), b = reporter.times.find(base);
+        if (s == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
+        const double r = s->second / b->second;
+        if (target <= 0) {
+            std::printf("%s / %s: %.2fx\n", subject, base, r);
+            return;
+        }
+        std::printf("%s / %s: %.2fx (target: at most %gx) %s\n", subject, base, r, target,
+                    r <= target ? "ok" : "TOO SLOW");
+    };
+    ratio("BM_SaveAndRestoreArea", "BM_MemcpyRows", 2);
+    ratio("BM_SaveAndRestoreArea", "BM_MemcpyBlock", 0);
     benchmark::Shutdown();
     return 0;
 }

@@ -207,6 +207,28 @@ TEST(Planes, BlockCopiesHoldThePlanesInTurn) {
         }
 }
 
+// An area copy is its rows' copies one after another, also where the rows wrap past the end of
+// the plane (the last rows' offsets taken modulo 65,536, then within the plane).
+TEST(Planes, AreaCopiesAreTheirRowsInTurn) {
+    for (uint16_t offset :
+         {uint16_t(3 * 80 + 12), uint16_t(plane_bytes - 250), uint16_t(65536 - 3 * 80 + 7)})
+        for (uint16_t count : {uint16_t(1), uint16_t(16), uint16_t(26), uint16_t(40)}) {
+            const uint16_t rows = 7;
+            Machine area(quiet()), by_row(quiet());
+            std::vector<uint8_t> bytes(4u * count * rows);
+            for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 13 + 5);
+            area.vram_copy_area_in(offset, count, rows, bytes.data());
+            for (uint16_t r = 0; r < rows; ++r)
+                by_row.vram_copy_in(uint16_t(offset + 80 * r), bytes.data() + 4u * count * r,
+                                    count);
+            ASSERT_EQ(area.state().planes, by_row.state().planes)
+                << "offset " << offset << " count " << count;
+            std::vector<uint8_t> back(bytes.size());
+            area.vram_copy_area_out(offset, count, rows, back.data());
+            EXPECT_EQ(back, bytes) << "offset " << offset << " count " << count;
+        }
+}
+
 // Each access that breaks the drawing bracket counts once.
 TEST(Planes, ViolationsAreCounted) {
     struct Case {
@@ -224,6 +246,10 @@ TEST(Planes, ViolationsAreCounted) {
         {"write, cursor shown", [](Machine& m) { m.vram_write(0, 0, 1); }, false, true, 1},
         {"copy out, cursor shown", [](Machine& m) { m.vram_copy_out(0, buf, 4); }, false, true, 1},
         {"copy in, cursor shown", [](Machine& m) { m.vram_copy_in(0, buf, 4); }, false, true, 1},
+        {"area out, cursor shown, a count a row",
+         [](Machine& m) { m.vram_copy_area_out(0, 1, 3, buf); }, false, true, 3},
+        {"area in, cursor shown, a count a row",
+         [](Machine& m) { m.vram_copy_area_in(0, 1, 3, buf); }, false, true, 3},
         {"solid write, GRCG off and cursor shown", [](Machine& m) { m.grcg_write(0, 1); }, false,
          true, 2},
         {"read, cursor hidden", [](Machine& m) { m.vram_read(0, 0); }, false, false, 0},

@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"old512_gives_ten_also_with_a", old_file(16), rotate_by(5, 1), 0,
                     old_out(10, 5)},
         ConvertCase{"old_taken_as_ten_whatever_its_length", old_file(4), rotate_by(0), 1,
-                    old_out(4, 0)},
+                    old_out(4, 0),
+                    "the standard input ends after 4 palettes: a file without a KiSS header is "
+                    "read as ten\n"},
         ConvertCase{"gs24_header_copied_ten_records", gs24_file(16), rotate_by(2), 0,
                     concat({header(0x10, 24, 16, 16), gs24_records(10, 2)})},
         ConvertCase{"gs24_all_sixteen_with_a", gs24_file(16), rotate_by(2, 1), 0,
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"gs24_g0_a_still_ten", gs24_file(16), rotate_by(1, 1, 0), 0,
                     gs24_as_old(10, 1)},
         ConvertCase{"gs24_five_g0_a_sixth_read_fails", gs24_file(5), rotate_by(4, 1, 0), 1,
-                    gs24_as_old(5, 4)},
+                    gs24_as_old(5, 4), "the standard input holds 5 palettes: -g0 writes ten\n"},
         ConvertCase{"old_g_gets_a_header", old_file(10), rotate_by(6, 0, 1), 0,
                     concat({header(0x10, 12, 16, 10), old_out(10, 6)})},
         ConvertCase{"g_level_above_one_is_kissgs", old_file(10), rotate_by(6, 0, 9), 0,
@@ -125,21 +127,43 @@ INSTANTIATE_TEST_SUITE_P(
                             Bytes(4, 0), entry12(1, 13, 2), entry12(1, 12, 3), Bytes(4, 0)})},
         ConvertCase{"zero_bit_entries_make_empty_records", concat({header(0x10, 0, 5, 3)}),
                     rotate_by(1, 1), 0, header(0x10, 0, 5, 3)},
+        ConvertCase{"empty_records_of_the_largest_count", header(0x10, 12, 0, 65535),
+                    rotate_by(1, 1), 0, header(0x10, 12, 0, 65535)},
         ConvertCase{"zero_bit_entries_to_old_format", concat({header(0x10, 0, 5, 3)}),
                     rotate_by(1, 1, 0), 0, Bytes(320, 0)},
         ConvertCase{"negative_rotate_stays_in_range", old_file(10), rotate_by(-1), 0,
                     old_out(10, 15)},
         ConvertCase{"most_negative_rotate", old_file(10), rotate_by(-32768), 0, old_out(10, 0)},
         ConvertCase{"rotate_nineteen_is_three", old_file(10), rotate_by(19), 0, old_out(10, 3)},
+        ConvertCase{"header_gives_more_palettes_than_follow", cut(gs24_file(3), 48),
+                    rotate_by(0, 1), 1, concat({header(0x10, 24, 16, 3), gs24_records(2, 0)}),
+                    "the standard input ends after 2 of the 3 palettes its header gives\n"},
         ConvertCase{"record_cut_short", cut(gs24_file(3), 1), rotate_by(0, 1), 1,
-                    concat({header(0x10, 24, 16, 3), gs24_records(2, 0)})}),
+                    concat({header(0x10, 24, 16, 3), gs24_records(2, 0)}),
+                    "the standard input is cut short: palette 2 has 47 of its 48 bytes\n"}),
     [](const auto& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, Convert,
-    testing::Values(ConvertCase{"shorter_than_magic", Bytes{1, 2, 3}, rotate_by(0), 1, {}},
-                    ConvertCase{"empty_input", Bytes{}, rotate_by(0), 1, {}},
-                    ConvertCase{"header_cut_short", cut(gs24_file(1), 48 + 1), rotate_by(0), 1, {}},
+    testing::Values(ConvertCase{"shorter_than_magic",
+                                Bytes{'K', 'i', 'S'},
+                                rotate_by(0),
+                                1,
+                                {},
+                                "the standard input is not a KCF file: shorter than 4 bytes\n"},
+                    ConvertCase{"empty_input",
+                                Bytes{},
+                                rotate_by(0),
+                                1,
+                                {},
+                                "the standard input is not a KCF file: shorter than 4 bytes\n"},
+                    ConvertCase{"header_cut_short",
+                                cut(gs24_file(1), 48 + 1),
+                                rotate_by(0),
+                                1,
+                                {},
+                                "the standard input is not a KCF file: its KiSS header is cut "
+                                "short\n"},
                     ConvertCase{"cel_file_mark",
                                 [] {
                                     Bytes b = gs24_file(1);
@@ -148,17 +172,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 }(),
                                 rotate_by(0),
                                 1,
-                                {}},
+                                {},
+                                "the standard input is not a KCF file: its KiSS header has file "
+                                "mark 0x20, not 0x10\n"},
                     ConvertCase{"too_many_colors",
                                 concat({header(0x10, 12, 257, 1), Bytes(514, 0)}),
                                 rotate_by(0),
                                 1,
-                                {}},
+                                {},
+                                "the standard input has palettes of 257 colours of 12 bits: "
+                                "vintra takes at most 256 colours and 800 bytes a palette\n"},
                     ConvertCase{"record_beyond_buffer",
                                 concat({header(0x10, 32, 201, 1), Bytes(804, 0)}),
                                 rotate_by(0),
                                 1,
-                                {}}),
+                                {},
+                                "the standard input has palettes of 201 colours of 32 bits: "
+                                "vintra takes at most 256 colours and 800 bytes a palette\n"}),
     [](const auto& test) { return test.param.name; });
 
 // 12-bit files with inherited entries: entry 2 of palette 0 inherits the ramp grey (level 2),
@@ -224,6 +254,43 @@ TEST(Convert, VerboseAndQuietRunsWriteTheSameFile) {
     EXPECT_EQ(b.status, 0);
     EXPECT_EQ(a.out, concat({header(0x10, 24, 256, 3000), gs24_records(3000, 11, 256)}));
     EXPECT_EQ(a.out, b.out);
+}
+
+// The same for 12-bit inputs, whose quiet runs take the entries as words: palettes of every
+// size against the 16 rotated entries, half their entries inheriting, kept or cut to the old
+// format, over more records than one block holds.
+TEST(Convert, TwelveBitQuietRunsWriteWhatVerboseRunsDo) {
+    struct Case {
+        uint16_t colors;
+        int16_t gslevel;
+        int16_t rotate;
+    };
+    const Case cases[] = {{1, -1, 3},  {4, 0, -5},   {15, -1, 7},  {16, -1, 1}, {16, 0, 19},
+                          {17, 1, -1}, {255, -1, 9}, {256, -1, 2}, {256, 0, 14}};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return uint8_t(seed >> 16);
+    };
+    for (const Case& c : cases) {
+        const uint16_t count = 2100;
+        Bytes input = header(0x10, 12, c.colors, count);
+        for (int i = 0; i < count * c.colors; ++i) {
+            const uint8_t mark = next() & 1 ? uint8_t(next() & 0xf0) : 0;
+            input.push_back(next());
+            input.push_back(uint8_t(mark | (next() & 0x0f)));
+        }
+        vintra::Settings quiet = rotate_by(c.rotate, 1, c.gslevel);
+        vintra::Settings verbose = quiet;
+        verbose.verbose = 1;
+        Conversion a = convert(input, quiet), b = convert(input, verbose);
+        const std::string at = "colours " + std::to_string(c.colors);
+        EXPECT_EQ(a.status, 0) << at;
+        EXPECT_EQ(b.status, 0) << at;
+        EXPECT_TRUE(a.err.empty()) << at;
+        EXPECT_GT(a.out.size(), 32u) << at;
+        EXPECT_EQ(a.out, b.out) << at;
+    }
 }
 
 TEST(Convert, FullOutputIsAWriteError) {

@@ -109,6 +109,25 @@ TEST_F(BackingStoreTest, SavingAgainElsewhereReusesTheBlockAndRestoresThere) {
     release_area(context(), &store);
 }
 
+// A width so negative that B falls below 1 saves rows of no bytes: nothing is copied, in the
+// block or out of it, and the planes stay as they were.
+TEST_F(BackingStoreTest, RowsOfNoBytesCopyNothing) {
+    Planes picture = rig.planes();
+    const uint32_t free_before = rig.machine->farcoreleft();
+    BackingStore store;
+    ASSERT_EQ(save_area(context(), &store, 99, 41, -40, 110), 0);
+    ASSERT_TRUE(store.in_memory());
+    EXPECT_LE(free_before - rig.machine->farcoreleft(), 8u + 16u + 32u);
+    const uint8_t* header = rig.machine->far_bytes(store.block, 8);
+    EXPECT_EQ(word_at(header, 2), -3);
+    rig.paint_picture(2);
+    Planes scribbled = rig.planes();
+    ASSERT_EQ(restore_area(context(), &store), 0);
+    EXPECT_TRUE(SamePlanes(scribbled, rig.planes()));
+    EXPECT_FALSE(SamePlanes(picture, rig.planes()));
+    release_area(context(), &store);
+}
+
 TEST_F(BackingStoreTest, RemovingANeverWrittenFileIsQuiet) {
     CaptureStderr();
     remove_backing_file(*rig.machine);
