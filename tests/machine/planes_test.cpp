@@ -185,11 +185,11 @@ TEST(Planes, GrcgOffReachesOnePlane) {
 }
 
 // The block copies hold the four planes one after another; short runs, runs of whole and
-// partial sixteens, and runs across the end of the plane.
+// partial vectors (of eight and of sixteen words), and runs across the end of the plane.
 TEST(Planes, BlockCopiesHoldThePlanesInTurn) {
     for (uint16_t offset :
          {uint16_t(80), uint16_t(plane_bytes - 5), uint16_t(2 * plane_bytes - 20)})
-        for (uint16_t count : {1, 15, 16, 17, 26, 40}) {
+        for (uint16_t count : {1, 7, 8, 15, 16, 17, 26, 40}) {
             Machine m(quiet());
             std::vector<uint8_t> row(4u * count);
             for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 7 + 1);
