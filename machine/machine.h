@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cwchar>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -251,6 +250,9 @@ class Machine {
     void grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count);
     // Sets the `bits` of `count` words from `words` on to those of `value`.
     static void fill_words(uint32_t* words, uint32_t count, uint32_t value, uint32_t bits);
+    // Sets `count` words from `words` to `value`, with the widest stores the host has: the
+    // drawing case's whole-byte fills come straight here.
+    static void (*const set_words)(uint32_t* words, uint32_t count, uint32_t value);
     void start_program();  // the program's own DOS block, which owns its later allocations
     bool pointing_device() const;
     void pointer_poll();
@@ -327,8 +329,7 @@ inline void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
     }
     uint32_t* words = planes_->words() + start;
     if (mask == 0xff) {
-        std::wmemset(reinterpret_cast<wchar_t*>(words), static_cast<wchar_t>(drawing_tiles_),
-                     count);
+        set_words(words, count, drawing_tiles_);
         return;
     }
     fill_words(words, count, drawing_tiles_, every_lane(mask));

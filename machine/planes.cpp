@@ -1,7 +1,6 @@
 // The graphics planes and the GRCG's writes into them.
 #include <algorithm>
 #include <cstring>
-#include <cwchar>
 
 #include "machine/machine.h"
 #include "machine/state.h"
@@ -31,16 +30,77 @@ void blend_words(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
     for (; i < n; ++i) words[i] = (words[i] & ~bits) | (value & bits);
 }
 
+// A run of whole words goes a step of a vector at a time: a head and a tail step, and aligned
+// steps between them, so that only the two ends can straddle a cache line. A run shorter than
+// a step takes the narrower steps.
+uint32_t first_aligned_step(const uint32_t* words, uintptr_t step_bytes) {
+    return uint32_t(-reinterpret_cast<uintptr_t>(words) & (step_bytes - 1)) / 4;
+}
+
+void set_words_portable(uint32_t* words, uint32_t n, uint32_t value) {
+    if (n < 4) {
+        std::fill_n(words, n, value);
+        return;
+    }
+    const Words4 v = Words4{} + value;
+    store(words, v);
+    for (uint32_t i = first_aligned_step(words, sizeof v); i + 4 <= n; i += 4) store(words + i, v);
+    store(words + n - 4, v);
+}
+
+#if defined(__x86_64__)
+// The same with 32-byte and 64-byte steps, where the host has them: a run of a row then costs
+// about what a plain memset of its bytes does. Everything they call is inline, so no vector
+// crosses between code built for different hosts.
+using Words8 = uint32_t __attribute__((vector_size(32)));
+using Words16 = uint32_t __attribute__((vector_size(64)));
+
+[[gnu::target("avx2")]] void set_words_avx2(uint32_t* words, uint32_t n, uint32_t value) {
+    if (n < 8) {
+        set_words_portable(words, n, value);
+        return;
+    }
+    const Words8 v = Words8{} + value;
+    std::memcpy(words, &v, sizeof v);
+    for (uint32_t i = first_aligned_step(words, sizeof v); i + 8 <= n; i += 8)
+        std::memcpy(words + i, &v, sizeof v);
+    std::memcpy(words + n - 8, &v, sizeof v);
+}
+
+[[gnu::target("avx512f")]] void set_words_avx512(uint32_t* words, uint32_t n, uint32_t value) {
+    if (n < 16) {
+        set_words_avx2(words, n, value);
+        return;
+    }
+    const Words16 v = Words16{} + value;
+    std::memcpy(words, &v, sizeof v);
+    for (uint32_t i = first_aligned_step(words, sizeof v); i + 16 <= n; i += 16)
+        std::memcpy(words + i, &v, sizeof v);
+    std::memcpy(words + n - 16, &v, sizeof v);
+}
+#endif
+
+using SetWords = void (*)(uint32_t*, uint32_t, uint32_t);
+SetWords widest_set() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return set_words_avx512;
+    if (__builtin_cpu_supports("avx2")) return set_words_avx2;
+#endif
+    return set_words_portable;
+}
+
 }  // namespace
 
-// A run of whole words is the library's wide fill of 32-bit units: wchar_t is 32 bits here.
-static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+// Chosen once, before main: no machine exists before then.
+void (*const Machine::set_words)(uint32_t*, uint32_t, uint32_t) = widest_set();
+
 void Machine::fill_words(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
     if (bits != ~0u) {
         blend_words(words, n, value, bits);
         return;
     }
-    std::wmemset(reinterpret_cast<wchar_t*>(words), static_cast<wchar_t>(value), n);
+    set_words(words, n, value);
 }
 
 namespace {
