@@ -1,8 +1,11 @@
 // The sdl front end, built as a library of its own that the machine opens only when a window is
 // wanted, so that no other program loads SDL. It uses nothing of the machine but its headers.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <errno.h>  // program_invocation_short_name, the window's title
+#include <poll.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +21,10 @@ namespace {
 
 // One frame of the 400-line display, 56.42 a second.
 constexpr auto frame_period = std::chrono::microseconds(17724);
+// How long a look at the host's input that found none stands for the next one.
+constexpr auto look_again_after = std::chrono::milliseconds(1);
+// The longest a wait goes without SDL pumping its events.
+constexpr auto pump_at_least_every = std::chrono::milliseconds(100);
 
 int key_code(const SDL_KeyboardEvent& key) {
     switch (key.keysym.sym) {
@@ -95,6 +102,7 @@ class SdlFrontEnd final : public FrontEnd {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      screen_width, screen_height);
         if (!texture_) return failed(error);
+        display_fd_ = display_connection(window_);
         place_window(config.scale);
         SDL_ShowWindow(window_);
         SDL_StartTextInput();
@@ -111,15 +119,21 @@ class SdlFrontEnd final : public FrontEnd {
     PointerSample pointer() override { return pointer_.take(); }
 
     void pump(KeyBuffer& keys) override {
-        // A wait that ended with nothing to take has just looked: an idle turn looks once.
-        if (waited_for_nothing_) {
-            waited_for_nothing_ = false;
+        // A wait that ended with nothing to take has just looked, and so did a pump a moment
+        // ago: an idle turn looks once, and input waits at most that moment.
+        if (std::chrono::steady_clock::now() - found_nothing_at_ < look_again_after) {
             apply_cursor();
             return;
         }
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        bool any = false;
+        while (SDL_PollEvent(&event)) {
+            any = true;
             if (handle(event, keys)) pending_ = true;
+        }
+        drained_ = true;
+        last_pump_ = std::chrono::steady_clock::now();
+        if (!any) found_nothing_at_ = last_pump_;
         apply_cursor();
         flush();
     }
@@ -149,11 +163,50 @@ class SdlFrontEnd final : public FrontEnd {
         // Rounded up: a wait that ends short of the deadline makes the caller spin.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() > 0)
-            waited_for_nothing_ = SDL_WaitEventTimeout(nullptr, int(left.count())) == 0;
+        if (left.count() <= 0) return;
+        bool nothing = false;
+        if (display_fd_ < 0) {
+            nothing = SDL_WaitEventTimeout(nullptr, int(left.count())) == 0;
+        } else {
+            // SDL's own wait reads the connection a dozen times around its sleep, each
+            // retrace; a sleep on the connection does the same after a look that sends what is
+            // buffered. A pump that emptied it or a sleep that found it empty, with nothing sent
+            // since, stands for that look. SDL still looks now and then, for what comes another
+            // way.
+            if (!drained_) {
+                SDL_PumpEvents();
+                last_pump_ = std::chrono::steady_clock::now();
+                if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+                    found_nothing_at_ = {};
+                    return;
+                }
+            }
+            pollfd connection{display_fd_, POLLIN, 0};
+            nothing = ::poll(&connection, 1, int(left.count())) == 0;
+            const auto now = std::chrono::steady_clock::now();
+            if (nothing && now - last_pump_ >= pump_at_least_every) {
+                nothing = SDL_WaitEventTimeout(nullptr, 0) == 0;
+                last_pump_ = now;
+            }
+        }
+        drained_ = nothing;
+        // Input that woke the wait is taken by the next pump.
+        found_nothing_at_ =
+            nothing ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     }
 
   private:
+    // The display server's connection where the window is an X11 one, else -1.
+    static int display_connection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+            return ConnectionNumber(info.info.x11.display);
+#endif
+        return -1;
+    }
+
     bool failed(std::string& error) {
         error = SDL_GetError();
         return false;
@@ -280,6 +333,7 @@ class SdlFrontEnd final : public FrontEnd {
 
     void apply_cursor() {
         if (cursor_wanted_ == cursor_applied_) return;
+        drained_ = false;
         SDL_ShowCursor(cursor_wanted_ ? SDL_ENABLE : SDL_DISABLE);
         cursor_applied_ = cursor_wanted_;
     }
@@ -292,6 +346,7 @@ class SdlFrontEnd final : public FrontEnd {
     // The texture at the picture's place, on black where it leaves room.
     void show() {
         pending_ = false;
+        drained_ = false;
         last_show_ = std::chrono::steady_clock::now();
         const SDL_Rect picture{placement_.x, placement_.y, screen_width * placement_.scale,
                                screen_height * placement_.scale};
@@ -315,7 +370,13 @@ class SdlFrontEnd final : public FrontEnd {
     int output_width_ = 0, output_height_ = 0;  // device pixels
     double density_x_ = 1, density_y_ = 1;      // device pixels a window point
     bool pending_ = false;                      // the window must be shown again
-    bool waited_for_nothing_ = false;  // the last wait ended at its deadline without events
+    // When a look at the host's input (a pump, a wait) last found none.
+    std::chrono::steady_clock::time_point found_nothing_at_{};
+    // The last pump emptied the connection, or the last wait found it empty, and nothing was
+    // sent since.
+    bool drained_ = false;
+    std::chrono::steady_clock::time_point last_pump_{};
+    int display_fd_ = -1;  // waited on for host input; -1: SDL waits
     std::chrono::steady_clock::time_point last_show_{};
     PointerSample sample_;  // the host's pointer as it is now
     PointerQueue pointer_;  // the readings of the polls to come

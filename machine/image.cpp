@@ -1,11 +1,15 @@
 // The machine image: a header, the image fields of State, and a CRC-32 of everything before it.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <stdexcept>
 
 #include "machine/dos_memory.h"
@@ -60,9 +64,18 @@ struct Reader {
     void operator()(std::array<uint8_t, N>& v) {
         take(v.data(), N);
     }
-    void operator()(std::vector<uint8_t>& v) { take(v.data(), v.size()); }
+    // The memory, `vector_bytes` long, straight from the file's bytes.
+    std::size_t vector_bytes = 0;
+    void operator()(std::vector<uint8_t>& v) {
+        if (std::size_t(end - at) < vector_bytes) {
+            short_read = true;
+            return;
+        }
+        v.assign(at, at + vector_bytes);
+        at += vector_bytes;
+    }
     void operator()(Planes& planes) {
-        Plane bytes{};
+        Plane bytes;  // filled by each take before use
         for (int p = 0; p < 4; ++p)
             if (take(bytes.data(), bytes.size())) planes.set_plane(p, bytes);
     }
@@ -135,19 +148,73 @@ void remove_stale_image_files(const std::string& image_path) {
     remove_stale_files(target.parent_path().string(), image_temp_prefix(target.string()));
 }
 
-bool Machine::load_image(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(error, path, "cannot be read");
-    std::vector<uint8_t> bytes;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-        if (bytes.size() > largest_image + header_bytes + 4)
-            return fail(error, path, "is not a machine image (too large)");
-    }
-    if (in.bad()) return fail(error, path, "cannot be read");
+namespace {
 
-    Reader r{bytes.data(), bytes.data() + bytes.size()};
+// An image file's bytes. A regular file is mapped: the page cache's own pages, with no copy; the
+// programs replace an image whole (a new file renamed over it) and never rewrite one in place,
+// so the mapping keeps its bytes. Anything else is read.
+class ImageBytes {
+  public:
+    ImageBytes() = default;
+    ImageBytes(const ImageBytes&) = delete;
+    ImageBytes& operator=(const ImageBytes&) = delete;
+    ~ImageBytes() {
+        if (mapped_) ::munmap(mapped_, size_);
+    }
+
+    bool load(const std::string& path, std::string& error) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return fail(error, path, "cannot be read");
+        const bool loaded = load(fd, path, error);
+        ::close(fd);
+        return loaded;
+    }
+    const uint8_t* data() const { return mapped_ ? static_cast<uint8_t*>(mapped_) : read_.get(); }
+    std::size_t size() const { return size_; }
+
+  private:
+    static constexpr std::size_t limit = largest_image + header_bytes + 4;
+
+    bool load(int fd, const std::string& path, std::string& error) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            if (std::size_t(info.st_size) > limit)
+                return fail(error, path, "is not a machine image (too large)");
+            if (info.st_size == 0) return true;
+            void* mapped = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ,
+                                  MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (mapped != MAP_FAILED) {
+                mapped_ = mapped;
+                size_ = std::size_t(info.st_size);
+                return true;
+            }
+        }
+        // One byte more than an image can hold shows one too large.
+        read_ = std::make_unique_for_overwrite<uint8_t[]>(limit + 1);
+        for (;;) {
+            const ssize_t got = ::read(fd, read_.get() + size_, limit + 1 - size_);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return fail(error, path, "cannot be read");
+            if (got == 0) return true;
+            size_ += std::size_t(got);
+            if (size_ > limit) return fail(error, path, "is not a machine image (too large)");
+        }
+    }
+
+    void* mapped_ = nullptr;
+    std::unique_ptr<uint8_t[]> read_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace
+
+bool Machine::load_image(const std::string& path, std::string& error) {
+    ImageBytes file;
+    if (!file.load(path, error)) return false;
+    const uint8_t* bytes = file.data();
+    const std::size_t file_bytes = file.size();
+
+    Reader r{bytes, bytes + file_bytes};
     char magic[sizeof image_magic] = {};
     r.take(magic, sizeof magic);
     if (r.short_read || std::memcmp(magic, image_magic, sizeof magic) != 0)
@@ -165,12 +232,12 @@ bool Machine::load_image(const std::string& path, std::string& error) {
         return fail(error, path, "is damaged (bad sizes)");
 
     auto loaded = std::make_unique<State>();
-    loaded->memory.assign(memory_bytes, 0);
+    r.vector_bytes = memory_bytes;
     loaded->fields(r);
     uint32_t stored_crc = r.word32();
     if (r.short_read) return fail(error, path, "is truncated");
     if (r.at != r.end) return fail(error, path, "is damaged (bytes after its end)");
-    if (stored_crc != crc_of(bytes.data(), bytes.size() - 4))
+    if (stored_crc != crc_of(bytes, file_bytes - 4))
         return fail(error, path, "is damaged (checksum mismatch)");
     if (!registers_valid(*loaded)) return fail(error, path, "is damaged (bad register values)");
     if (DosMemory(loaded->memory).chain().empty())

@@ -34,8 +34,6 @@ Machine::Machine(const Config& config)
     State& s = *state_;
     s.clock.is_virtual = script_ || config.virtual_clock;
     planes_skip_clock_ = s.clock.is_virtual && !script_;
-    if (!s.clock.is_virtual)
-        ticker_ = std::make_unique<RetraceTicker>(s.clock.start, retrace_hz, retrace_due_);
     s.memory = DosMemory::fresh(config.memory_kb);
     s.near_heap.budget = config.near_heap_bytes;
     s.vectors[0x0a] = {&Machine::end_of_interrupt, this};
@@ -233,18 +231,29 @@ const State& Machine::state() const {
 void Machine::update_drawing_case() {
     const State& s = *state_;
     // On the virtual clock a script that has not started yet starts at the next service.
-    const bool clock_free = planes_skip_clock_ || ticker_;
+    const bool clock_free = planes_skip_clock_ || !s.clock.is_virtual;
     if (!clock_free || !s.grcg.drawing_all_planes() || s.mouse.shown()) {
         leave_drawing_case();
         return;
+    }
+    if (!drawing_case_ && !s.clock.is_virtual) {
+        // Started by the first drawing, so that a program that never draws has no thread;
+        // the retraces before it are marked at once.
+        if (!ticker_) {
+            ticker_ = std::make_unique<RetraceTicker>(s.clock.start, retrace_hz, retrace_due_);
+            retrace_due_.store(true, std::memory_order_relaxed);
+        }
+        ticker_->drawing(true);
     }
     drawing_case_ = true;
     drawing_tiles_ = s.grcg.tile_word();
 }
 
 void Machine::leave_drawing_case() {
+    if (!drawing_case_) return;
     // What was drawn in the case has not marked the screen.
-    if (drawing_case_) state_->screen_changed = true;
+    state_->screen_changed = true;
+    if (ticker_) ticker_->drawing(false);
     drawing_case_ = false;
 }
 

@@ -268,7 +268,7 @@ class Machine {
     Planes* planes_;  // the state's planes, for the inline calls (State is not complete here)
     bool drawing_case_ = false;
     std::atomic<bool> retrace_due_{false};   // set by the ticker, cleared as retraces are delivered
-    std::unique_ptr<RetraceTicker> ticker_;  // on the real clock
+    std::unique_ptr<RetraceTicker> ticker_;  // on the real clock, from the first drawing
     uint32_t drawing_tiles_ = 0;  // the GRCG's tiles as a word, while in the drawing case
     std::unique_ptr<Script> script_;
     std::unique_ptr<FrontEnd> front_end_;
