@@ -10,20 +10,13 @@ seconds=5 target=2
 [[ -x $bin/kolva && -x $bin/pc98 ]] || { echo "build kolva and pc98 first (scripts/build)"; exit 2; }
 source "$root/tests/tools/xvfb_session.sh"
 work=$(mktemp -d)
-kolva_pid=""
 cleanup() {
-    [[ -n $kolva_pid ]] && kill "$kolva_pid" 2>/dev/null || true
-    stop_xvfb
+    stop_kolva_and_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-export PC98_MACHINE=$work/machine.img PC98_DISPLAY=sdl
-unset PC98_INPUT PC98_SNAPSHOT
-"$bin/pc98" reset
-"$bin/pc98" hue98 "$root/samples/doll.png"
-"$bin/pc98" load "$root/samples/doll.png"
-cp "$root/samples/doll.kcf" "$work/colours.kcf"
+prepare_sample_machine "$bin" "$root/samples" "$work"
 
 start_xvfb
 (cd "$work" && exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>&1 &

@@ -15,20 +15,14 @@ cmake --build "$build" --target sdl_calls >/dev/null
 calls_library=$(find "$build/tests/tools" -name 'libsdl_calls.so' | head -n 1)
 source "$root/tests/tools/xvfb_session.sh"
 work=$(mktemp -d)
-kolva_pid=""
 cleanup() {
-    [[ -n $kolva_pid ]] && kill "$kolva_pid" 2>/dev/null || true
-    stop_xvfb
+    stop_kolva_and_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-export PC98_MACHINE=$work/machine.img PC98_DISPLAY=sdl
-unset PC98_INPUT PC98_SNAPSHOT PC98_SCALE
-"$bin/pc98" reset
-"$bin/pc98" hue98 "$root/samples/doll.png"
-"$bin/pc98" load "$root/samples/doll.png"
-cp "$root/samples/doll.kcf" "$work/colours.kcf"
+prepare_sample_machine "$bin" "$root/samples" "$work"
+unset PC98_SCALE
 log=$work/calls.log
 
 start_xvfb 1600x1000

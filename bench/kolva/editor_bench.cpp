@@ -125,9 +125,9 @@ uint64_t plane_bytes_written(Refresh refresh) {
     return bytes;
 }
 
-void BM_LevelCommandSession(benchmark::State& state) {
-    fs::current_path(workspace().dir);
-    const std::string script = (workspace().dir / "levels.txt").string();
+// Runs the editor over `script` until it quits, once an iteration, timing only its turns;
+// returns the turns run.
+uint64_t run_sessions(benchmark::State& state, const std::string& script) {
     uint64_t turns = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -141,6 +141,13 @@ void BM_LevelCommandSession(benchmark::State& state) {
         editor.reset();
         state.ResumeTiming();
     }
+    return turns;
+}
+
+void BM_LevelCommandSession(benchmark::State& state) {
+    fs::current_path(workspace().dir);
+    const std::string script = (workspace().dir / "levels.txt").string();
+    const uint64_t turns = run_sessions(state, script);
     state.counters["turns_per_second"] =
         benchmark::Counter(double(turns), benchmark::Counter::kIsRate);
 }
@@ -149,19 +156,7 @@ BENCHMARK(BM_LevelCommandSession)->Unit(benchmark::kMillisecond);
 void BM_DragMoves(benchmark::State& state) {
     fs::current_path(workspace().dir);
     const std::string script = drag_script(int(state.range(0)));
-    uint64_t turns = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto editor = std::make_unique<Editor>(script);
-        state.ResumeTiming();
-        while (!editor->loop.quit) {
-            kolva::run_turn(editor->app, editor->loop);
-            ++turns;
-        }
-        state.PauseTiming();
-        editor.reset();
-        state.ResumeTiming();
-    }
+    const uint64_t turns = run_sessions(state, script);
     // Seconds a turn.
     state.counters["turn_seconds"] = benchmark::Counter(
         double(turns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/machine/frame_baseline.h"
 #include "machine/machine.h"
 #include "machine/state.h"
 
@@ -107,16 +108,7 @@ void plain_byte_writes(benchmark::State& state) {
 }
 BENCHMARK(plain_byte_writes);
 
-void memcpy_frame(benchmark::State& state) {
-    std::vector<uint32_t> source(machine::screen_width * machine::screen_height, 0xff123456);
-    std::vector<uint32_t> frame(source.size());
-    for (auto _ : state) {
-        std::memcpy(frame.data(), source.data(), frame.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(memcpy_frame);
+BENCHMARK(machine_bench::memcpy_frame)->Name("memcpy_frame");
 
 void render_screen(benchmark::State& state) {
     Machine m(quiet());

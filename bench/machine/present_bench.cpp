@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/machine/frame_baseline.h"
 #include "machine/front_end_sdl.h"
 #include "machine/machine.h"
 
@@ -106,16 +107,7 @@ void present_whole_frame(benchmark::State& state) {
 }
 BENCHMARK(present_whole_frame);
 
-void memcpy_frame(benchmark::State& state) {
-    std::vector<uint32_t> source(std::size_t(screen_width) * screen_height, 0xff123456);
-    std::vector<uint32_t> frame(source.size());
-    for (auto _ : state) {
-        std::memcpy(frame.data(), source.data(), frame.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(memcpy_frame);
+BENCHMARK(machine_bench::memcpy_frame)->Name("memcpy_frame");
 
 }  // namespace
 

@@ -30,6 +30,18 @@ F next(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+// The bytes of the rows of `rect` (the whole texture without one) at `pitch`.
+void log_upload(SDL_Texture* texture, const SDL_Rect* rect, int pitch) {
+    int height = 0;
+    if (rect)
+        height = rect->h;
+    else
+        SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &height);
+    char text[32];
+    std::snprintf(text, sizeof text, "upload %ld", long(height) * pitch);
+    log_line(text);
+}
+
 }  // namespace
 
 extern "C" {
@@ -43,14 +55,7 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
 int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch) {
     static const auto real =
         next<int (*)(SDL_Texture*, const SDL_Rect*, const void*, int)>("SDL_UpdateTexture");
-    int height = 0;
-    if (rect)
-        height = rect->h;
-    else
-        SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &height);
-    char text[32];
-    std::snprintf(text, sizeof text, "upload %ld", long(height) * pitch);
-    log_line(text);
+    log_upload(texture, rect, pitch);
     return real(texture, rect, pixels, pitch);
 }
 
@@ -58,14 +63,7 @@ int SDL_LockTexture(SDL_Texture* texture, const SDL_Rect* rect, void** pixels, i
     static const auto real =
         next<int (*)(SDL_Texture*, const SDL_Rect*, void**, int*)>("SDL_LockTexture");
     const int result = real(texture, rect, pixels, pitch);
-    int height = 0;
-    if (rect)
-        height = rect->h;
-    else
-        SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &height);
-    char text[32];
-    std::snprintf(text, sizeof text, "upload %ld", long(height) * *pitch);
-    if (result == 0) log_line(text);
+    if (result == 0) log_upload(texture, rect, *pitch);
     return result;
 }
 

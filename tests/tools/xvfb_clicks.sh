@@ -16,21 +16,12 @@ for tool in Xvfb xdotool; do
 done
 
 source "$here/xvfb_session.sh"
-kolva_pid=""
-cleanup() {
-    [[ -n $kolva_pid ]] && kill "$kolva_pid" 2>/dev/null || true
-    stop_xvfb
-}
-trap cleanup EXIT
+trap stop_kolva_and_xvfb EXIT
 
 rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd)
-export PC98_MACHINE=$work/machine.img PC98_DISPLAY=sdl PC98_SCALE=2
-unset PC98_INPUT PC98_SNAPSHOT
-"$bin/pc98" reset
-"$bin/pc98" hue98 "$samples/doll.png"
-"$bin/pc98" load "$samples/doll.png"
+prepare_sample_machine "$bin" "$samples" "$work"
+export PC98_SCALE=2
 colours=$work/colours.kcf
-cp "$samples/doll.kcf" "$colours"
 
 start_xvfb
 # -m keeps kolva's state file in the work folder, so the main window opens where it always does.

@@ -14,20 +14,11 @@ for tool in Xvfb xdotool; do
 done
 
 source "$here/xvfb_session.sh"
-kolva_pid=""
-cleanup() {
-    [[ -n $kolva_pid ]] && kill "$kolva_pid" 2>/dev/null || true
-    stop_xvfb
-}
-trap cleanup EXIT
+trap stop_kolva_and_xvfb EXIT
 
 rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd)
-export PC98_MACHINE=$work/machine.img PC98_DISPLAY=sdl
-unset PC98_INPUT PC98_SNAPSHOT PC98_SCALE
-"$bin/pc98" reset
-"$bin/pc98" hue98 "$samples/doll.png"
-"$bin/pc98" load "$samples/doll.png"
-cp "$samples/doll.kcf" "$work/colours.kcf"
+prepare_sample_machine "$bin" "$samples" "$work"
+unset PC98_SCALE
 log=$work/calls.log
 : >"$log"
 

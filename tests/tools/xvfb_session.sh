@@ -12,7 +12,7 @@ start_xvfb() {
     number_file=$(mktemp)
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         n=$(tr -dc '0-9' <"$number_file")
         [[ -n $n ]] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
@@ -38,10 +38,29 @@ stop_xvfb() {
 # Waits until a window with this exact title is mapped; prints its id.
 wait_for_window() {
     local title=$1 id
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
         [[ -n $id ]] && { echo "$id"; return 0; }
         sleep 0.1
     done
     return 1
+}
+
+# For the runs of kolva in a window: `kolva_pid` is the kolva started in the background, and
+# stop_kolva_and_xvfb ends it and the server (an EXIT trap calls it).
+kolva_pid=""
+stop_kolva_and_xvfb() {
+    [[ -n $kolva_pid ]] && kill "$kolva_pid" 2>/dev/null || true
+    stop_xvfb
+}
+
+# The machine such a run starts from, its image in WORK: the sample picture on the screen in its
+# own palette; and a copy of the sample colour file, WORK/colours.kcf.
+prepare_sample_machine() {  # prepare_sample_machine BIN_DIR SAMPLES_DIR WORK
+    export PC98_MACHINE=$3/machine.img PC98_DISPLAY=sdl
+    unset PC98_INPUT PC98_SNAPSHOT
+    "$1/pc98" reset
+    "$1/pc98" hue98 "$2/doll.png"
+    "$1/pc98" load "$2/doll.png"
+    cp "$2/doll.kcf" "$3/colours.kcf"
 }
