@@ -4,9 +4,9 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "kolva/config_files.h"
-#include "kolva/settings.h"
-#include "machine/machine.h"
+#include "kolva/settings/config_files.h"
+#include "kolva/settings/settings.h"
+#include "machine/host/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static machine::Machine machine;

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "machine/dos_files.h"
-#include "machine/machine.h"
+#include "machine/dos/dos_files.h"
+#include "machine/host/machine.h"
 
 namespace {
 

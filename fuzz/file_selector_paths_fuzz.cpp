@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "kolva/entry.h"
-#include "kolva/file_list.h"
-#include "kolva/paths.h"
+#include "kolva/files/file_list.h"
+#include "kolva/files/paths.h"
 #include "kolva_run.h"
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 namespace {
 

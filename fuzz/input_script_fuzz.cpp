@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "machine/script.h"
+#include "machine/host/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string path = fuzz::write_file("input.txt", data, size);

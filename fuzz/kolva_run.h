@@ -16,7 +16,7 @@
 #include "fuzz_input.h"
 #include "kolva/app.h"
 #include "kolva/entry.h"
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 #include "sandbox.h"
 #include "tools/commands.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 namespace {
 

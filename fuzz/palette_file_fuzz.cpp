@@ -6,8 +6,8 @@
 
 #include "fuzz_input.h"
 #include "kolva/app.h"
-#include "kolva/palette_files.h"
-#include "machine/machine.h"
+#include "kolva/bank/palette_files.h"
+#include "machine/host/machine.h"
 
 namespace {
 

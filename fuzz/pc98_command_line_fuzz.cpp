@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kolva_run.h"
-#include "machine/front_end.h"
-#include "machine/machine.h"
+#include "machine/front_ends/front_end.h"
+#include "machine/host/machine.h"
 #include "tools/commands.h"
 #include "tools/file_palette.h"
 #include "tools/picture.h"

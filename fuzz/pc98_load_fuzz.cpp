@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 #include "tools/commands.h"
 #include "tools/picture.h"
 #include "tools/read_picture.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "kolva/options.h"
-#include "kolva/settings.h"
-#include "kolva/state_file.h"
-#include "machine/machine.h"
+#include "kolva/settings/options.h"
+#include "kolva/settings/settings.h"
+#include "kolva/settings/state_file.h"
+#include "machine/host/machine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "kiss/files.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
+
+#include "machine/host/read_file.h"
 
 namespace kiss {
 namespace {
@@ -17,27 +17,9 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
 
 bool read_bytes(const std::string& path, std::size_t max_size, std::vector<uint8_t>& bytes,
                 std::string& error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file) {
-        error = "`" + path + "' cannot be opened";
-        return false;
-    }
-    bytes.clear();
-    uint8_t chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        if (bytes.size() + got > max_size) {
-            error = "`" + path + "' is too large";
-            return false;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (std::ferror(file.get())) {
-        error = "`" + path + "' cannot be read";
-        return false;
-    }
-    return true;
+    if (machine::read_file(path, max_size, bytes, error)) return true;
+    error = "`" + path + "' " + error;
+    return false;
 }
 
 std::filesystem::path find_file(const std::filesystem::path& folder, const std::string& name) {

@@ -5,7 +5,7 @@
 
 #include "kolva/app.h"
 #include "kolva/labels.h"
-#include "kolva/settings.h"
+#include "kolva/settings/settings.h"
 
 namespace kolva {
 

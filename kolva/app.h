@@ -3,15 +3,15 @@
 #pragma once
 
 #include "kolva/about_window.h"
+#include "kolva/bank/history.h"
+#include "kolva/bank/palette_files.h"
+#include "kolva/bank/palette_store.h"
 #include "kolva/editor_state.h"
-#include "kolva/file_selector.h"
-#include "kolva/history.h"
+#include "kolva/files/file_selector.h"
 #include "kolva/main_window.h"
-#include "kolva/options.h"
-#include "kolva/palette_files.h"
-#include "kolva/palette_store.h"
-#include "kolva/settings.h"
-#include "machine/machine.h"
+#include "kolva/settings/options.h"
+#include "kolva/settings/settings.h"
+#include "machine/host/machine.h"
 #include "pc98/display.h"
 #include "zet/zet.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "kolva/app.h"
-#include "kolva/palette_edits.h"
+#include "kolva/bank/palette_edits.h"
 
 namespace kolva {
 namespace {

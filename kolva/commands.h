@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "kolva/bank/palette_store.h"
 #include "kolva/editor_state.h"
-#include "kolva/palette_store.h"
 
 namespace kolva {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kolva/palette_store.h"
+#include "kolva/bank/palette_store.h"
 #include "zet/event.h"
 
 namespace kolva {

@@ -1,10 +1,10 @@
 #include "kolva/entry.h"
 
 #include "kolva/app.h"
-#include "kolva/config_files.h"
 #include "kolva/main_loop.h"
-#include "kolva/settings_dirs.h"
-#include "kolva/state_file.h"
+#include "kolva/settings/config_files.h"
+#include "kolva/settings/settings_dirs.h"
+#include "kolva/settings/state_file.h"
 
 namespace kolva {
 

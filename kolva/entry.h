@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 namespace kolva {
 

@@ -8,7 +8,7 @@
 
 #include "kolva/app.h"
 #include "kolva/entry.h"
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "kolva/about_window.h"
 #include "kolva/app.h"
+#include "kolva/bank/palette_files.h"
 #include "kolva/command_decoding.h"
 #include "kolva/commands.h"
-#include "kolva/file_selector.h"
-#include "kolva/palette_files.h"
+#include "kolva/files/file_selector.h"
 
 namespace kolva {
 namespace {

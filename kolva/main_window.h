@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "kolva/bank/palette_store.h"
 #include "kolva/editor_state.h"
 #include "kolva/main_buttons.h"
-#include "kolva/palette_store.h"
 #include "zet/context.h"
 
 namespace kolva {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 #include "pc98/fonts.h"
 #include "pc98/graphics.h"
 #include "pc98/pointer.h"

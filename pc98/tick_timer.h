@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 namespace pc98 {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "machine/hue98.h"
-#include "machine/state.h"
+#include "machine/host/hue98_driver.h"
+#include "machine/host/state.h"
 #include "tools/screen.h"
 
 namespace tools {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 #include "tools/file_palette.h"
 #include "tools/picture.h"
 

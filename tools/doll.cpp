@@ -10,7 +10,7 @@
 #include "kiss/cel.h"
 #include "kiss/config.h"
 #include "kiss/files.h"
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 namespace tools {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "kcf/header.h"
 #include "kcf/palettes.h"
+#include "machine/host/read_file.h"
 #include "tools/mag_picture.h"
 #include "tools/png_picture.h"
-#include "tools/read_file.h"
 
 namespace tools {
 namespace {
@@ -46,7 +46,7 @@ bool read_kcf_first_set(const std::string& path, kcf::Layout layout, FilePalette
 
 bool read_file_palette(const std::string& path, FilePalette& palette, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!read_file(path, max_file_size, bytes, error)) return false;
+    if (!machine::read_file(path, max_file_size, bytes, error)) return false;
     FilePalette result;
     if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) {
         Picture picture;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "machine/machine.h"
-#include "tools/read_file.h"
+#include "machine/host/machine.h"
+#include "machine/host/read_file.h"
 
 namespace tools {
 namespace {
@@ -213,7 +213,7 @@ bool decode_mag_picture(std::span<const uint8_t> bytes, Picture& picture, std::s
 
 bool read_mag_picture(const std::string& path, Picture& picture, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!read_file(path, max_file_size, bytes, error)) return false;
+    if (!machine::read_file(path, max_file_size, bytes, error)) return false;
     return decode_mag_picture(bytes, picture, error);
 }
 

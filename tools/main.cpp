@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/front_end.h"
-#include "machine/machine.h"
+#include "machine/front_ends/front_end.h"
+#include "machine/host/machine.h"
 #include "tools/commands.h"
 #include "tools/doll.h"
 #include "tools/file_palette.h"
@@ -197,11 +197,11 @@ int run_show() {
     machine::Boot booted = machine::boot("pc98", false);
     if (booted.status) return booted.status;
     // A program that only reads the machine boots without a window; show brings its own.
-    machine::Config config;
+    machine::FrontEndOptions options;
     const char* scale = std::getenv("PC98_SCALE");  // boot() has checked it
-    if (scale && *scale) config.scale = std::atoi(scale);
+    if (scale && *scale) options.scale = std::atoi(scale);
     std::string error;
-    auto window = machine::make_front_end("sdl", config, error);
+    auto window = machine::make_front_end("sdl", options, error);
     if (!window) {
         fail(error);
         return machine::shutdown(std::move(booted.machine), 1);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 namespace tools {
 namespace {

@@ -1,8 +1,8 @@
 // Putting pictures and palettes onto the machine's screen through its ports and planes.
 #pragma once
 
-#include "machine/hue98.h"
-#include "machine/machine.h"
+#include "machine/dos/hue98.h"
+#include "machine/host/machine.h"
 #include "tools/picture.h"
 
 namespace tools {

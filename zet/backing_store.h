@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 namespace zet {
 

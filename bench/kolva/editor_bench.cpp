@@ -17,7 +17,7 @@
 #include "kolva/app.h"
 #include "kolva/main_loop.h"
 #include "kolva/main_window.h"
-#include "machine/state.h"
+#include "machine/host/state.h"
 #include "zet/zet.h"
 
 namespace {

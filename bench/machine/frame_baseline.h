@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 namespace machine_bench {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/machine/frame_baseline.h"
-#include "machine/machine.h"
-#include "machine/state.h"
+#include "machine/host/machine.h"
+#include "machine/host/state.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/machine/frame_baseline.h"
-#include "machine/front_end_sdl.h"
-#include "machine/machine.h"
+#include "machine/front_ends/front_end_sdl.h"
+#include "machine/host/machine.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ struct Rig {
         config.virtual_clock = true;
         m = std::make_unique<machine::Machine>(config);
         std::string error;
-        auto window = machine::make_sdl(config, error);
+        auto window = machine::make_sdl({config.scale}, error);
         if (!window) throw std::runtime_error(error);
         auto owned = std::make_unique<Counted>(std::move(window));
         counted = owned.get();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 #include "pc98/display.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 #include "zet/backing_store.h"
 
 namespace {

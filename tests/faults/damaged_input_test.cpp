@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "kolva/app.h"
-#include "kolva/config_files.h"
-#include "kolva/palette_files.h"
-#include "kolva/state_file.h"
-#include "machine/machine.h"
+#include "kolva/bank/palette_files.h"
+#include "kolva/settings/config_files.h"
+#include "kolva/settings/state_file.h"
+#include "machine/host/machine.h"
 #include "mag_encoder.h"
 #include "tools/mag_picture.h"
 #include "tools/picture.h"

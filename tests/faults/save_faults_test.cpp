@@ -16,9 +16,9 @@
 
 #include "child_process.h"
 #include "kolva/app.h"
-#include "kolva/palette_files.h"
-#include "kolva/state_file.h"
-#include "machine/machine.h"
+#include "kolva/bank/palette_files.h"
+#include "kolva/settings/state_file.h"
+#include "machine/host/machine.h"
 
 namespace {
 

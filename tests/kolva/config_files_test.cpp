@@ -1,4 +1,4 @@
-#include "kolva/config_files.h"
+#include "kolva/settings/config_files.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "kolva/config_files.h"
-#include "kolva/settings.h"
+#include "kolva/settings/config_files.h"
+#include "kolva/settings/settings.h"
 
 namespace kolva {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kolva/palette_store.h"
-#include "machine/machine.h"
+#include "kolva/bank/palette_store.h"
+#include "machine/host/machine.h"
 
 namespace kolva::testing {
 

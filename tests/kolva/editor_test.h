@@ -11,7 +11,7 @@
 #include "driver_block.h"
 #include "kolva/app.h"
 #include "kolva/main_loop.h"
-#include "machine/test_front_end.h"
+#include "tests/support/test_front_end.h"
 
 namespace kolva::testing {
 

@@ -1,4 +1,4 @@
-#include "kolva/file_list.h"
+#include "kolva/files/file_list.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kolva/paths.h"
+#include "kolva/files/paths.h"
 
 namespace fs = std::filesystem;
 

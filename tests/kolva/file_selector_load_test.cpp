@@ -10,8 +10,8 @@
 #include <string>
 
 #include "kcf/palettes.h"
-#include "kolva/file_selector.h"
-#include "kolva/paths.h"
+#include "kolva/files/file_selector.h"
+#include "kolva/files/paths.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;

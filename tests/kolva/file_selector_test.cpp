@@ -1,4 +1,4 @@
-#include "kolva/file_selector.h"
+#include "kolva/files/file_selector.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

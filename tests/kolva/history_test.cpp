@@ -1,4 +1,4 @@
-#include "kolva/history.h"
+#include "kolva/bank/history.h"
 
 #include <gtest/gtest.h>
 

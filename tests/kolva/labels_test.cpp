@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 #include "pc98/display.h"
 #include "zet/zet.h"
 

@@ -7,7 +7,7 @@
 
 #include "editor_test.h"
 #include "kolva/command_decoding.h"
-#include "machine/state.h"
+#include "machine/host/state.h"
 
 namespace kolva {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor_test.h"
-#include "machine/state.h"
+#include "machine/host/state.h"
 
 namespace kolva {
 namespace {

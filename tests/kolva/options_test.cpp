@@ -1,4 +1,4 @@
-#include "kolva/options.h"
+#include "kolva/settings/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kolva/palette_edits.h"
+#include "kolva/bank/palette_edits.h"
 
 #include <gtest/gtest.h>
 

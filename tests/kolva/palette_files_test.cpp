@@ -1,6 +1,6 @@
 // Loading the colour file and single sets from KCF and MAG files into the bank, and saving the
 // colour file: layouts, counts, what a failed load or save leaves behind.
-#include "kolva/palette_files.h"
+#include "kolva/bank/palette_files.h"
 
 #include <signal.h>
 #include <sys/resource.h>

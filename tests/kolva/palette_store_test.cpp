@@ -1,4 +1,4 @@
-#include "kolva/palette_store.h"
+#include "kolva/bank/palette_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kolva/paths.h"
+#include "kolva/files/paths.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "kolva/dir_reader.h"
+#include "kolva/files/dir_reader.h"
 
 namespace fs = std::filesystem;
 

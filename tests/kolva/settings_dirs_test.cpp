@@ -1,4 +1,4 @@
-#include "kolva/settings_dirs.h"
+#include "kolva/settings/settings_dirs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "kolva/config_files.h"
-#include "kolva/state_file.h"
+#include "kolva/settings/config_files.h"
+#include "kolva/settings/state_file.h"
 #include "scratch_dir.h"
 
 namespace kolva {

@@ -1,4 +1,4 @@
-#include "kolva/state_file.h"
+#include "kolva/settings/state_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kolva/state_file.h"
+#include "kolva/settings/state_file.h"
 
 namespace kolva {
 namespace {

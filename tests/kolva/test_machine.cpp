@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver_block.h"
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kolva/text_field.h"
+#include "kolva/files/text_field.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 #include "pc98/display.h"
 #include "zet/zet.h"
 

@@ -14,9 +14,9 @@
 
 #include "kolva/app.h"
 #include "kolva/entry.h"
-#include "kolva/file_selector.h"
+#include "kolva/files/file_selector.h"
 #include "kolva/main_window.h"
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 #include "zet/zet.h"
 
 namespace kolva_test {

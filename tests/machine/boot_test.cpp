@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "machine/machine.h"
-#include "machine/state.h"
+#include "machine/host/machine.h"
+#include "machine/host/state.h"
 
 namespace machine {
 namespace {

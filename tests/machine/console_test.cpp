@@ -1,11 +1,11 @@
-#include "machine/console.h"
+#include "machine/dos/console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 namespace machine {
 namespace {

@@ -1,4 +1,4 @@
-#include "machine/dos_files.h"
+#include "machine/dos/dos_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/command_processor.h"
+#include "machine/dos/command_processor.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
-#include "machine/state.h"
+#include "machine/host/machine.h"
+#include "machine/host/state.h"
 
 namespace machine {
 namespace {

@@ -1,13 +1,13 @@
-#include "machine/frame.h"
+#include "machine/chips/frame.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "machine/machine.h"
-#include "machine/state.h"
-#include "machine/test_front_end.h"
-#include "machine/window_fit.h"
+#include "machine/front_ends/window_fit.h"
+#include "machine/host/machine.h"
+#include "machine/host/state.h"
+#include "tests/support/test_front_end.h"
 
 namespace machine {
 namespace {

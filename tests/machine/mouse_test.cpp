@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "machine/machine.h"
-#include "machine/state.h"
-#include "machine/test_front_end.h"
+#include "machine/host/machine.h"
+#include "machine/host/state.h"
+#include "tests/support/test_front_end.h"
 
 namespace machine {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "machine/machine.h"
-#include "machine/state.h"
-#include "machine/test_front_end.h"
+#include "machine/host/machine.h"
+#include "machine/host/state.h"
+#include "tests/support/test_front_end.h"
 
 namespace machine {
 namespace {

@@ -1,4 +1,4 @@
-#include "machine/pointer_queue.h"
+#include "machine/front_ends/pointer_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // script is used up, without writing the image back.
 #include <cstdio>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 int main() {
     machine::Boot booted = machine::boot("poll_forever", true);

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "machine/machine.h"
-#include "machine/render.h"
-#include "machine/state.h"
+#include "machine/chips/render.h"
+#include "machine/host/machine.h"
+#include "machine/host/state.h"
 
 namespace machine {
 namespace {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "machine/machine.h"
-#include "machine/state.h"
+#include "machine/host/machine.h"
+#include "machine/host/state.h"
 
 namespace machine {
 namespace {

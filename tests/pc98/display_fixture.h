@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "case_name.h"
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 #include "pc98/display.h"
 
 namespace pc98_test {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "display_fixture.h"
-#include "machine/state.h"
+#include "machine/host/state.h"
 
 namespace pc98_test {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "case_name.h"
-#include "machine/machine.h"
-#include "machine/test_front_end.h"
+#include "machine/host/machine.h"
 #include "pc98/display.h"
+#include "tests/support/test_front_end.h"
 
 namespace pc98_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 #include "pc98/display.h"
 
 namespace {

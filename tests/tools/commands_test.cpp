@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "machine/hue98.h"
-#include "machine/state.h"
+#include "machine/host/hue98_driver.h"
+#include "machine/host/state.h"
 #include "tests/tools/mag_encoder.h"
 #include "tests/tools/png_writer.h"
 #include "tools/read_picture.h"

@@ -1,4 +1,6 @@
-#include "machine/front_end_sdl.h"
+#include "machine/front_ends/front_end_sdl.h"
+#include "machine/host/machine.h"
+#include "machine/host/state.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -7,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/frame.h"
-#include "machine/keyboard.h"
+#include "machine/chips/frame.h"
+#include "machine/chips/keyboard.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ class SdlFrontEnd : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        machine::Config config;
+        machine::FrontEndOptions config;
         config.scale = 2;
         std::string error;
         front_end = machine::make_sdl(config, error);
@@ -241,7 +243,7 @@ class SdlWindowSize : public ::testing::TestWithParam<Opening> {};
 
 TEST_P(SdlWindowSize, FitsTheDisplay) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    machine::Config config;
+    machine::FrontEndOptions config;
     config.scale = GetParam().scale;
     std::string error;
     auto front_end = machine::make_sdl(config, error);
@@ -267,7 +269,7 @@ TEST(SdlFrontEndWithoutDisplay, IsRefused) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     std::string error;
-    auto front_end = machine::make_sdl(machine::Config{}, error);
+    auto front_end = machine::make_sdl(machine::FrontEndOptions{}, error);
     if (!front_end) {
         EXPECT_FALSE(error.empty());
         return;

@@ -1,11 +1,11 @@
-#include "machine/hue98.h"
+#include "machine/host/hue98_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "machine/state.h"
+#include "machine/host/state.h"
 
 namespace {
 

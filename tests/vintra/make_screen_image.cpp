@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -12,9 +12,9 @@
 #include <span>
 #include <vector>
 
-#include "machine/front_end.h"
-#include "machine/machine.h"
-#include "machine/state.h"
+#include "machine/front_ends/front_end.h"
+#include "machine/host/machine.h"
+#include "machine/host/state.h"
 #include "pc98/display.h"
 #include "zet/zet.h"
 

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "kolva/palette_store.h"
-#include "machine/machine.h"
+#include "kolva/bank/palette_store.h"
+#include "machine/host/machine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "kolva/app.h"
 #include "kolva/entry.h"
-#include "machine/machine.h"
+#include "machine/host/machine.h"
 
 constexpr int bracket_broken_status = 99;
 

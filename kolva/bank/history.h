@@ -1,0 +1,42 @@
+// The undo history: a ring of row records compared against a snapshot of the bank once a turn.
+#pragma once
+
+#include <cstdint>
+
+#include "kolva/bank/palette_store.h"
+#include "machine/host/machine.h"
+
+namespace kolva {
+
+constexpr int16_t history_records = 128;
+constexpr int16_t history_separator = -1;
+constexpr int16_t history_compact_at = 96;    // a step starting here first drops old steps
+constexpr int16_t history_compact_from = 32;  // the first separator from here on is kept
+
+// One record: a bank row number (or the separator) and that row's 16 entries.
+struct HistoryRecord {
+    int16_t row;
+    PaletteSet set;
+};
+static_assert(sizeof(HistoryRecord) == 50);
+
+struct History {
+    HistoryRecord* history = nullptr;  // 128 records from the near heap, never given back
+    PaletteBank snapshot{};            // the bank as last recorded
+    int16_t history_cursor = 0;
+    int16_t redo_pos = 0;
+    int16_t redo_limit = 0;
+    bool undo_enabled = false;  // set by the main loop from history_start
+};
+
+// 0 when ready, 1 when the near heap has no room for the records.
+int history_start(History& h, machine::Machine& machine, const PaletteBank& bank);
+int history_record(History& h, const PaletteBank& bank);
+// Both write the snapshot back into the store's bank; the new cursor, or 0 when nothing moved.
+int16_t history_undo(History& h, PaletteStore& store);
+int16_t history_redo(History& h, PaletteStore& store);
+// 0 when stored at *index (which then advances), 1 when the history is full.
+int push_record(History& h, int16_t row, const PaletteBank& source, int16_t* index);
+int history_compact(History& h);
+
+}  // namespace kolva

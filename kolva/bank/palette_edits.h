@@ -1,0 +1,32 @@
+// Edits of the bank that the palette commands are made of: level steps, block copies and
+// exchanges, rotations and gradations. All of them go through the store's write operations.
+#pragma once
+
+#include <cstdint>
+
+#include "kolva/bank/palette_store.h"
+#include "kolva/editor_state.h"
+
+namespace kolva {
+
+// Steps each level of a non-empty entry and limits all three to 0..15.
+void adjust_cell(PaletteStore& store, int16_t row, int16_t column, int16_t red_step,
+                 int16_t green_step, int16_t blue_step);
+void adjust_selected(PaletteStore& store, const Selection& selection, int16_t red_step,
+                     int16_t green_step, int16_t blue_step);
+
+// The source is read whole before anything is written.
+void copy_block(PaletteStore& store, int16_t dest_row, int16_t dest_column, int16_t src_row,
+                int16_t src_column, int16_t rows, int16_t columns);
+// The source block moves to the destination; the cells it leaves take the colours it covered,
+// in reading order, so every colour of both blocks is kept.
+void exchange_block(PaletteStore& store, int16_t dest_row, int16_t dest_column, int16_t src_row,
+                    int16_t src_column, int16_t rows, int16_t columns);
+
+void rotate_right(PaletteStore& store, int16_t row, int16_t column, int16_t rows, int16_t columns);
+void rotate_left(PaletteStore& store, int16_t row, int16_t column, int16_t rows, int16_t columns);
+// Each row on the straight line from its first to its last entry, levels kept in 0..15. A row
+// whose first or last entry is empty is left alone; empty entries inside stay empty.
+void gradation(PaletteStore& store, int16_t row, int16_t column, int16_t rows, int16_t columns);
+
+}  // namespace kolva

@@ -1,0 +1,301 @@
+// Block copies between the interleaved planes and bytes held plane by plane, as the backing
+// store saves and restores areas of the screen.
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+#include "machine/chips/block_copies.h"
+
+namespace machine {
+namespace {
+
+constexpr uint32_t offset_mask = plane_bytes - 1;
+
+// The four planes' bytes of a run of offsets out of the words and back. `bytes` holds them
+// plane by plane, `stride` bytes apart. A run too short for a vector goes a word at a time; a
+// run that is no whole number of vectors ends with its last vector's offsets, some of them
+// copied again.
+void out_wordwise(const uint32_t* words, uint32_t n, uint8_t* bytes, uint32_t stride) {
+    for (uint32_t i = 0; i < n; ++i)
+        for (int p = 0; p < 4; ++p) bytes[p * stride + i] = uint8_t(words[i] >> (8 * p));
+}
+
+void in_wordwise(uint32_t* words, uint32_t n, const uint8_t* bytes, uint32_t stride) {
+    for (uint32_t i = 0; i < n; ++i)
+        words[i] = uint32_t(bytes[i]) | uint32_t(bytes[stride + i]) << 8 |
+                   uint32_t(bytes[2 * stride + i]) << 16 | uint32_t(bytes[3 * stride + i]) << 24;
+}
+
+#if defined(__SSE2__)
+// Sixteen offsets at a time with SSE2, which every x86-64 has.
+void sixteen_out_sse2(const uint32_t* words, uint8_t* bytes, uint32_t stride) {
+    const __m128i low_byte = _mm_set1_epi32(0xff);
+    __m128i w[4];
+    for (int k = 0; k < 4; ++k)
+        w[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 4 * k));
+    for (int p = 0; p < 4; ++p) {
+        const __m128i shift = _mm_cvtsi32_si128(8 * p);
+        __m128i lane[4];
+        for (int k = 0; k < 4; ++k) lane[k] = _mm_and_si128(_mm_srl_epi32(w[k], shift), low_byte);
+        const __m128i low = _mm_packs_epi32(lane[0], lane[1]);
+        const __m128i high = _mm_packs_epi32(lane[2], lane[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + p * stride),
+                         _mm_packus_epi16(low, high));
+    }
+}
+
+// Byte p of each word from plane p: the words are stored whole, never read.
+void sixteen_in_sse2(uint32_t* words, const uint8_t* bytes, uint32_t stride) {
+    __m128i b[4];
+    for (int p = 0; p < 4; ++p)
+        b[p] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p * stride));
+    const __m128i low01 = _mm_unpacklo_epi8(b[0], b[1]), high01 = _mm_unpackhi_epi8(b[0], b[1]);
+    const __m128i low23 = _mm_unpacklo_epi8(b[2], b[3]), high23 = _mm_unpackhi_epi8(b[2], b[3]);
+    const __m128i w[4] = {_mm_unpacklo_epi16(low01, low23), _mm_unpackhi_epi16(low01, low23),
+                          _mm_unpacklo_epi16(high01, high23), _mm_unpackhi_epi16(high01, high23)};
+    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 4 * k), w[k]);
+}
+
+void run_out_sse2(const uint32_t* words, uint32_t n, uint8_t* bytes, uint32_t stride) {
+    if (n < 16) return out_wordwise(words, n, bytes, stride);
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) sixteen_out_sse2(words + i, bytes + i, stride);
+    if (i < n) sixteen_out_sse2(words + n - 16, bytes + n - 16, stride);
+}
+
+void run_in_sse2(uint32_t* words, uint32_t n, const uint8_t* bytes, uint32_t stride) {
+    if (n < 16) return in_wordwise(words, n, bytes, stride);
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) sixteen_in_sse2(words + i, bytes + i, stride);
+    if (i < n) sixteen_in_sse2(words + n - 16, bytes + n - 16, stride);
+}
+#else
+void run_out_sse2(const uint32_t* words, uint32_t n, uint8_t* bytes, uint32_t stride) {
+    out_wordwise(words, n, bytes, stride);
+}
+void run_in_sse2(uint32_t* words, uint32_t n, const uint8_t* bytes, uint32_t stride) {
+    in_wordwise(words, n, bytes, stride);
+}
+#endif
+
+#if defined(__x86_64__)
+// A byte shuffle that turns four words into each plane's four bytes in turn, and back.
+constexpr char transpose[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
+
+// With SSSE3 the shuffle gathers each plane's bytes of four words, and a transpose of the four
+// gathered vectors gives each plane's sixteen bytes.
+[[gnu::target("ssse3")]] void sixteen_out_ssse3(const uint32_t* words, uint8_t* bytes,
+                                                uint32_t stride) {
+    const __m128i gather = _mm_loadu_si128(reinterpret_cast<const __m128i*>(transpose));
+    __m128i v[4];
+    for (int k = 0; k < 4; ++k)
+        v[k] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 4 * k)),
+                                gather);
+    const __m128i low01 = _mm_unpacklo_epi32(v[0], v[1]), high01 = _mm_unpackhi_epi32(v[0], v[1]);
+    const __m128i low23 = _mm_unpacklo_epi32(v[2], v[3]), high23 = _mm_unpackhi_epi32(v[2], v[3]);
+    const __m128i plane[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+                              _mm_unpacklo_epi64(high01, high23),
+                              _mm_unpackhi_epi64(high01, high23)};
+    for (int p = 0; p < 4; ++p)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + p * stride), plane[p]);
+}
+
+[[gnu::target("ssse3")]] void run_out_ssse3(const uint32_t* words, uint32_t n, uint8_t* bytes,
+                                            uint32_t stride) {
+    if (n < 16) return out_wordwise(words, n, bytes, stride);
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) sixteen_out_ssse3(words + i, bytes + i, stride);
+    if (i < n) sixteen_out_ssse3(words + n - 16, bytes + n - 16, stride);
+}
+
+// With AVX2 eight words at a time: the shuffle in each 128-bit lane, then a permutation of the
+// 32-bit groups that brings each plane's eight bytes together, plane p's in quarter p.
+[[gnu::target("avx2")]] __m256i lane_transpose() {
+    return _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(transpose)));
+}
+
+[[gnu::target("avx2")]] void eight_out_avx2(const uint32_t* words, uint8_t* bytes,
+                                            uint32_t stride) {
+    const __m256i v = _mm256_shuffle_epi8(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words)), lane_transpose());
+    const __m256i planes =
+        _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    const __m128d low = _mm_castsi128_pd(_mm256_castsi256_si128(planes));
+    const __m128d high = _mm_castsi128_pd(_mm256_extracti128_si256(planes, 1));
+    _mm_storel_pd(reinterpret_cast<double*>(bytes), low);
+    _mm_storeh_pd(reinterpret_cast<double*>(bytes + stride), low);
+    _mm_storel_pd(reinterpret_cast<double*>(bytes + 2 * stride), high);
+    _mm_storeh_pd(reinterpret_cast<double*>(bytes + 3 * stride), high);
+}
+
+// Plane p's eight bytes into quarter p, then the permutation and the shuffle undone.
+[[gnu::target("avx2")]] __m256i eight_bytes(const uint8_t* at) {
+    int64_t v;
+    std::memcpy(&v, at, sizeof v);
+    return _mm256_set1_epi64x(v);
+}
+
+[[gnu::target("avx2")]] void eight_in_avx2(uint32_t* words, const uint8_t* bytes, uint32_t stride) {
+    const __m256i planes01 =
+        _mm256_blend_epi32(eight_bytes(bytes), eight_bytes(bytes + stride), 0x0c);
+    const __m256i planes23 =
+        _mm256_blend_epi32(eight_bytes(bytes + 2 * stride), eight_bytes(bytes + 3 * stride), 0xc0);
+    const __m256i lanes = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(planes01, planes23, 0xf0),
+                                                      _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(words),
+                        _mm256_shuffle_epi8(lanes, lane_transpose()));
+}
+
+// Sixteen words as two of eight, each plane's sixteen bytes stored at once.
+[[gnu::target("avx2")]] void sixteen_out_avx2(const uint32_t* words, uint8_t* bytes,
+                                              uint32_t stride) {
+    const __m256i quarters = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    __m256i half[2];
+    for (int k = 0; k < 2; ++k)
+        half[k] = _mm256_permutevar8x32_epi32(
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + 8 * k)),
+                                lane_transpose()),
+            quarters);
+    // Planes 0 and 2, then 1 and 3, a plane a lane.
+    const __m256i even = _mm256_unpacklo_epi64(half[0], half[1]);
+    const __m256i odd = _mm256_unpackhi_epi64(half[0], half[1]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm256_castsi256_si128(even));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + stride), _mm256_castsi256_si128(odd));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 2 * stride),
+                     _mm256_extracti128_si256(even, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 3 * stride),
+                     _mm256_extracti128_si256(odd, 1));
+}
+
+[[gnu::target("avx2")]] __m256i two_planes(const uint8_t* first, const uint8_t* second) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(second)), 1);
+}
+
+[[gnu::target("avx2")]] void sixteen_in_avx2(uint32_t* words, const uint8_t* bytes,
+                                             uint32_t stride) {
+    const __m256i even = two_planes(bytes, bytes + 2 * stride);
+    const __m256i odd = two_planes(bytes + stride, bytes + 3 * stride);
+    const __m256i half[2] = {_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd)};
+    for (int k = 0; k < 2; ++k)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(words + 8 * k),
+            _mm256_shuffle_epi8(
+                _mm256_permutevar8x32_epi32(half[k], _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7)),
+                lane_transpose()));
+}
+
+// Sixteen words at a time, eight for a run shorter than sixteen.
+[[gnu::target("avx2")]] void run_out_avx2(const uint32_t* words, uint32_t n, uint8_t* bytes,
+                                          uint32_t stride) {
+    if (n < 8) return out_wordwise(words, n, bytes, stride);
+    if (n < 16) {
+        eight_out_avx2(words, bytes, stride);
+        eight_out_avx2(words + n - 8, bytes + n - 8, stride);
+        return;
+    }
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) sixteen_out_avx2(words + i, bytes + i, stride);
+    if (i < n) sixteen_out_avx2(words + n - 16, bytes + n - 16, stride);
+}
+
+[[gnu::target("avx2")]] void run_in_avx2(uint32_t* words, uint32_t n, const uint8_t* bytes,
+                                         uint32_t stride) {
+    if (n < 8) return in_wordwise(words, n, bytes, stride);
+    if (n < 16) {
+        eight_in_avx2(words, bytes, stride);
+        eight_in_avx2(words + n - 8, bytes + n - 8, stride);
+        return;
+    }
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) sixteen_in_avx2(words + i, bytes + i, stride);
+    if (i < n) sixteen_in_avx2(words + n - 16, bytes + n - 16, stride);
+}
+#endif
+
+// The rows of an area, a row 80 offsets below the one before, each row's four planes one after
+// another on the host side, `count` bytes each. A row that runs past the end of the plane goes
+// on at its start. Each host's routine has it and the copies flattened into it: no call a run.
+template <class Word, class Byte, void (*Run)(Word*, uint32_t, Byte*, uint32_t)>
+void area(Word* words, uint32_t offset, uint32_t count, uint32_t rows, Byte* host) {
+    for (uint32_t r = 0; r < rows; ++r, host += 4 * std::size_t(count)) {
+        uint32_t at = (offset + 80 * r) & offset_mask;
+        if (at + count <= plane_bytes) [[likely]] {
+            Run(words + at, count, host, count);
+            continue;
+        }
+        for (uint32_t done = 0; done < count; at = 0) {
+            const uint32_t n = std::min<uint32_t>(count - done, plane_bytes - at);
+            Run(words + at, n, host + done, count);
+            done += n;
+        }
+    }
+}
+
+using AreaOut = void (*)(const uint32_t*, uint32_t, uint32_t, uint32_t, uint8_t*);
+using AreaIn = void (*)(uint32_t*, uint32_t, uint32_t, uint32_t, const uint8_t*);
+
+[[gnu::flatten]] void area_out_sse2(const uint32_t* words, uint32_t offset, uint32_t count,
+                                    uint32_t rows, uint8_t* dst) {
+    area<const uint32_t, uint8_t, run_out_sse2>(words, offset, count, rows, dst);
+}
+[[gnu::flatten]] void area_in_sse2(uint32_t* words, uint32_t offset, uint32_t count, uint32_t rows,
+                                   const uint8_t* src) {
+    area<uint32_t, const uint8_t, run_in_sse2>(words, offset, count, rows, src);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("ssse3"), gnu::flatten]] void area_out_ssse3(const uint32_t* words, uint32_t offset,
+                                                           uint32_t count, uint32_t rows,
+                                                           uint8_t* dst) {
+    area<const uint32_t, uint8_t, run_out_ssse3>(words, offset, count, rows, dst);
+}
+[[gnu::target("avx2"), gnu::flatten]] void area_out_avx2(const uint32_t* words, uint32_t offset,
+                                                         uint32_t count, uint32_t rows,
+                                                         uint8_t* dst) {
+    area<const uint32_t, uint8_t, run_out_avx2>(words, offset, count, rows, dst);
+}
+[[gnu::target("avx2"), gnu::flatten]] void area_in_avx2(uint32_t* words, uint32_t offset,
+                                                        uint32_t count, uint32_t rows,
+                                                        const uint8_t* src) {
+    area<uint32_t, const uint8_t, run_in_avx2>(words, offset, count, rows, src);
+}
+#endif
+
+AreaOut best_area_out() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return area_out_avx2;
+    if (__builtin_cpu_supports("ssse3")) return area_out_ssse3;
+#endif
+    return area_out_sse2;
+}
+AreaIn best_area_in() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return area_in_avx2;
+#endif
+    return area_in_sse2;
+}
+// Chosen once, before main: no machine exists before then.
+const AreaOut area_out = best_area_out();
+const AreaIn area_in = best_area_in();
+
+}  // namespace
+
+void copy_area_out(const Planes& planes, uint32_t offset, uint32_t count, uint32_t rows,
+                   uint8_t* dst) {
+    area_out(planes.words(), offset, count, rows, dst);
+}
+
+void copy_area_in(Planes& planes, uint32_t offset, uint32_t count, uint32_t rows,
+                  const uint8_t* src) {
+    area_in(planes.words(), offset, count, rows, src);
+}
+
+}  // namespace machine

@@ -1,0 +1,120 @@
+// The graphics planes and runs of word writes into them.
+#include <algorithm>
+#include <cstring>
+
+#include "machine/chips/planes.h"
+
+namespace machine {
+namespace {
+
+constexpr uint32_t offset_mask = plane_bytes - 1;
+
+// Four words of the interleaved planes, one 16-byte store.
+using Words4 = uint32_t __attribute__((vector_size(16)));
+
+void store(uint32_t* at, Words4 v) {
+    std::memcpy(at, &v, sizeof v);
+}
+Words4 load(const uint32_t* at) {
+    Words4 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+// Only some bits of every word of the run set: read, modify, write.
+void blend_words(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
+    const Words4 keep = Words4{} + ~bits, set = Words4{} + (value & bits);
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4) store(words + i, (load(words + i) & keep) | set);
+    for (; i < n; ++i) words[i] = (words[i] & ~bits) | (value & bits);
+}
+
+// A run of whole words goes a step of a vector at a time: a head and a tail step, and aligned
+// steps between them, so that only the two ends can straddle a cache line. A run shorter than
+// a step takes the narrower steps.
+uint32_t first_aligned_step(const uint32_t* words, uintptr_t step_bytes) {
+    return uint32_t(-reinterpret_cast<uintptr_t>(words) & (step_bytes - 1)) / 4;
+}
+
+void set_words_portable(uint32_t* words, uint32_t n, uint32_t value) {
+    if (n < 4) {
+        std::fill_n(words, n, value);
+        return;
+    }
+    const Words4 v = Words4{} + value;
+    store(words, v);
+    for (uint32_t i = first_aligned_step(words, sizeof v); i + 4 <= n; i += 4) store(words + i, v);
+    store(words + n - 4, v);
+}
+
+#if defined(__x86_64__)
+// The same with 32-byte and 64-byte steps, where the host has them: a run of a row then costs
+// about what a plain memset of its bytes does. Everything they call is inline, so no vector
+// crosses between code built for different hosts.
+using Words8 = uint32_t __attribute__((vector_size(32)));
+using Words16 = uint32_t __attribute__((vector_size(64)));
+
+[[gnu::target("avx2")]] void set_words_avx2(uint32_t* words, uint32_t n, uint32_t value) {
+    if (n < 8) {
+        set_words_portable(words, n, value);
+        return;
+    }
+    const Words8 v = Words8{} + value;
+    std::memcpy(words, &v, sizeof v);
+    for (uint32_t i = first_aligned_step(words, sizeof v); i + 8 <= n; i += 8)
+        std::memcpy(words + i, &v, sizeof v);
+    std::memcpy(words + n - 8, &v, sizeof v);
+}
+
+[[gnu::target("avx512f")]] void set_words_avx512(uint32_t* words, uint32_t n, uint32_t value) {
+    if (n < 16) {
+        set_words_avx2(words, n, value);
+        return;
+    }
+    const Words16 v = Words16{} + value;
+    std::memcpy(words, &v, sizeof v);
+    for (uint32_t i = first_aligned_step(words, sizeof v); i + 16 <= n; i += 16)
+        std::memcpy(words + i, &v, sizeof v);
+    std::memcpy(words + n - 16, &v, sizeof v);
+}
+#endif
+
+using SetWords = void (*)(uint32_t*, uint32_t, uint32_t);
+SetWords widest_set() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return set_words_avx512;
+    if (__builtin_cpu_supports("avx2")) return set_words_avx2;
+#endif
+    return set_words_portable;
+}
+
+}  // namespace
+
+// Chosen once, before main: no machine exists before then.
+void (*const set_words)(uint32_t*, uint32_t, uint32_t) = widest_set();
+
+void fill_words(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
+    if (bits != ~0u) {
+        blend_words(words, n, value, bits);
+        return;
+    }
+    set_words(words, n, value);
+}
+
+Plane Planes::plane(int plane) const {
+    Plane bytes;
+    const int shift = 8 * plane;
+    for (int i = 0; i < plane_bytes; ++i) bytes[i] = uint8_t(words_[i] >> shift);
+    return bytes;
+}
+
+std::array<Plane, 4> Planes::split() const {
+    return {plane(0), plane(1), plane(2), plane(3)};
+}
+
+void Planes::set_plane(int plane, const Plane& bytes) {
+    for (int i = 0; i < plane_bytes; ++i) set_byte(plane, i, bytes[i]);
+}
+
+}  // namespace machine

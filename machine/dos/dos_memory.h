@@ -1,0 +1,76 @@
+// DOS conventional memory: the list of lists and the chain of memory control blocks, kept in the
+// machine's byte array exactly as DOS lays them out.
+//
+// A control block is one paragraph before the memory it describes: byte 0 'M' (more follow) or
+// 'Z' (last), word 1 the owner (0 free), word 3 the size in paragraphs. The next control block is
+// at segment + size + 1.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace machine {
+
+// A real-mode far address.
+struct FarPtr {
+    uint16_t segment = 0;
+    uint16_t offset = 0;
+    bool is_null() const { return segment == 0 && offset == 0; }
+    bool operator==(const FarPtr&) const = default;
+};
+
+// An interrupt vector: a routine and the context it was installed with. A handler chains the
+// previous vector by calling `call()` on the copy it saved.
+struct InterruptVector {
+    void (*routine)(void* context) = nullptr;
+    void* context = nullptr;
+    void call() const {
+        if (routine) routine(context);
+    }
+    bool operator==(const InterruptVector&) const = default;
+};
+
+constexpr uint16_t list_of_lists_segment = 0x0080;
+constexpr uint16_t list_of_lists_offset = 0x0026;
+constexpr uint16_t first_mcb_segment = 0x0100;
+constexpr uint16_t dos_owner = 0x0008;
+constexpr int smallest_memory_kb = 16;
+constexpr int largest_memory_kb = 640;
+
+struct Mcb {
+    uint16_t segment = 0;  // of the control block itself
+    uint8_t kind = 0;
+    uint16_t owner = 0;
+    uint16_t size = 0;
+    uint16_t block() const { return uint16_t(segment + 1); }
+    bool last() const { return kind == 'Z'; }
+};
+
+class DosMemory {
+  public:
+    explicit DosMemory(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+
+    // A new machine's memory: the list of lists, then a DOS block, the command processor's
+    // block owned by itself, its environment, and one free block to the end.
+    static std::vector<uint8_t> fresh(int memory_kb);
+
+    // The chain from the first block; empty when it is broken (a bad kind byte, a block past the
+    // end of memory, or no 'Z' block).
+    std::vector<Mcb> chain() const;
+    uint16_t allocate(uint16_t paragraphs, uint16_t owner);  // the block's segment, or 0
+    bool free(uint16_t block_segment);
+    void free_owner(uint16_t owner);
+    uint16_t largest_free() const;  // paragraphs
+
+    uint16_t word(uint32_t linear) const;
+    void set_word(uint32_t linear, uint16_t value);
+
+  private:
+    std::optional<Mcb> read(uint16_t segment) const;
+    void write(const Mcb& mcb);
+
+    std::vector<uint8_t>& bytes_;
+};
+
+}  // namespace machine

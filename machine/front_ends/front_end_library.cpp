@@ -1,0 +1,38 @@
+// Opens the sdl front end's library, so that only a program that opens a window loads SDL.
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "machine/front_ends/front_end_sdl.h"
+
+namespace machine {
+
+std::string sdl_library_path() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (program.parent_path() / PC98_SDL_LIBRARY).lexically_normal().string();
+}
+
+std::unique_ptr<FrontEnd> make_sdl(const FrontEndOptions& options, std::string& error) {
+    using Maker = FrontEnd* (*)(const FrontEndOptions&, std::string&);
+    // Opened once and never closed: its front ends' code lives in it.
+    static Maker make = nullptr;
+    static std::string why;
+    if (!make && why.empty()) {
+        const std::string path = sdl_library_path();
+        if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            make = reinterpret_cast<Maker>(dlsym(library, "pc98_make_sdl_front_end"));
+            if (!make) why = "its library " + path + " is not a window library";
+        } else {
+            const char* text = dlerror();
+            why = "its library cannot be loaded (" + std::string(text ? text : path) + ")";
+        }
+    }
+    if (!make) {
+        error = why;
+        return nullptr;
+    }
+    return std::unique_ptr<FrontEnd>(make(options, error));
+}
+
+}  // namespace machine

@@ -1,0 +1,394 @@
+// The sdl front end, built as a library of its own that the machine opens only when a window is
+// wanted, so that no other program loads SDL. It uses nothing of the machine but its headers.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <errno.h>  // program_invocation_short_name, the window's title
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "machine/front_ends/cursor_shape.h"
+#include "machine/front_ends/front_end.h"
+#include "machine/front_ends/window_fit.h"
+
+namespace machine {
+namespace {
+
+// One frame of the 400-line display, 56.42 a second.
+constexpr auto frame_period = std::chrono::microseconds(17724);
+// How long a look at the host's input that found none stands for the next one.
+constexpr auto look_again_after = std::chrono::milliseconds(1);
+// The longest a wait goes without SDL pumping its events.
+constexpr auto pump_at_least_every = std::chrono::milliseconds(100);
+
+int key_code(const SDL_KeyboardEvent& key) {
+    switch (key.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return key_enter;
+        case SDLK_ESCAPE:
+            return key_escape;
+        case SDLK_BACKSPACE:
+            return key_backspace;
+        case SDLK_DELETE:
+            return key_ctrl_d;
+        case SDLK_LEFT:
+            return key_left;
+        case SDLK_RIGHT:
+            return key_right;
+        case SDLK_UP:
+            return key_up;
+        case SDLK_DOWN:
+            return key_down;
+        case SDLK_TAB:
+            return '\t';
+        default:
+            break;
+    }
+    // Control with a letter gives the control code; plain characters come as text input.
+    const bool ctrl = key.keysym.mod & KMOD_CTRL;
+    // Ctrl+Shift+Z is the desktop's other redo key, the same as Ctrl+Y.
+    if (ctrl && (key.keysym.mod & KMOD_SHIFT) && key.keysym.sym == SDLK_z) return 'Y' & 0x1f;
+    if (ctrl && key.keysym.sym >= SDLK_a && key.keysym.sym <= SDLK_z)
+        return int(key.keysym.sym - SDLK_a + 1);
+    return 0;
+}
+
+bool shows_anything(const char* video_driver) {
+    return video_driver && std::strcmp(video_driver, "offscreen") != 0 &&
+           std::strcmp(video_driver, "dummy") != 0;
+}
+
+class SdlFrontEnd final : public FrontEnd {
+  public:
+    ~SdlFrontEnd() override {
+        if (cursor_) SDL_FreeCursor(cursor_);
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last user of SDL also lets it release what it holds besides the video (D-Bus).
+        if (video_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+
+    bool start(const FrontEndOptions& options, std::string& error) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed(error);
+        video_ = true;
+        // Without a display SDL falls back to a driver that shows nothing, and a window no one
+        // sees would wait for its Escape for ever. A driver named in SDL_VIDEODRIVER is meant.
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (!(asked && *asked) && !shows_anything(SDL_GetCurrentVideoDriver())) {
+            error = "no display to open a window on";
+            return false;
+        }
+        // Nearest-neighbour scaling by whole steps keeps the 640 x 400 pixels sharp.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        // Hidden until its size is known: on a high-density display the scale counts device
+        // pixels, and how many a window point holds shows only once there is a renderer.
+        window_ =
+            SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_UNDEFINED,
+                             SDL_WINDOWPOS_UNDEFINED, screen_width, screen_height,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) return failed(error);
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) return failed(error);
+        // The screen's 0xffRRGGBB pixels as the usual format of a window, so that drawing the
+        // texture needs no conversion where the renderer draws on the processor.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     screen_width, screen_height);
+        if (!texture_) return failed(error);
+        display_fd_ = display_connection(window_);
+        place_window(options.scale);
+        SDL_ShowWindow(window_);
+        SDL_StartTextInput();
+        // Black until the machine presents its screen.
+        const std::vector<uint32_t> black(std::size_t(screen_width) * screen_height, 0xff000000u);
+        SDL_UpdateTexture(texture_, nullptr, black.data(), screen_width * 4);
+        layout();
+        apply_cursor();
+        show();
+        return true;
+    }
+
+    bool has_pointer() const override { return true; }
+    PointerSample pointer() override { return pointer_.take(); }
+
+    void pump(KeyBuffer& keys) override {
+        // A wait that ended with nothing to take has just looked, and so did a pump a moment
+        // ago: an idle turn looks once, and input waits at most that moment.
+        if (std::chrono::steady_clock::now() - found_nothing_at_ < look_again_after) {
+            apply_cursor();
+            return;
+        }
+        SDL_Event event;
+        bool any = false;
+        while (SDL_PollEvent(&event)) {
+            any = true;
+            if (handle(event, keys)) pending_ = true;
+        }
+        drained_ = true;
+        last_pump_ = std::chrono::steady_clock::now();
+        if (!any) found_nothing_at_ = last_pump_;
+        apply_cursor();
+        flush();
+    }
+
+    bool shows_screen() const override { return true; }
+
+    // Converts only the rows that changed, straight into the texture; it keeps the others.
+    void present(const Frame& frame) override {
+        for (const RowRun& run : frame.changed()) {
+            const SDL_Rect rows{0, run.first, screen_width, run.count};
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) != 0) continue;
+            frame.convert(run, static_cast<uint32_t*>(pixels), pitch);
+            SDL_UnlockTexture(texture_);
+        }
+        apply_cursor();
+        show();
+    }
+
+    // Taken over at the next pump: a program hides the cursor around each drawing and shows it
+    // again before it polls, and the host's cursor need not follow every such blink.
+    void show_cursor(bool shown) override { cursor_wanted_ = shown; }
+
+    void wait(std::chrono::steady_clock::time_point deadline) override {
+        flush();
+        // Rounded up: a wait that ends short of the deadline makes the caller spin.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        bool nothing = false;
+        if (display_fd_ < 0) {
+            nothing = SDL_WaitEventTimeout(nullptr, int(left.count())) == 0;
+        } else {
+            // SDL's own wait reads the connection a dozen times around its sleep, each
+            // retrace; a sleep on the connection does the same after a look that sends what is
+            // buffered. A pump that emptied it or a sleep that found it empty, with nothing sent
+            // since, stands for that look. SDL still looks now and then, for what comes another
+            // way.
+            if (!drained_) {
+                SDL_PumpEvents();
+                last_pump_ = std::chrono::steady_clock::now();
+                if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+                    found_nothing_at_ = {};
+                    return;
+                }
+            }
+            pollfd connection{display_fd_, POLLIN, 0};
+            nothing = ::poll(&connection, 1, int(left.count())) == 0;
+            const auto now = std::chrono::steady_clock::now();
+            if (nothing && now - last_pump_ >= pump_at_least_every) {
+                nothing = SDL_WaitEventTimeout(nullptr, 0) == 0;
+                last_pump_ = now;
+            }
+        }
+        drained_ = nothing;
+        // Input that woke the wait is taken by the next pump.
+        found_nothing_at_ =
+            nothing ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    }
+
+  private:
+    // The display server's connection where the window is an X11 one, else -1.
+    static int display_connection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+            return ConnectionNumber(info.info.x11.display);
+#endif
+        return -1;
+    }
+
+    bool failed(std::string& error) {
+        error = SDL_GetError();
+        return false;
+    }
+
+    // Returns true when the window needs showing again.
+    bool handle(const SDL_Event& event, KeyBuffer& keys) {
+        switch (event.type) {
+            case SDL_QUIT:
+                keys.put(key_escape);
+                return false;  // the window was closed
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
+                return event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                       event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+            case SDL_MOUSEMOTION:
+                move_to(event.motion.x, event.motion.y);
+                return false;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                move_to(event.button.x, event.button.y);
+                const uint8_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                                    : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                              : 0;
+                if (event.type == SDL_MOUSEBUTTONDOWN)
+                    sample_.buttons |= bit;
+                else
+                    sample_.buttons &= uint8_t(~bit);
+                pointer_.button(bit, event.type == SDL_MOUSEBUTTONDOWN);
+                return false;
+            }
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11) {
+                    toggle_full_screen();
+                    return false;
+                }
+                if (const int code = key_code(event.key)) keys.put(code);
+                return false;
+            case SDL_TEXTINPUT:
+                for (const char* c = event.text.text; *c; ++c)
+                    if (*c >= 0x20 && *c < 0x7f) keys.put(*c);
+                return false;
+            default:
+                return false;
+        }
+    }
+
+    // Window points to the screen pixel under them.
+    void move_to(int x, int y) {
+        const ScreenPixel at =
+            screen_pixel_at(placement_, int(x * density_x_), int(y * density_y_));
+        sample_.x = at.x;
+        sample_.y = at.y;
+        pointer_.move(sample_.x, sample_.y);
+    }
+
+    // Opens at PC98_SCALE, else at the largest whole scale that fits the usable area of the
+    // display, and never larger than that area, centred in it.
+    void place_window(int asked_scale) {
+        int width = 0, height = 0, device_width = 0, device_height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        SDL_GetRendererOutputSize(renderer_, &device_width, &device_height);
+        const double density = width > 0 ? double(device_width) / width : 1.0;
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        SDL_Rect usable{0, 0, screen_width, screen_height};
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+            SDL_GetDisplayBounds(display, &usable);
+        const int scale = asked_scale > 0
+                              ? asked_scale
+                              : fitting_scale(int(usable.w * density), int(usable.h * density));
+        auto points = [&](int device, int limit) {
+            return std::min(int(std::ceil(device / density)), limit);
+        };
+        const int w = points(screen_width * scale, usable.w);
+        const int h = points(screen_height * scale, usable.h);
+        SDL_SetWindowMinimumSize(window_, points(screen_width, usable.w),
+                                 points(screen_height, usable.h));
+        SDL_SetWindowSize(window_, w, h);
+        SDL_SetWindowPosition(window_, usable.x + (usable.w - w) / 2,
+                              usable.y + (usable.h - h) / 2);
+    }
+
+    void toggle_full_screen() {
+        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    // Where the picture goes at the window's present size, and the cursor at its scale.
+    void layout() {
+        int width = 0, height = 0, device_width = 0, device_height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        SDL_GetRendererOutputSize(renderer_, &device_width, &device_height);
+        density_x_ = width > 0 ? double(device_width) / width : 1.0;
+        density_y_ = height > 0 ? double(device_height) / height : 1.0;
+        const Placement placement = place_screen(device_width, device_height);
+        if (placement.scale != placement_.scale || !cursor_) make_cursor(placement.scale);
+        placement_ = placement;
+        output_width_ = device_width;
+        output_height_ = device_height;
+    }
+
+    // The driver's arrow as the host's colour cursor, each of its pixels `scale` x `scale`.
+    void make_cursor(int scale) {
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, cursor_arrow_width * scale,
+                                                            int(cursor_arrow.size()) * scale, 32,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        if (!image) return;
+        for (int y = 0; y < image->h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) +
+                                                    y * image->pitch);
+            const std::string_view line = cursor_arrow[std::size_t(y / scale)];
+            for (int x = 0; x < image->w; ++x) {
+                const char c = std::size_t(x / scale) < line.size() ? line[x / scale] : ' ';
+                row[x] = c == '#' ? 0xff000000u : c == 'o' ? 0xffffffffu : 0;
+            }
+        }
+        SDL_Cursor* cursor = SDL_CreateColorCursor(image, 0, 0);
+        SDL_FreeSurface(image);
+        if (!cursor) return;
+        SDL_SetCursor(cursor);
+        if (cursor_) SDL_FreeCursor(cursor_);
+        cursor_ = cursor;
+    }
+
+    void apply_cursor() {
+        if (cursor_wanted_ == cursor_applied_) return;
+        drained_ = false;
+        SDL_ShowCursor(cursor_wanted_ ? SDL_ENABLE : SDL_DISABLE);
+        cursor_applied_ = cursor_wanted_;
+    }
+
+    // Shows a pending change, at most once a retrace.
+    void flush() {
+        if (pending_ && std::chrono::steady_clock::now() - last_show_ >= frame_period) show();
+    }
+
+    // The texture at the picture's place, on black where it leaves room.
+    void show() {
+        pending_ = false;
+        drained_ = false;
+        last_show_ = std::chrono::steady_clock::now();
+        const SDL_Rect picture{placement_.x, placement_.y, screen_width * placement_.scale,
+                               screen_height * placement_.scale};
+        if (picture.x > 0 || picture.y > 0 || picture.w < output_width_ ||
+            picture.h < output_height_) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+        SDL_RenderPresent(renderer_);
+    }
+
+    bool video_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Cursor* cursor_ = nullptr;
+    bool cursor_wanted_ = false;  // the driver shows its cursor
+    bool cursor_applied_ = true;  // the host's cursor is shown
+    Placement placement_;
+    int output_width_ = 0, output_height_ = 0;  // device pixels
+    double density_x_ = 1, density_y_ = 1;      // device pixels a window point
+    bool pending_ = false;                      // the window must be shown again
+    // When a look at the host's input (a pump, a wait) last found none.
+    std::chrono::steady_clock::time_point found_nothing_at_{};
+    // The last pump emptied the connection, or the last wait found it empty, and nothing was
+    // sent since.
+    bool drained_ = false;
+    std::chrono::steady_clock::time_point last_pump_{};
+    int display_fd_ = -1;  // waited on for host input; -1: SDL waits
+    std::chrono::steady_clock::time_point last_show_{};
+    PointerSample sample_;  // the host's pointer as it is now
+    PointerQueue pointer_;  // the readings of the polls to come
+};
+
+}  // namespace
+}  // namespace machine
+
+// The library's one entry: the front end, or null with `error` set.
+extern "C" machine::FrontEnd* pc98_make_sdl_front_end(const machine::FrontEndOptions& options,
+                                                      std::string& error) {
+    auto front_end = std::make_unique<machine::SdlFrontEnd>();
+    if (!front_end->start(options, error)) return nullptr;
+    return front_end.release();
+}

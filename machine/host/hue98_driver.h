@@ -1,0 +1,40 @@
+// The resident palette driver in a machine: its block found by walking the chain of memory
+// control blocks, and installed or updated by the host tool.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "machine/dos/hue98.h"
+#include "machine/host/machine.h"
+
+namespace machine {
+
+// One memory control block of the chain.
+struct MemoryBlock {
+    uint16_t segment = 0;  // of the control block; its memory starts at segment + 1
+    char kind = 0;         // 'M', or 'Z' for the last
+    uint16_t owner = 0;    // 0 = free
+    uint16_t paragraphs = 0;
+};
+
+// The chain from its first block. `broken` is set when a block is neither 'M' nor 'Z' or the
+// chain leaves conventional memory; the list then ends before that block.
+struct MemoryChain {
+    std::vector<MemoryBlock> blocks;
+    bool broken = false;
+};
+MemoryChain memory_chain(Machine& machine);
+
+// The driver's block, the way the editor finds it: the first block after the first one whose
+// owner is not 0 and whose memory starts with the signature. Null when there is none.
+FarPtr find_hue98(Machine& machine);
+
+Hue98 read_hue98(Machine& machine, FarPtr block);
+
+// Writes brightness and palette into the driver's block, allocating it first when the driver
+// is not installed; the new block owns itself, as a program that stays resident does, so no
+// program's end frees it. Null with a message when DOS has no room.
+FarPtr install_hue98(Machine& machine, const Hue98& driver, std::string& error);
+
+}  // namespace machine

@@ -1,0 +1,265 @@
+// The machine image: a header, the image fields of State, and a CRC-32 of everything before it.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "machine/dos/dos_memory.h"
+#include "machine/host/machine.h"
+#include "machine/host/replace_file.h"
+#include "machine/host/state.h"
+
+namespace machine {
+namespace {
+
+constexpr char image_magic[8] = {'P', 'C', '9', '8', 'I', 'M', 'G', '\x1a'};
+constexpr uint32_t image_version = 1;
+constexpr std::size_t header_bytes = sizeof image_magic + 3 * 4;
+constexpr std::size_t largest_image = std::size_t(4) * plane_bytes + 1024 * 1024;
+
+struct Writer {
+    std::vector<uint8_t> bytes;
+    void operator()(uint8_t& v) { bytes.push_back(v); }
+    template <std::size_t N>
+    void operator()(std::array<uint8_t, N>& v) {
+        bytes.insert(bytes.end(), v.begin(), v.end());
+    }
+    void operator()(std::vector<uint8_t>& v) { bytes.insert(bytes.end(), v.begin(), v.end()); }
+    // The planes one after another, as the file keeps them.
+    void operator()(Planes& planes) {
+        for (int p = 0; p < 4; ++p) {
+            Plane plane = planes.plane(p);
+            (*this)(plane);
+        }
+    }
+    void word32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+    }
+};
+
+// Reads what Writer wrote; past the end it reads nothing and remembers that it ran short.
+struct Reader {
+    const uint8_t* at;
+    const uint8_t* end;
+    bool short_read = false;
+    bool take(void* out, std::size_t n) {
+        if (std::size_t(end - at) < n) {
+            short_read = true;
+            return false;
+        }
+        std::memcpy(out, at, n);
+        at += n;
+        return true;
+    }
+    void operator()(uint8_t& v) { take(&v, 1); }
+    template <std::size_t N>
+    void operator()(std::array<uint8_t, N>& v) {
+        take(v.data(), N);
+    }
+    // The memory, `vector_bytes` long, straight from the file's bytes.
+    std::size_t vector_bytes = 0;
+    void operator()(std::vector<uint8_t>& v) {
+        if (std::size_t(end - at) < vector_bytes) {
+            short_read = true;
+            return;
+        }
+        v.assign(at, at + vector_bytes);
+        at += vector_bytes;
+    }
+    void operator()(Planes& planes) {
+        Plane bytes;  // filled by each take before use
+        for (int p = 0; p < 4; ++p)
+            if (take(bytes.data(), bytes.size())) planes.set_plane(p, bytes);
+    }
+    uint32_t word32() {
+        uint8_t b[4] = {};
+        take(b, 4);
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+};
+
+uint32_t crc_of(const uint8_t* bytes, std::size_t n) {
+    return uint32_t(crc32(crc32(0, nullptr, 0), bytes, uInt(n)));
+}
+
+// Register values the chips can never hold mean a damaged image, even with a good checksum.
+bool registers_valid(const State& s) {
+    if (s.grcg.tile_turn > 3 || s.crt.vsync_armed > 1 || s.crt.graphics_shown > 1) return false;
+    for (const PaletteEntry& e : s.palette.entries)
+        if (e.green > 15 || e.red > 15 || e.blue > 15) return false;
+    for (uint8_t flag : s.crt.mode1)
+        if (flag > 1) return false;
+    for (uint8_t flag : s.crt.mode2)
+        if (flag > 1) return false;
+    return true;
+}
+
+// The name of an image write's new file, before the characters that make it unique.
+std::string image_temp_prefix(const std::string& target) {
+    return std::filesystem::path(target).filename().string() + ".tmp-";
+}
+
+bool fail(std::string& error, const std::string& path, const std::string& why) {
+    error = "machine image " + path + " " + why;
+    return false;
+}
+
+}  // namespace
+
+bool Machine::save_image(const std::string& path, std::string& error) {
+    State& s = *state_;
+    // The image holds the machine as it is between programs: without the running one's blocks.
+    std::vector<uint8_t> running = s.memory;
+    if (s.program_psp != 0) DosMemory(s.memory).free_owner(s.program_psp);
+    Writer w;
+    w.bytes.assign(std::begin(image_magic), std::end(image_magic));
+    w.word32(image_version);
+    w.word32(plane_bytes);
+    w.word32(uint32_t(s.memory.size()));
+    s.fields(w);
+    s.memory = std::move(running);
+    w.word32(crc_of(w.bytes.data(), w.bytes.size()));
+
+    namespace fs = std::filesystem;
+    const fs::path target = link_target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    if (ec) return fail(error, path, "cannot be written: " + ec.message());
+    std::string why;
+    auto write = [&](std::FILE* file) {
+        return std::fwrite(w.bytes.data(), 1, w.bytes.size(), file) == w.bytes.size();
+    };
+    if (replace_file(path, image_temp_prefix(target.string()) + "XXXXXX", write, why) !=
+        Replaced::yes)
+        return fail(error, path, "cannot be written: " + why);
+    return true;
+}
+
+void remove_stale_image_files(const std::string& image_path) {
+    const std::filesystem::path target = link_target(image_path);
+    remove_stale_files(target.parent_path().string(), image_temp_prefix(target.string()));
+}
+
+namespace {
+
+// An image file's bytes. A regular file is mapped: the page cache's own pages, with no copy; the
+// programs replace an image whole (a new file renamed over it) and never rewrite one in place,
+// so the mapping keeps its bytes. Anything else is read.
+class ImageBytes {
+  public:
+    ImageBytes() = default;
+    ImageBytes(const ImageBytes&) = delete;
+    ImageBytes& operator=(const ImageBytes&) = delete;
+    ~ImageBytes() {
+        if (mapped_) ::munmap(mapped_, size_);
+    }
+
+    bool load(const std::string& path, std::string& error) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return fail(error, path, "cannot be read");
+        const bool loaded = load(fd, path, error);
+        ::close(fd);
+        return loaded;
+    }
+    const uint8_t* data() const { return mapped_ ? static_cast<uint8_t*>(mapped_) : read_.get(); }
+    std::size_t size() const { return size_; }
+
+  private:
+    static constexpr std::size_t limit = largest_image + header_bytes + 4;
+
+    bool load(int fd, const std::string& path, std::string& error) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            if (std::size_t(info.st_size) > limit)
+                return fail(error, path, "is not a machine image (too large)");
+            if (info.st_size == 0) return true;
+            void* mapped = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ,
+                                  MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (mapped != MAP_FAILED) {
+                mapped_ = mapped;
+                size_ = std::size_t(info.st_size);
+                return true;
+            }
+        }
+        // One byte more than an image can hold shows one too large.
+        read_ = std::make_unique_for_overwrite<uint8_t[]>(limit + 1);
+        for (;;) {
+            const ssize_t got = ::read(fd, read_.get() + size_, limit + 1 - size_);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return fail(error, path, "cannot be read");
+            if (got == 0) return true;
+            size_ += std::size_t(got);
+            if (size_ > limit) return fail(error, path, "is not a machine image (too large)");
+        }
+    }
+
+    void* mapped_ = nullptr;
+    std::unique_ptr<uint8_t[]> read_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace
+
+bool Machine::load_image(const std::string& path, std::string& error) {
+    ImageBytes file;
+    if (!file.load(path, error)) return false;
+    const uint8_t* bytes = file.data();
+    const std::size_t file_bytes = file.size();
+
+    Reader r{bytes, bytes + file_bytes};
+    char magic[sizeof image_magic] = {};
+    r.take(magic, sizeof magic);
+    if (r.short_read || std::memcmp(magic, image_magic, sizeof magic) != 0)
+        return fail(error, path, "is not a machine image");
+    uint32_t version = r.word32();
+    uint32_t planes = r.word32();
+    uint32_t memory_bytes = r.word32();
+    if (r.short_read) return fail(error, path, "is truncated");
+    if (version != image_version)
+        return fail(
+            error, path,
+            "has version " + std::to_string(version) + ", not " + std::to_string(image_version));
+    if (planes != plane_bytes || memory_bytes % 1024 != 0 ||
+        memory_bytes < smallest_memory_kb * 1024u || memory_bytes > largest_memory_kb * 1024u)
+        return fail(error, path, "is damaged (bad sizes)");
+
+    auto loaded = std::make_unique<State>();
+    r.vector_bytes = memory_bytes;
+    loaded->fields(r);
+    uint32_t stored_crc = r.word32();
+    if (r.short_read) return fail(error, path, "is truncated");
+    if (r.at != r.end) return fail(error, path, "is damaged (bytes after its end)");
+    if (stored_crc != crc_of(bytes, file_bytes - 4))
+        return fail(error, path, "is damaged (checksum mismatch)");
+    if (!registers_valid(*loaded)) return fail(error, path, "is damaged (bad register values)");
+    if (DosMemory(loaded->memory).chain().empty())
+        return fail(error, path, "is damaged (broken memory chain)");
+
+    State& s = *state_;
+    std::vector<uint8_t> previous_memory = std::move(s.memory);
+    s.memory = std::move(loaded->memory);
+    try {
+        start_program();
+    } catch (const std::exception& e) {
+        s.memory = std::move(previous_memory);
+        return fail(error, path, std::string("cannot run the program: ") + e.what());
+    }
+    s.planes = loaded->planes;
+    s.grcg = loaded->grcg;
+    s.palette = loaded->palette;
+    s.crt = loaded->crt;
+    s.pic = loaded->pic;
+    s.screen_changed = true;
+    update_drawing_case();
+    return true;
+}
+
+}  // namespace machine

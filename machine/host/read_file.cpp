@@ -1,0 +1,33 @@
+#include "machine/host/read_file.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace machine {
+
+bool read_file(const std::string& path, std::size_t max_size, std::vector<uint8_t>& bytes,
+               std::string& error) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) {
+        error = "cannot be opened";
+        return false;
+    }
+    bytes.clear();
+    uint8_t chunk[65536];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+        if (bytes.size() + got > max_size) {
+            error = "is too large";
+            return false;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (std::ferror(file.get())) {
+        error = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace machine

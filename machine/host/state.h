@@ -1,0 +1,85 @@
+// Everything one machine holds. The image keeps the fields listed in `fields`; the rest lives
+// only while a program runs.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "machine/chips/chips.h"
+#include "machine/chips/keyboard.h"
+#include "machine/dos/console.h"
+#include "machine/host/machine.h"
+
+namespace machine {
+
+constexpr double retrace_hz = 56.42;
+
+// Retraces from the host's monotonic clock, or (virtual) only as the script or a test says.
+struct Clock {
+    bool is_virtual = false;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    uint64_t virtual_retraces = 0;
+    uint64_t delivered = 0;  // retraces already handed to vector 0Ah (or dropped while masked)
+
+    uint64_t passed() const {
+        if (is_virtual) return virtual_retraces;
+        std::chrono::duration<double> since = std::chrono::steady_clock::now() - start;
+        return uint64_t(since.count() * retrace_hz);
+    }
+    std::chrono::steady_clock::time_point next_retrace() const {
+        auto next = std::chrono::duration<double>(double(delivered + 1) / retrace_hz);
+        return start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(next);
+    }
+};
+
+// Interrupt 33h: the show counter starts at -1 (hidden); the cursor shows at 0.
+struct MouseDriver {
+    int16_t show_counter = -1;
+    int x = screen_width / 2, y = screen_height / 2;  // where the driver puts a new pointer
+    uint8_t buttons = 0;
+    std::map<uint16_t, int> calls;
+
+    bool shown() const { return show_counter == 0; }
+};
+
+struct NearHeap {
+    uint32_t budget = 0;
+    uint32_t used = 0;
+    std::unordered_map<void*, uint32_t> blocks;
+};
+
+// The chips, and what DOS and the programs hold beside them.
+struct State : Chips {
+    std::vector<uint8_t> memory;  // conventional memory, memory_kb * 1024 bytes
+
+    std::array<InterruptVector, 256> vectors{};
+    MouseDriver mouse;
+    KeyBuffer keyboard;
+    Console console;
+    NearHeap near_heap;
+    Clock clock;
+    uint16_t program_psp = 0;  // owner of the running program's DOS blocks; 0 once it ended
+
+    uint32_t bracket_violations = 0;
+    uint32_t unknown_port_accesses = 0;
+    bool port_log_on = false;
+    std::vector<std::pair<uint16_t, uint8_t>> port_log;
+
+    // The image's fields, in the order of the file.
+    template <class A>
+    void fields(A& a) {
+        a(planes);
+        grcg.fields(a);
+        palette.fields(a);
+        crt.fields(a);
+        pic.fields(a);
+        a(memory);
+    }
+};
+
+}  // namespace machine
