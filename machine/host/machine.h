@@ -157,10 +157,6 @@ class Machine {
     friend Boot boot_machine(const char* program, bool changes_machine, bool fresh,
                              bool takes_input);
     friend int shutdown(std::unique_ptr<Machine> machine, int status);
-    // Removes the new files of image writes that a killed program left beside the image; for a
-    // program that holds the image's lock.
-    void remove_stale_image_files(const std::string& image_path);
-
     void service();  // delivers the retraces that have passed
     void present();
     // Plane accesses come by the thousand. On the virtual clock, once a script has started, no
