@@ -24,8 +24,8 @@ constexpr std::array<PortHandler, decoded_ports> port_table = [] {
     t[port_pic_mask] = {[](Chips& c, uint8_t v) { c.pic.mask = v; },
                         [](const Chips& c) { return c.pic.mask; }};
     t[port_vsync] = {[](Chips& c, uint8_t) { c.crt.vsync_armed = 1; }};
-    t[port_mode1] = {[](Chips& c, uint8_t v) { c.crt.write_mode1(v); }};
-    t[port_mode2] = {[](Chips& c, uint8_t v) { c.crt.write_mode2(v); }};
+    t[port_mode_flip_flop_1] = {[](Chips& c, uint8_t v) { c.crt.write_mode1(v); }};
+    t[port_mode_flip_flop_2] = {[](Chips& c, uint8_t v) { c.crt.write_mode2(v); }};
     t[port_grcg_mode] = {[](Chips& c, uint8_t v) { c.grcg.write_mode(v); }};
     t[port_grcg_tile] = {[](Chips& c, uint8_t v) { c.grcg.write_tile(v); }};
     t[port_display_page] = {[](Chips& c, uint8_t v) { c.crt.display_page = v; }};

@@ -12,8 +12,8 @@ enum Port : uint16_t {
     port_pic_command = 0x00,  // 0x20 ends the interrupt in service
     port_pic_mask = 0x02,
     port_vsync = 0x64,  // any write arms the vertical-sync interrupt
-    port_mode1 = 0x68,
-    port_mode2 = 0x6a,
+    port_mode_flip_flop_1 = 0x68,
+    port_mode_flip_flop_2 = 0x6a,
     port_grcg_mode = 0x7c,
     port_grcg_tile = 0x7e,
     port_display_page = 0xa4,
