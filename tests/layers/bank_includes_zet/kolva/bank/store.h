@@ -1,0 +1,4 @@
+#pragma once
+
+#include "kcf/header.h"
+#include "zet/zet.h"

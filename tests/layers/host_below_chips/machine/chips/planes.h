@@ -1,0 +1,4 @@
+#pragma once
+
+#include "machine/chips/grcg.h"
+#include "machine/host/machine.h"

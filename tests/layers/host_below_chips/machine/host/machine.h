@@ -1,0 +1,3 @@
+#pragma once
+
+#include "machine/chips/planes.h"
