@@ -1,7 +1,6 @@
 #include "kolva/file_list.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kolva/file_selector.h"
 #include "machine/machine.h"
@@ -65,6 +66,13 @@ struct EditCase {
     const char* result;
 };
 
+std::string case_name(const ::testing::TestParamInfo<EditCase>& p) {
+    std::string name = p.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
 class EditLineTest : public TextFieldTest, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(EditLineTest, EditsByKeys) {
@@ -101,12 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  13,
                  "0123456789012345678901234567890123456789"
                  "01234567890123456789012345678901234567"}),
-    [](const ::testing::TestParamInfo<EditCase>& p) {
-        std::string name = p.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    case_name);
 
 TEST_F(TextFieldTest, TheWidthOfTheFieldStopsTheText) {
     start("type WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\nkey enter\n");
@@ -130,41 +133,29 @@ TEST_F(TextFieldTest, ACharacterFitsOnlyWhenTheTextWithTheCursorIsNarrowerThanTh
     }
 }
 
-struct FieldCase {
-    const char* name;
-    const char* text;
-    const char* script;
-    int key;
-    const char* result;
-};
-
-class EditFieldTest : public TextFieldTest, public ::testing::WithParamInterface<FieldCase> {};
+class EditFieldTest : public TextFieldTest, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(EditFieldTest, EndsWithTheTextItWritesBack) {
-    const FieldCase& c = GetParam();
+    const EditCase& c = GetParam();
     start(c.script);
-    char text[14];
-    std::strcpy(text, c.text);
-    EXPECT_EQ(kolva::edit_field(*zet_, window_, name_field, text, sizeof text), c.key);
-    EXPECT_STREQ(text, c.result);
+    std::vector<char> text(c.limit);  // exactly the limit, so that a write past it shows
+    std::strcpy(text.data(), c.text);
+    EXPECT_EQ(kolva::edit_field(*zet_, window_, name_field, text.data(), c.limit), c.key);
+    EXPECT_STREQ(text.data(), c.result);
 }
 
 // Escape and the right button leave the text as it was; Enter writes the edited text back.
 INSTANTIATE_TEST_SUITE_P(
     Endings, EditFieldTest,
-    ::testing::Values(FieldCase{"escape", "PAL.KCF", "key bs\ntype XY\nkey esc\n", 27, "PAL.KCF"},
-                      FieldCase{"right button", "PAL.KCF",
-                                "key bs\ntype XY\npress right\nrelease right\n", 27, "PAL.KCF"},
-                      FieldCase{"enter", "PIC.KCF", "key bs\nkey bs\nkey bs\ntype MAG\nkey enter\n",
-                                13, "PIC.MAG"},
-                      FieldCase{"a key wins over the right button", "",
-                                "press right\nkey Q\nrelease right\nkey enter\n", 13, "Q"}),
-    [](const ::testing::TestParamInfo<FieldCase>& p) {
-        std::string name = p.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    ::testing::Values(EditCase{"escape", "PAL.KCF", 14, "key bs\ntype XY\nkey esc\n", 27,
+                               "PAL.KCF"},
+                      EditCase{"right button", "PAL.KCF", 14,
+                               "key bs\ntype XY\npress right\nrelease right\n", 27, "PAL.KCF"},
+                      EditCase{"enter", "PIC.KCF", 14,
+                               "key bs\nkey bs\nkey bs\ntype MAG\nkey enter\n", 13, "PIC.MAG"},
+                      EditCase{"a key wins over the right button", "", 14,
+                               "press right\nkey Q\nrelease right\nkey enter\n", 13, "Q"}),
+    case_name);
 
 TEST_F(TextFieldTest, EnterWithoutChangesWritesBackTheShownText) {
     start("key enter\n");

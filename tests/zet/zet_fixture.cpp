@@ -1,7 +1,5 @@
 #include "zet_fixture.h"
 
-#include <unistd.h>
-
 #include <random>
 #include <string>
 
