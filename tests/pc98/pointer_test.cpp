@@ -8,6 +8,7 @@
 #include "machine/machine.h"
 #include "machine/test_front_end.h"
 #include "pc98/display.h"
+#include "quiet_machine.h"
 
 namespace pc98_test {
 namespace {
@@ -15,8 +16,7 @@ namespace {
 class PointerTest : public ::testing::Test {
   protected:
     PointerTest() {
-        machine::Config config;
-        config.virtual_clock = true;
+        machine::Config config = test_support::quiet_config();
         config.pointing_device = true;
         m = std::make_unique<machine::Machine>(config);
         auto front = std::make_unique<machine::TestFrontEnd>();
@@ -36,9 +36,7 @@ TEST_F(PointerTest, ResetFindsATwoButtonDriver) {
 }
 
 TEST(PointerResetTest, NoPointingDeviceMeansNoDriver) {
-    machine::Config config;
-    config.virtual_clock = true;
-    machine::Machine m(config);
+    machine::Machine m(test_support::quiet_config());
     pc98::Display display(m);
     EXPECT_EQ(display.pointer_reset(), 0);
 }
