@@ -18,6 +18,7 @@
 #include "kolva/settings/state_file.h"
 #include "machine/host/machine.h"
 #include "mag_encoder.h"
+#include "scratch_dir.h"
 #include "tools/mag_picture.h"
 #include "tools/picture.h"
 
@@ -32,21 +33,6 @@ Bytes noise(std::size_t size, unsigned seed) {
     for (char& c : b) c = char(random() & 0xff);
     return b;
 }
-
-struct Scratch {
-    Scratch() {
-        char name[] = "/tmp/damaged.XXXXXX";
-        if (!::mkdtemp(name)) std::abort();
-        dir = name;
-    }
-    ~Scratch() { fs::remove_all(dir); }
-    std::string write(const char* name, const Bytes& bytes) const {
-        const fs::path path = dir / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-    fs::path dir;
-};
 
 // --- Colour files ------------------------------------------------------------------------
 
@@ -79,7 +65,7 @@ class DamagedColourFile : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(DamagedColourFile, ReadsWholeRecordsOnlyAndLeavesTheRestOfTheBank) {
     const ColourCase& c = GetParam();
-    Scratch scratch;
+    test_support::ScratchDir scratch("damaged");
     machine::Machine machine;
     kolva::App app(machine);
     constexpr kolva::ColorGRB untouched{9, 9, 9};
@@ -132,7 +118,7 @@ class DamagedConfigFile : public ::testing::TestWithParam<SettingsCase> {};
 
 // Whatever comes before it, a good line still takes effect.
 TEST_P(DamagedConfigFile, LaterLinesStillTakeEffect) {
-    Scratch scratch;
+    test_support::ScratchDir scratch("damaged");
     machine::Machine machine;
     kolva::Settings settings;
     const std::string path =
@@ -156,10 +142,11 @@ class DamagedStateFile : public ::testing::TestWithParam<SettingsCase> {};
 
 // A good line after the damage is taken, and the windows stay inside the screen.
 TEST_P(DamagedStateFile, LaterLinesTakeEffectAndWindowsStayOnScreen) {
-    Scratch scratch;
+    test_support::ScratchDir scratch("damaged");
     machine::Machine machine;
     kolva::Options options;
-    std::strncpy(options.program_dir.data(), scratch.dir.c_str(), options.program_dir.size() - 1);
+    std::strncpy(options.program_dir.data(), scratch.path().c_str(),
+                 options.program_dir.size() - 1);
     scratch.write("kolvastat", GetParam().bytes + "\nposition 100, 50\nfiles.stat True");
     kolva::Settings settings;
     kolva::read_state_file(machine, options, settings);

@@ -2,15 +2,15 @@
 # A second program started on a machine image that a running editor holds: the editor and the
 # host tool are refused with a message that names the image, and change nothing; vintra, which
 # only reads the image, still runs.
-#   image_in_use.sh KOLVA PC98 VINTRA TEST_MACHINE EDITOR_FILES PICTURE WORKDIR
+#   image_in_use.sh KOLVA PC98 VINTRA FIXTURES PICTURE WORKDIR
 set -euo pipefail
-kolva=$1 pc98=$2 vintra=$3 test_machine=$4 editor_files=$5 picture=$6 work=$7
+kolva=$1 pc98=$2 vintra=$3 fixtures=$4 picture=$5 work=$6
 
 rm -rf "$work"
 mkdir -p "$work/first" "$work/second"
 image=$work/machine.img
-"$test_machine" make "$image" driver
-"$editor_files" colors "$work/first/kolvatemp.kcf"
+"$fixtures" make "$image" driver
+"$fixtures" colors "$work/first/kolvatemp.kcf"
 cp "$work/first/kolvatemp.kcf" "$work/second/kolvatemp.kcf"
 cp "$image" "$work/before.img"
 export PC98_MACHINE=$image PC98_DISPLAY=none

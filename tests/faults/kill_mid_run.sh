@@ -2,14 +2,14 @@
 # The editor killed at any moment of a run, its saves included: the machine image and the colour
 # file must each be either the old file or the new one, never a torn one, and the image must
 # still boot.
-#   kill_mid_run.sh KOLVA PC98 TEST_MACHINE EDITOR_FILES WORKDIR [KILLS]
+#   kill_mid_run.sh KOLVA PC98 FIXTURES WORKDIR [KILLS]
 set -euo pipefail
-kolva=$1 pc98=$2 test_machine=$3 editor_files=$4 work=$5 kills=${6:-24}
+kolva=$1 pc98=$2 fixtures=$3 work=$4 kills=${5:-24}
 
 rm -rf "$work"
 mkdir -p "$work/old" "$work/new" "$work/run"
-"$test_machine" make "$work/old/machine.img" driver
-"$editor_files" colors "$work/old/kolvatemp.kcf"
+"$fixtures" make "$work/old/machine.img" driver
+"$fixtures" colors "$work/old/kolvatemp.kcf"
 # Select a cell, raise its red twice, end with Escape: the colour file and the image change.
 printf 'wait 5\nclick left 360 117\nwait 20\nclick left 361 49\nwait 20\nclick left 361 49\nwait 20\nkey esc\n' \
     > "$work/input.txt"

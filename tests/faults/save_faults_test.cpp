@@ -19,6 +19,7 @@
 #include "kolva/bank/palette_files.h"
 #include "kolva/settings/state_file.h"
 #include "machine/host/machine.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -40,21 +41,6 @@ std::string read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
-
-// A folder in /tmp whose path fits the editor's 80-character buffers; removed at the end.
-struct Folder {
-    Folder() {
-        char name[] = "/tmp/faults.XXXXXX";
-        if (!::mkdtemp(name)) std::abort();
-        path = name;
-        fs::permissions(path, fs::perms(0755));
-    }
-    ~Folder() {
-        fs::permissions(path, fs::perms(0755));
-        fs::remove_all(path);
-    }
-    fs::path path;
-};
 
 const std::string old_colours(512, '\x11');  // 16 old-format sets, every entry (1, 1, 1)
 const std::string old_state =
@@ -93,12 +79,12 @@ class SaveFault : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SaveFault, KeepsThePreviousFileWhole) {
     const Case& c = GetParam();
-    Folder folder;
+    test_support::ScratchDir folder("faults");
     const bool colours = c.target == Target::colour_file;
-    const fs::path file = folder.path / (colours ? "colours.kcf" : "kolvastat");
+    const fs::path file = folder.root() / (colours ? "colours.kcf" : "kolvastat");
     const std::string& before = colours ? old_colours : old_state;
     std::ofstream(file, std::ios::binary) << before;
-    if (c.fault == Fault::read_only_folder) fs::permissions(folder.path, fs::perms(0555));
+    if (c.fault == Fault::read_only_folder) fs::permissions(folder.root(), fs::perms(0555));
 
     const faults::ChildResult child = faults::run_in_child([&] {
         if (int setup = apply_fault(c.fault)) return setup;
@@ -131,7 +117,7 @@ TEST_P(SaveFault, KeepsThePreviousFileWhole) {
     }
     // Only a save that was killed may leave its unfinished new file behind.
     if (c.fault != Fault::size_limit_signal) {
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1)
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.root()), fs::directory_iterator()), 1)
             << "a temporary file was left behind";
     }
 }

@@ -61,11 +61,11 @@ struct ReadCase {
     std::string name;
     Bytes file;
     Layout layout;
-    int16_t first, count;
+    int16_t first = 0, count = 16;
     int result;
-    int stored_from;  // file palette that lands in row 0
-    int stored;       // rows filled, each with 16 entries (or `colors`)
-    int colors;
+    int stored_from = 0;  // file palette that lands in row 0
+    int stored;           // rows filled, each with 16 entries (or `colors`)
+    int colors = 16;
 };
 
 class ReadPalettes : public testing::TestWithParam<ReadCase> {};
@@ -86,62 +86,131 @@ TEST_P(ReadPalettes, StoresTheChosenPalettesAndCountsWholeRecords) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReadPalettes,
-    testing::Values(ReadCase{"old320", file_of(Layout::old_format, 12, 16, 0, 10),
-                             Layout::old_format, 0, 16, 10, 0, 10, 16},
-                    ReadCase{"old512", file_of(Layout::old_format, 12, 16, 0, 16),
-                             Layout::old_format, 0, 16, 16, 0, 16, 16},
-                    ReadCase{"old_cut_short",
-                             [] {
-                                 Bytes b = file_of(Layout::old_format, 12, 16, 0, 4);
-                                 b.resize(b.size() - 1);
-                                 return b;
-                             }(),
-                             Layout::old_format, 0, 16, 3, 0, 3, 16},
-                    ReadCase{"gs24_twenty", file_of(Layout::kissgs, 24, 16, 20, 20), Layout::kissgs,
-                             0, 16, 20, 0, 16, 16},
-                    ReadCase{"gs12_sixteen", file_of(Layout::kissgs, 12, 16, 16, 16),
-                             Layout::kissgs, 0, 16, 16, 0, 16, 16},
-                    ReadCase{"gs24_256_colors", file_of(Layout::kissgs, 24, 256, 3, 3),
-                             Layout::kissgs, 0, 16, 3, 0, 3, 256},
-                    ReadCase{"gs12_256_colors", file_of(Layout::kissgs, 12, 256, 3, 3),
-                             Layout::kissgs, 0, 16, 3, 0, 3, 256},
-                    ReadCase{"record_beyond_work_buffer", file_of(Layout::kissgs, 24, 1000, 3, 3),
-                             Layout::kissgs, 0, 16, 3, 0, 3, 1000},
-                    ReadCase{"long_record_cut_short",
-                             [] {
-                                 Bytes b = file_of(Layout::kissgs, 24, 1000, 3, 3);
-                                 b.resize(b.size() - 2000);
-                                 return b;
-                             }(),
-                             Layout::kissgs, 0, 16, 2, 0, 2, 1000},
-                    ReadCase{"four_colors_a_row_each", file_of(Layout::kissgs, 24, 4, 5, 5),
-                             Layout::kissgs, 0, 16, 5, 0, 5, 4},
-                    ReadCase{"fourth_palette_only", file_of(Layout::old_format, 12, 16, 0, 16),
-                             Layout::old_format, 3, 1, 16, 3, 1, 16},
-                    ReadCase{"negative_first_from_the_destination",
-                             file_of(Layout::old_format, 12, 16, 0, 16), Layout::old_format, -2, 3,
-                             16, 0, 1, 16},
-                    ReadCase{"fifth_on_into_rows", file_of(Layout::kissgs, 24, 16, 16, 16),
-                             Layout::kissgs, 4, 16, 16, 4, 12, 16},
-                    ReadCase{"header_counts_fewer", file_of(Layout::kissgs, 24, 16, 2, 5),
-                             Layout::kissgs, 0, 16, 2, 0, 2, 16},
-                    ReadCase{"wrong_file_mark",
-                             [] {
-                                 Bytes b = file_of(Layout::kissgs, 24, 16, 16, 16);
-                                 b[4] = 0x20;
-                                 return b;
-                             }(),
-                             Layout::kissgs, 0, 16, 0, 0, 0, 16},
-                    ReadCase{"header_cut_short", cut(header(0x10, 24, 16, 16), 1), Layout::kissgs,
-                             0, 16, 0, 0, 0, 16},
-                    ReadCase{"eight_bits_are_no_colours", file_of(Layout::kissgs, 8, 16, 4, 4),
-                             Layout::kissgs, 0, 16, 0, 0, 0, 16},
-                    ReadCase{"no_colours_a_palette", header(0x10, 24, 0, 4), Layout::kissgs, 0, 16,
-                             0, 0, 0, 16},
-                    ReadCase{"empty_file", Bytes{}, Layout::old_format, 0, 16, 0, 0, 0, 16}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, ReadPalettes,
+                         testing::Values(
+                             ReadCase{.name = "old320",
+                                      .file = file_of(Layout::old_format, 12, 16, 0, 10),
+                                      .layout = Layout::old_format,
+                                      .result = 10,
+                                      .stored = 10},
+                             ReadCase{.name = "old512",
+                                      .file = file_of(Layout::old_format, 12, 16, 0, 16),
+                                      .layout = Layout::old_format,
+                                      .result = 16,
+                                      .stored = 16},
+                             ReadCase{.name = "old_cut_short",
+                                      .file =
+                                          [] {
+                                              Bytes b = file_of(Layout::old_format, 12, 16, 0, 4);
+                                              b.resize(b.size() - 1);
+                                              return b;
+                                          }(),
+                                      .layout = Layout::old_format,
+                                      .result = 3,
+                                      .stored = 3},
+                             ReadCase{.name = "gs24_twenty",
+                                      .file = file_of(Layout::kissgs, 24, 16, 20, 20),
+                                      .layout = Layout::kissgs,
+                                      .result = 20,
+                                      .stored = 16},
+                             ReadCase{.name = "gs12_sixteen",
+                                      .file = file_of(Layout::kissgs, 12, 16, 16, 16),
+                                      .layout = Layout::kissgs,
+                                      .result = 16,
+                                      .stored = 16},
+                             ReadCase{.name = "gs24_256_colors",
+                                      .file = file_of(Layout::kissgs, 24, 256, 3, 3),
+                                      .layout = Layout::kissgs,
+                                      .result = 3,
+                                      .stored = 3,
+                                      .colors = 256},
+                             ReadCase{.name = "gs12_256_colors",
+                                      .file = file_of(Layout::kissgs, 12, 256, 3, 3),
+                                      .layout = Layout::kissgs,
+                                      .result = 3,
+                                      .stored = 3,
+                                      .colors = 256},
+                             ReadCase{.name = "record_beyond_work_buffer",
+                                      .file = file_of(Layout::kissgs, 24, 1000, 3, 3),
+                                      .layout = Layout::kissgs,
+                                      .result = 3,
+                                      .stored = 3,
+                                      .colors = 1000},
+                             ReadCase{.name = "long_record_cut_short",
+                                      .file =
+                                          [] {
+                                              Bytes b = file_of(Layout::kissgs, 24, 1000, 3, 3);
+                                              b.resize(b.size() - 2000);
+                                              return b;
+                                          }(),
+                                      .layout = Layout::kissgs,
+                                      .result = 2,
+                                      .stored = 2,
+                                      .colors = 1000},
+                             ReadCase{.name = "four_colors_a_row_each",
+                                      .file = file_of(Layout::kissgs, 24, 4, 5, 5),
+                                      .layout = Layout::kissgs,
+                                      .result = 5,
+                                      .stored = 5,
+                                      .colors = 4},
+                             ReadCase{.name = "fourth_palette_only",
+                                      .file = file_of(Layout::old_format, 12, 16, 0, 16),
+                                      .layout = Layout::old_format,
+                                      .first = 3,
+                                      .count = 1,
+                                      .result = 16,
+                                      .stored_from = 3,
+                                      .stored = 1},
+                             ReadCase{.name = "negative_first_from_the_destination",
+                                      .file = file_of(Layout::old_format, 12, 16, 0, 16),
+                                      .layout = Layout::old_format,
+                                      .first = -2,
+                                      .count = 3,
+                                      .result = 16,
+                                      .stored = 1},
+                             ReadCase{.name = "fifth_on_into_rows",
+                                      .file = file_of(Layout::kissgs, 24, 16, 16, 16),
+                                      .layout = Layout::kissgs,
+                                      .first = 4,
+                                      .result = 16,
+                                      .stored_from = 4,
+                                      .stored = 12},
+                             ReadCase{.name = "header_counts_fewer",
+                                      .file = file_of(Layout::kissgs, 24, 16, 2, 5),
+                                      .layout = Layout::kissgs,
+                                      .result = 2,
+                                      .stored = 2},
+                             ReadCase{.name = "wrong_file_mark",
+                                      .file =
+                                          [] {
+                                              Bytes b = file_of(Layout::kissgs, 24, 16, 16, 16);
+                                              b[4] = 0x20;
+                                              return b;
+                                          }(),
+                                      .layout = Layout::kissgs,
+                                      .result = 0,
+                                      .stored = 0},
+                             ReadCase{.name = "header_cut_short",
+                                      .file = cut(header(0x10, 24, 16, 16), 1),
+                                      .layout = Layout::kissgs,
+                                      .result = 0,
+                                      .stored = 0},
+                             ReadCase{.name = "eight_bits_are_no_colours",
+                                      .file = file_of(Layout::kissgs, 8, 16, 4, 4),
+                                      .layout = Layout::kissgs,
+                                      .result = 0,
+                                      .stored = 0},
+                             ReadCase{.name = "no_colours_a_palette",
+                                      .file = header(0x10, 24, 0, 4),
+                                      .layout = Layout::kissgs,
+                                      .result = 0,
+                                      .stored = 0},
+                             ReadCase{.name = "empty_file",
+                                      .file = Bytes{},
+                                      .layout = Layout::old_format,
+                                      .result = 0,
+                                      .stored = 0}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(ReadPalettes, DestinationShorterThanCountIsNotOverrun) {
     std::array<PaletteSet, 2> rows{};
@@ -173,13 +242,20 @@ TEST_P(ReadEntry, DecodesTheFirstEntry) {
     EXPECT_EQ(row[0], c.color);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, ReadEntry,
-    testing::Values(EntryCase{"twelve_bit", Layout::old_format, {0xf3, 0x0a}, {10, 15, 3}},
-                    EntryCase{
-                        "twelve_bit_empty_mark", Layout::old_format, {0x80, 0x80}, {0x80, 8, 0}},
-                    EntryCase{"twentyfour_bit", Layout::kissgs, {0x7f, 0x80, 0xff}, {8, 7, 15}}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Entries, ReadEntry,
+                         testing::Values(EntryCase{.name = "twelve_bit",
+                                                   .layout = Layout::old_format,
+                                                   .entry = {0xf3, 0x0a},
+                                                   .color = {.green = 10, .red = 15, .blue = 3}},
+                                         EntryCase{.name = "twelve_bit_empty_mark",
+                                                   .layout = Layout::old_format,
+                                                   .entry = {0x80, 0x80},
+                                                   .color = {.green = 0x80, .red = 8, .blue = 0}},
+                                         EntryCase{.name = "twentyfour_bit",
+                                                   .layout = Layout::kissgs,
+                                                   .entry = {0x7f, 0x80, 0xff},
+                                                   .color = {.green = 8, .red = 7, .blue = 15}}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(WritePalettes, KissgsHeaderAndTwentyFourBitLevels) {
     std::array<PaletteSet, 16> rows{};

@@ -2,9 +2,9 @@
 # The colour file through whole runs of the editor: a file that does not load as palettes is
 # never replaced, a save keeps the file's own number of palettes and header, and old-format
 # files of any whole number of palettes load.
-# Usage: colour_file_runs.sh KOLVA TEST_MACHINE WORK_DIR
+# Usage: colour_file_runs.sh KOLVA FIXTURES WORK_DIR
 set -uo pipefail
-kolva=$1 test_machine=$2 work=$3
+kolva=$1 fixtures=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
 export PC98_DISPLAY=none
 unset PC98_SNAPSHOT PC98_MEMORY_KB
@@ -40,7 +40,7 @@ run() {
 fresh() {  # fresh NAME: sets dir to an empty working folder beside a machine of its own
     dir=$work/$1/run
     mkdir -p "$dir"
-    "$test_machine" make "$work/$1/machine.img" driver || fail "$1: cannot make the machine"
+    "$fixtures" make "$work/$1/machine.img" driver || fail "$1: cannot make the machine"
 }
 err_has() { grep -qF -- "$2" "$work/$1/err" || { fail "$1: the messages lack '$2'"; cat "$work/$1/err"; }; }
 err_lacks() { ! grep -qF -- "$2" "$work/$1/err" || { fail "$1: the messages hold '$2'"; cat "$work/$1/err"; }; }

@@ -10,7 +10,7 @@
 namespace kolva {
 namespace {
 
-using kolva::testing::ScratchDir;
+using test_support::ScratchDir;
 
 class ConfigFiles : public ::testing::Test {
   protected:

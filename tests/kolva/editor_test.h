@@ -11,6 +11,7 @@
 #include "driver_block.h"
 #include "kolva/app.h"
 #include "kolva/main_loop.h"
+#include "quiet_machine.h"
 #include "tests/support/test_front_end.h"
 
 namespace kolva::testing {
@@ -58,8 +59,7 @@ class EditorTest : public ::testing::Test {
     ColorGRB& entry(int row, int column) { return app.palette.bank[size_t(row)][size_t(column)]; }
 
     static machine::Config config() {
-        machine::Config c;
-        c.virtual_clock = true;
+        machine::Config c = test_support::quiet_config();
         c.pointing_device = true;
         return c;
     }

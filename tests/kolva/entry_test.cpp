@@ -14,7 +14,7 @@ namespace kolva {
 namespace {
 
 using kolva::testing::DriverBlock;
-using kolva::testing::ScratchDir;
+using test_support::ScratchDir;
 
 // A machine whose input script ends the editor at once with Escape.
 machine::Config escape_at_once(const ScratchDir& dir) {

@@ -1,7 +1,6 @@
 #include "kolva/files/file_list.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "kolva/files/paths.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,18 +19,10 @@ namespace {
 class FileListTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        old_cwd_ = fs::current_path();
-        char pattern[] = "/tmp/kolva_file_list_test.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        fs::current_path(root_);
+        scratch_.enter();
         block_ = machine_.farmalloc(kolva::file_list_block_size);
         ASSERT_FALSE(block_.is_null());
         ASSERT_TRUE(machine_.getcwd(listing_.current_dir, sizeof listing_.current_dir));
-    }
-    void TearDown() override {
-        fs::current_path(old_cwd_);
-        fs::remove_all(root_);
     }
     void write(const std::string& name, std::size_t bytes) {
         std::ofstream(root_ / name) << std::string(bytes, 'x');
@@ -50,7 +42,8 @@ class FileListTest : public ::testing::Test {
         return nullptr;
     }
 
-    fs::path old_cwd_, root_;
+    test_support::ScratchDir scratch_{"kolva_file_list_test"};
+    const fs::path& root_ = scratch_.root();
     machine::Machine machine_;
     machine::FarPtr block_{};
     kolva::FileListing listing_{machine_, block_};

@@ -83,14 +83,14 @@ class PaletteFilesTest : public ::testing::Test {
             }
         }
     }
-    testing::ScratchDir dir;
+    test_support::ScratchDir dir;
     machine::Machine machine;
     App app{machine};
 };
 
 struct ColourFileCase {
     std::string name;
-    std::function<void(testing::ScratchDir&)> make;
+    std::function<void(test_support::ScratchDir&)> make;
     int result;
     int16_t loaded_sets;
     bool kissgs_mode;
@@ -114,13 +114,13 @@ TEST_P(LoadColourFile, FillsRowsOneToSixteen) {
 }
 
 auto file(const char* name, Bytes bytes) {
-    return [name, bytes](testing::ScratchDir& d) { d.write(name, bytes); };
+    return [name, bytes](test_support::ScratchDir& d) { d.write(name, bytes); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadColourFile,
     ::testing::Values(
-        ColourFileCase{"missing", [](testing::ScratchDir&) {}, -2, 16, false, 0},
+        ColourFileCase{"missing", [](test_support::ScratchDir&) {}, -2, 16, false, 0},
         ColourFileCase{"old320", file("kolvatemp.kcf", old_records(10)), 10, 10, false, 10},
         ColourFileCase{"old512", file("kolvatemp.kcf", old_records(16)), 16, 16, false, 16},
         ColourFileCase{"name_in_other_case", file("KOLVATEMP.KCF", old_records(16)), 16, 16, false,
@@ -228,7 +228,7 @@ TEST_F(PaletteFilesTest, DamagedMagPicturesChangeNothing) {
     }
 }
 
-std::string saved(testing::ScratchDir& dir, const char* name = "kolvatemp.kcf") {
+std::string saved(test_support::ScratchDir& dir, const char* name = "kolvatemp.kcf") {
     return dir.read(name);
 }
 

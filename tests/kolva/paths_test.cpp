@@ -1,7 +1,6 @@
 #include "kolva/files/paths.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "kolva/files/dir_reader.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -103,19 +103,12 @@ TEST(SearchPattern, AddsOneSeparatorAndTheWildcards) {
 class PathsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        old_cwd_ = fs::current_path();
-        char pattern[] = "/tmp/kolva_paths_test.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        fs::current_path(root_);
+        scratch_.enter();
         fs::create_directories(root_ / "DATA/SUB");
         std::ofstream(root_ / "DATA/PAL.KCF") << "x";
     }
-    void TearDown() override {
-        fs::current_path(old_cwd_);
-        fs::remove_all(root_);
-    }
-    fs::path old_cwd_, root_;
+    test_support::ScratchDir scratch_{"kolva_paths_test"};
+    const fs::path& root_ = scratch_.root();
     machine::Machine machine_;
     machine::FarPtr block_{};
     kolva::FileListing listing_{machine_, block_};

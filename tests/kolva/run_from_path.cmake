@@ -1,12 +1,12 @@
 # kolva started by its bare name through PATH, as a user starts it: kolva.cfg is read from and
 # kolvastat written to the folder of the program file, never the root folder.
-# Variables: KOLVA, TEST_MACHINE.
+# Variables: KOLVA, FIXTURES (the kolva_fixtures helper).
 string(RANDOM LENGTH 8 tag)
 set(top "/tmp/kolva-path-${tag}")  # short, so that the program's folder fits its 80-byte buffer
 file(MAKE_DIRECTORY "${top}/bin" "${top}/work")
 file(COPY "${KOLVA}" DESTINATION "${top}/bin")
 get_filename_component(name "${KOLVA}" NAME)
-execute_process(COMMAND "${TEST_MACHINE}" make "${top}/machine.img" driver RESULT_VARIABLE made)
+execute_process(COMMAND "${FIXTURES}" make "${top}/machine.img" driver RESULT_VARIABLE made)
 if(NOT made EQUAL 0)
   file(REMOVE_RECURSE "${top}")
   message(FATAL_ERROR "could not make the machine image (${made})")

@@ -16,7 +16,7 @@
 namespace kolva {
 namespace {
 
-using kolva::testing::ScratchDir;
+using test_support::ScratchDir;
 
 // Sets or clears an environment variable for one test and puts the old value back.
 class ScopedEnv {

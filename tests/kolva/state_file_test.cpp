@@ -10,7 +10,7 @@
 namespace kolva {
 namespace {
 
-using kolva::testing::ScratchDir;
+using test_support::ScratchDir;
 
 constexpr char initial_state[] =
     "position 352, 40\n"

@@ -1,32 +1,30 @@
 #include "kolva/files/text_field.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "kolva/files/file_selector.h"
 #include "machine/host/machine.h"
 #include "pc98/display.h"
+#include "scratch_dir.h"
 #include "zet/zet.h"
 
 namespace {
+
+// The file selector's name field, where the editor edits text in a frame.
+constexpr kolva::Rect name_field = kolva::initial_files_layout[kolva::file_name_field];
 
 // A machine driven by an input script, with the window system started and one window.
 class TextFieldTest : public ::testing::Test {
   protected:
     void start(const std::string& script) {
         stop();
-        char path[] = "/tmp/text_field_script.XXXXXX";
-        int fd = ::mkstemp(path);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-        script_path_ = path;
-        std::ofstream(script_path_) << script;
         machine::Config config;
-        config.input_script = script_path_;
+        config.input_script = scratch_.write("script.txt", script);
         machine_ = std::make_unique<machine::Machine>(config);
         display_ = std::make_unique<pc98::Display>(*machine_);
         zet_ = std::make_unique<zet::Zet>(*display_);
@@ -40,7 +38,6 @@ class TextFieldTest : public ::testing::Test {
         zet_.reset();
         display_.reset();
         machine_.reset();
-        if (!script_path_.empty()) std::remove(script_path_.c_str());
     }
     void TearDown() override { stop(); }
     int pixel(int x, int y) {
@@ -52,7 +49,7 @@ class TextFieldTest : public ::testing::Test {
         return color;
     }
 
-    std::string script_path_;
+    test_support::ScratchDir scratch_{"text_field_test"};
     std::unique_ptr<machine::Machine> machine_;
     std::unique_ptr<pc98::Display> display_;
     std::unique_ptr<zet::Zet> zet_;
@@ -68,6 +65,13 @@ struct EditCase {
     int key;
     const char* result;
 };
+
+std::string case_name(const ::testing::TestParamInfo<EditCase>& p) {
+    std::string name = p.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
 
 class EditLineTest : public TextFieldTest, public ::testing::WithParamInterface<EditCase> {};
 
@@ -105,12 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  13,
                  "0123456789012345678901234567890123456789"
                  "01234567890123456789012345678901234567"}),
-    [](const ::testing::TestParamInfo<EditCase>& p) {
-        std::string name = p.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    case_name);
 
 TEST_F(TextFieldTest, TheWidthOfTheFieldStopsTheText) {
     start("type WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\nkey enter\n");
@@ -134,28 +133,35 @@ TEST_F(TextFieldTest, ACharacterFitsOnlyWhenTheTextWithTheCursorIsNarrowerThanTh
     }
 }
 
-TEST_F(TextFieldTest, EscapeAndTheRightButtonLeaveTheTextAsItWas) {
-    for (const char* ending : {"key esc\n", "press right\nrelease right\n"}) {
-        SCOPED_TRACE(ending);
-        start(std::string("key bs\ntype XY\n") + ending);
-        char text[14] = "PAL.KCF";
-        EXPECT_EQ(kolva::edit_field(*zet_, window_, {58, 52, 120, 14}, text, sizeof text), 27);
-        EXPECT_STREQ(text, "PAL.KCF");
-    }
+class EditFieldTest : public TextFieldTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditFieldTest, EndsWithTheTextItWritesBack) {
+    const EditCase& c = GetParam();
+    start(c.script);
+    std::vector<char> text(c.limit);  // exactly the limit, so that a write past it shows
+    std::strcpy(text.data(), c.text);
+    EXPECT_EQ(kolva::edit_field(*zet_, window_, name_field, text.data(), c.limit), c.key);
+    EXPECT_STREQ(text.data(), c.result);
 }
 
-TEST_F(TextFieldTest, EnterWritesBackTheEditedText) {
-    start("key bs\nkey bs\nkey bs\ntype MAG\nkey enter\n");
-    char text[14] = "PIC.KCF";
-    EXPECT_EQ(kolva::edit_field(*zet_, window_, {58, 52, 120, 14}, text, sizeof text), 13);
-    EXPECT_STREQ(text, "PIC.MAG");
-}
+// Escape and the right button leave the text as it was; Enter writes the edited text back.
+INSTANTIATE_TEST_SUITE_P(
+    Endings, EditFieldTest,
+    ::testing::Values(EditCase{"escape", "PAL.KCF", 14, "key bs\ntype XY\nkey esc\n", 27,
+                               "PAL.KCF"},
+                      EditCase{"right button", "PAL.KCF", 14,
+                               "key bs\ntype XY\npress right\nrelease right\n", 27, "PAL.KCF"},
+                      EditCase{"enter", "PIC.KCF", 14,
+                               "key bs\nkey bs\nkey bs\ntype MAG\nkey enter\n", 13, "PIC.MAG"},
+                      EditCase{"a key wins over the right button", "", 14,
+                               "press right\nkey Q\nrelease right\nkey enter\n", 13, "Q"}),
+    case_name);
 
 TEST_F(TextFieldTest, EnterWithoutChangesWritesBackTheShownText) {
     start("key enter\n");
     char text[80] = "A:\\A\\RATHER\\LONG\\DIRECTORY\\NAME\\THAT\\IS\\WIDER\\THAN\\THE\\FIELD";
     std::string before = text;
-    EXPECT_EQ(kolva::edit_field(*zet_, window_, {58, 52, 120, 14}, text, sizeof text), 13);
+    EXPECT_EQ(kolva::edit_field(*zet_, window_, name_field, text, sizeof text), 13);
     EXPECT_LT(std::strlen(text), before.size());
     EXPECT_EQ(before.compare(0, std::strlen(text), text), 0);
     EXPECT_LE(display_->text_width(pc98::text_font, text), 118);
@@ -166,7 +172,10 @@ TEST_F(TextFieldTest, TheTextIsCutToTheInnerWidthOfTheField) {
     char text[14] = "ABCDEFG";
     // The whole text would fit the field's outer width, but not its inner width.
     int16_t width = int16_t(display_->text_width(pc98::text_font, text) + 1);
-    EXPECT_EQ(kolva::edit_field(*zet_, window_, {58, 52, width, 14}, text, sizeof text), 13);
+    EXPECT_EQ(
+        kolva::edit_field(*zet_, window_, {name_field.x, name_field.y, width, name_field.height},
+                          text, sizeof text),
+        13);
     EXPECT_STREQ(text, "ABCDEF");
 }
 
@@ -174,7 +183,7 @@ TEST_F(TextFieldTest, TheEditorDrawsInsideTheFieldsFrame) {
     start("key esc\n");
     int16_t wx = 0, wy = 0;
     zet::ZetGetGeometry(*zet_, window_, &wx, &wy, nullptr, nullptr);
-    const kolva::Rect r{58, 52, 120, 14};
+    const kolva::Rect r = name_field;
     constexpr int untouched = 5;
     display_->draw_begin();
     display_->fill_box(int16_t(wx + r.x), int16_t(wy + r.y), r.width, r.height, untouched);
@@ -198,27 +207,21 @@ TEST_F(TextFieldTest, TheEditorDrawsInsideTheFieldsFrame) {
     EXPECT_EQ(pixel(wx + r.x + r.width - 1, wy + r.y + 5), untouched);  // the right edge
 }
 
-TEST_F(TextFieldTest, AKeyWinsOverTheRightButton) {
-    start("press right\nkey Q\nrelease right\nkey enter\n");
-    char text[14] = "";
-    EXPECT_EQ(kolva::edit_field(*zet_, window_, {58, 52, 120, 14}, text, sizeof text), 13);
-    EXPECT_STREQ(text, "Q");
-}
-
 TEST_F(TextFieldTest, AnEmptyFieldShowsTheCursorInTheEditingColours) {
     start("key enter\n");
     char text[14] = "";
-    kolva::edit_field(*zet_, window_, {58, 52, 120, 14}, text, sizeof text);
-    // The inner area starts at the window's (59, 53); right of the cursor mark it is filled
-    // with the exchanged face colour, and the mark itself is drawn.
+    kolva::edit_field(*zet_, window_, name_field, text, sizeof text);
+    // Right of the cursor mark the inner area is filled with the exchanged face colour, and the
+    // mark itself is drawn.
     int16_t wx = 0, wy = 0;
     zet::ZetGetGeometry(*zet_, window_, &wx, &wy, nullptr, nullptr);
     const pc98::UiColors& colors = display_->colors;
-    EXPECT_EQ(pixel(wx + 59 + 100, wy + 53 + 5), colors.window_color2_index);
+    const int inner_x = wx + name_field.x + 1, inner_y = wy + name_field.y + 1;
+    EXPECT_EQ(pixel(inner_x + 100, inner_y + 5), colors.window_color2_index);
     int marked = 0;
     for (int y = 0; y < 13; ++y)
         for (int x = 0; x < 8; ++x)
-            marked += pixel(wx + 59 + x, wy + 53 + y) != colors.window_color2_index;
+            marked += pixel(inner_x + x, inner_y + y) != colors.window_color2_index;
     EXPECT_GT(marked, 0);
     EXPECT_EQ(colors.window_color_index, 7);  // the colours are back afterwards
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,33 +16,26 @@
 #include "kolva/files/file_selector.h"
 #include "kolva/main_window.h"
 #include "machine/host/machine.h"
+#include "quiet_machine.h"
+#include "scratch_dir.h"
 #include "zet/zet.h"
 
 namespace kolva_test {
 
 class WindowTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        old_cwd_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/kolva_selector_test.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        std::filesystem::current_path(root_);
-    }
+    void SetUp() override { scratch_.enter(); }
     void TearDown() override {
         if (app_) zet::ZetClose(app_->zet, zet_display_);
         app_.reset();
         machine_.reset();
-        std::filesystem::current_path(old_cwd_);
-        std::filesystem::remove_all(root_);
     }
     void write(const std::string& name, std::size_t bytes) {
         std::ofstream(root_ / name, std::ios::binary) << std::string(bytes, '\0');
     }
     // Starts the editor's parts; keys and the mouse of the text fields come from `script`.
     void start(const std::string& script = "") {
-        machine::Config config;
-        config.virtual_clock = true;
+        machine::Config config = test_support::quiet_config();
         if (!script.empty()) {
             std::filesystem::path path = root_.parent_path() / (root_.filename().string() + ".in");
             std::ofstream(path) << script;
@@ -91,7 +83,8 @@ class WindowTest : public ::testing::Test {
         return out;
     }
 
-    std::filesystem::path old_cwd_, root_;
+    test_support::ScratchDir scratch_{"kolva_selector_test"};
+    const std::filesystem::path& root_ = scratch_.root();
     std::unique_ptr<machine::Machine> machine_;
     std::unique_ptr<kolva::App> app_;
     zet::ZetDisplay* zet_display_ = nullptr;

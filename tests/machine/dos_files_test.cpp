@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "machine/dos/command_processor.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -30,17 +31,7 @@ class DosFilesTest : public ::testing::Test {
         bool operator==(const FindRecordView&) const = default;
     };
 
-    void SetUp() override {
-        old_cwd_ = fs::current_path();
-        char pattern[] = "/tmp/dos_files_test.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        fs::current_path(root_);
-    }
-    void TearDown() override {
-        fs::current_path(old_cwd_);
-        fs::remove_all(root_);
-    }
+    void SetUp() override { scratch_.enter(); }
     void write(const std::string& relative, const std::string& bytes) {
         fs::create_directories((root_ / relative).parent_path());
         std::ofstream(root_ / relative, std::ios::binary) << bytes;
@@ -70,8 +61,8 @@ class DosFilesTest : public ::testing::Test {
         return bytes;
     }
 
-    fs::path old_cwd_;
-    fs::path root_;
+    test_support::ScratchDir scratch_{"dos_files_test"};
+    const fs::path& root_ = scratch_.root();
     machine::DosFiles files_;
 };
 
@@ -376,10 +367,10 @@ TEST_F(DosFilesTest, TheWorkingDirectoryIsReportedInDosStyle) {
 }
 
 TEST(CommandProcessorTest, RunsTheUsersShellAndReturnsItsStatus) {
-    char dir[] = "/tmp/command_processor_test.XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    fs::path shell = fs::path(dir) / "shell";
-    fs::path mark = fs::path(dir) / "ran";
+    test_support::ScratchDir scratch("command_processor_test");
+    const fs::path& dir = scratch.root();
+    fs::path shell = dir / "shell";
+    fs::path mark = dir / "ran";
     std::ofstream(shell) << "#!/bin/sh\necho \"$#\" > '" << mark.string() << "'\nexit 7\n";
     fs::permissions(shell, fs::perms::owner_all);
     const char* old_shell = std::getenv("SHELL");
@@ -395,14 +386,13 @@ TEST(CommandProcessorTest, RunsTheUsersShellAndReturnsItsStatus) {
     EXPECT_EQ(machine::run_command_processor("ls; rm -rf x"), -1);
     EXPECT_FALSE(fs::exists(mark));
 
-    ::setenv("SHELL", (fs::path(dir) / "missing").c_str(), 1);
+    ::setenv("SHELL", (dir / "missing").c_str(), 1);
     EXPECT_EQ(machine::run_command_processor("COMMAND.COM"), 127);
 
     if (old_shell)
         ::setenv("SHELL", saved.c_str(), 1);
     else
         ::unsetenv("SHELL");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
+#include "quiet_machine.h"
 
 namespace machine {
 namespace {
@@ -54,12 +55,7 @@ uint32_t total_paragraphs(const std::vector<Block>& blocks) {
 
 class DosMemoryTest : public ::testing::Test {
   protected:
-    static Config make_config() {
-        Config config;
-        config.virtual_clock = true;
-        return config;
-    }
-    Machine m{make_config()};
+    Machine m{test_support::quiet_config()};
 };
 
 TEST_F(DosMemoryTest, NewMachineChain) {
@@ -177,9 +173,7 @@ TEST_F(DosMemoryTest, EndProgramFreesItsBlocksAndKeepsResidentOnes) {
 }
 
 TEST(DosMemorySize, SmallMachines) {
-    Config config;
-    config.virtual_clock = true;
-    config.memory_kb = 96;
+    Config config = test_support::quiet_config(96);
     config.program_paragraphs = 0x0800;
     Machine m(config);
     EXPECT_EQ(0x0100 + total_paragraphs(walk(m)), 96u * 64);
@@ -190,8 +184,7 @@ TEST(DosMemorySize, SmallMachines) {
 }
 
 TEST(NearHeap, BudgetIsSharedByAllBlocks) {
-    Config config;
-    config.virtual_clock = true;
+    Config config = test_support::quiet_config();
     config.near_heap_bytes = 1000;
     Machine m(config);
     EXPECT_EQ(m.coreleft(), 1000);

@@ -7,16 +7,13 @@
 #include "machine/front_ends/window_fit.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
+#include "quiet_machine.h"
 #include "tests/support/test_front_end.h"
 
 namespace machine {
 namespace {
 
-Config quiet() {
-    Config config;
-    config.virtual_clock = true;
-    return config;
-}
+using test_support::quiet_config;
 
 // Sets every plane's byte at (x, y) on, a white 8-pixel run in the default palette.
 void light(Machine& m, int x, int y) {
@@ -42,7 +39,7 @@ void expect_rows_as_whole(const Machine& m, const Frame& frame) {
 }
 
 TEST(Frame, FindsOnlyTheRowsThatDiffer) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     Frame frame;
     ASSERT_TRUE(frame.update(m.state()));
     EXPECT_EQ(std::vector<RowRun>(frame.changed().begin(), frame.changed().end()),
@@ -70,7 +67,7 @@ TEST(Frame, FindsOnlyTheRowsThatDiffer) {
 }
 
 TEST(Frame, APaletteChangeOrAForgottenFrameChangesEveryRow) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     Frame frame;
     frame.update(m.state());
     m.outp(0xa8, 3);
@@ -90,7 +87,7 @@ TEST(Frame, APaletteChangeOrAForgottenFrameChangesEveryRow) {
 // A front end that shows the screen is presented only what differs from its last picture:
 // pointer motion, the cursor shown and hidden, and drawing the same bytes again present nothing.
 TEST(Frame, OnlyChangedPicturesArePresented) {
-    Config config = quiet();
+    Config config = quiet_config();
     Machine m(config);
     auto owned = std::make_unique<TestFrontEnd>();
     TestFrontEnd& shown = *owned;

@@ -10,18 +10,14 @@
 
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
+#include "quiet_machine.h"
 
 namespace machine {
 namespace {
 
 namespace fs = std::filesystem;
 
-Config quiet(int memory_kb = 640) {
-    Config config;
-    config.virtual_clock = true;
-    config.memory_kb = memory_kb;
-    return config;
-}
+using test_support::quiet_config;
 
 std::vector<char> read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,7 +69,7 @@ class ImageTest : public ::testing::Test {
 };
 
 TEST_F(ImageTest, RoundTripKeepsEveryField) {
-    Machine original(quiet(512));
+    Machine original(quiet_config(512));
     change_everything(original);
     FarPtr program_block = original.farmalloc(100);  // the running program's, not saved
     std::string error;
@@ -81,7 +77,7 @@ TEST_F(ImageTest, RoundTripKeepsEveryField) {
     ASSERT_TRUE(original.save_image(path.string(), error)) << error;
     EXPECT_FALSE(program_block.is_null());
 
-    Machine loaded(quiet());
+    Machine loaded(quiet_config());
     ASSERT_TRUE(loaded.load_image(path.string(), error)) << error;
     const State& a = original.state();
     const State& b = loaded.state();
@@ -112,20 +108,20 @@ TEST_F(ImageTest, RoundTripKeepsEveryField) {
 }
 
 TEST_F(ImageTest, WriteBackReplacesTheOldImageAndLeavesNoTemporaryFile) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     std::string error;
     fs::path path = dir / "machine.img";
     ASSERT_TRUE(m.save_image(path.string(), error));
     m.state().planes.set_byte(0, 0, 1);
     ASSERT_TRUE(m.save_image(path.string(), error));
-    Machine loaded(quiet());
+    Machine loaded(quiet_config());
     ASSERT_TRUE(loaded.load_image(path.string(), error));
     EXPECT_EQ(loaded.state().planes.byte(0, 0), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(ImageTest, UnwritableFolderIsNamed) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     std::string error;
     write_all(dir / "file", {'x'});
     fs::path path = dir / "file" / "machine.img";  // a folder that is a file
@@ -137,7 +133,7 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     fs::path good = dir / "good.img";
     std::string error;
     {
-        Machine m(quiet());
+        Machine m(quiet_config());
         change_everything(m);
         ASSERT_TRUE(m.save_image(good.string(), error));
     }
@@ -194,7 +190,7 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     for (const Case& c : cases) {
         fs::path path = dir / "bad.img";
         write_all(path, c.bytes);
-        Machine m(quiet());
+        Machine m(quiet_config());
         std::vector<uint8_t> memory_before = m.state().memory;
         m.state().planes.set_byte(2, 5, 0x77);
         EXPECT_FALSE(m.load_image(path.string(), error)) << c.name;
@@ -205,13 +201,13 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     }
     // Resealing alone is accepted, so the cases above fail on their values.
     write_all(dir / "resealed.img", resealed(100, 0x5a));
-    Machine m(quiet());
+    Machine m(quiet_config());
     EXPECT_TRUE(m.load_image((dir / "resealed.img").string(), error)) << error;
     EXPECT_EQ(m.state().planes.byte(0, 100 - 20), 0x5a);
 }
 
 TEST_F(ImageTest, MissingImageIsNamed) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     std::string error;
     EXPECT_FALSE(m.load_image((dir / "none.img").string(), error));
     EXPECT_NE(error.find("none.img"), std::string::npos);
@@ -221,7 +217,7 @@ TEST_F(ImageTest, MissingImageIsNamed) {
 }
 
 TEST_F(ImageTest, SnapshotIsTheScreenThroughThePalette) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     m.state().planes.set_byte(3, 0, 0xff);  // pixels 0..7 of row 0 are index 8
     m.outp(0xa8, 8);
     m.outp(0xaa, 15);

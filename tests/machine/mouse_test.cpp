@@ -2,16 +2,13 @@
 
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
+#include "quiet_machine.h"
 #include "tests/support/test_front_end.h"
 
 namespace machine {
 namespace {
 
-Config quiet() {
-    Config config;
-    config.virtual_clock = true;
-    return config;
-}
+using test_support::quiet_config;
 
 Regs call(Machine& m, uint16_t ax) {
     Regs r{ax};
@@ -20,25 +17,25 @@ Regs call(Machine& m, uint16_t ax) {
 }
 
 TEST(Mouse, ResetReportsWhetherThereIsAPointingDevice) {
-    Machine none(quiet());
+    Machine none(quiet_config());
     Regs r = call(none, 0);
     EXPECT_EQ(r.ax, 0);
     EXPECT_EQ(r.bx, 0);
 
-    Config config = quiet();
+    Config config = quiet_config();
     config.pointing_device = true;
     Machine configured(config);
     r = call(configured, 0);
     EXPECT_EQ(r.ax, 0xffff);
     EXPECT_EQ(r.bx, 2);
 
-    Machine with_front_end(quiet());
+    Machine with_front_end(quiet_config());
     with_front_end.set_front_end(std::make_unique<TestFrontEnd>());
     EXPECT_EQ(call(with_front_end, 0).ax, 0xffff);
 }
 
 TEST(Mouse, CursorShowsOnlyWhenShowsCatchUpWithHides) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     EXPECT_FALSE(m.cursor_shown());
     call(m, 1);
     EXPECT_TRUE(m.cursor_shown());
@@ -59,7 +56,7 @@ TEST(Mouse, CursorShowsOnlyWhenShowsCatchUpWithHides) {
 }
 
 TEST(Mouse, PollReadsTheFrontEndPointer) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     auto owned = std::make_unique<TestFrontEnd>();
     TestFrontEnd* front_end = owned.get();
     m.set_front_end(std::move(owned));
@@ -85,7 +82,7 @@ class QueuedFrontEnd final : public FrontEnd {
 };
 
 TEST(Mouse, APressBetweenTwoPollsIsKeptForOnePoll) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     auto owned = std::make_unique<QueuedFrontEnd>();
     QueuedFrontEnd* front_end = owned.get();
     m.set_front_end(std::move(owned));
@@ -109,7 +106,7 @@ TEST(Mouse, APressBetweenTwoPollsIsKeptForOnePoll) {
 }
 
 TEST(Keyboard, FrontEndKeysAreReadInOrder) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     auto owned = std::make_unique<TestFrontEnd>();
     TestFrontEnd* front_end = owned.get();
     m.set_front_end(std::move(owned));
@@ -123,7 +120,7 @@ TEST(Keyboard, FrontEndKeysAreReadInOrder) {
 }
 
 TEST(FrontEnd, PresentedAtRetracesOnlyWhenTheScreenChanged) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     auto owned = std::make_unique<TestFrontEnd>();
     TestFrontEnd* front_end = owned.get();
     m.set_front_end(std::move(owned));

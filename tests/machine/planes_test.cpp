@@ -5,16 +5,13 @@
 
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
+#include "quiet_machine.h"
 #include "tests/support/test_front_end.h"
 
 namespace machine {
 namespace {
 
-Config quiet() {
-    Config config;
-    config.virtual_clock = true;
-    return config;
-}
+using test_support::quiet_config;
 
 uint8_t buf[16];  // host side of the block copies below: four planes of four bytes
 
@@ -24,7 +21,7 @@ void set_tiles(Machine& m, uint8_t mode, std::array<uint8_t, 4> tiles) {
 }
 
 TEST(Grcg, ReadModifyWriteSetsEachPlaneFromItsOwnTile) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     for (int p = 0; p < 4; ++p) m.state().planes.set_byte(p, 100, 0b1010'1010);
     set_tiles(m, 0xc0, {0xff, 0x00, 0xf0, 0x0f});
     m.grcg_write(100, 0b0011'1100);
@@ -36,7 +33,7 @@ TEST(Grcg, ReadModifyWriteSetsEachPlaneFromItsOwnTile) {
 }
 
 TEST(Grcg, ModeWriteRestartsTheTileTurn) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     m.outp(0x7c, 0xc0);
     m.outp(0x7e, 0x11);
     m.outp(0x7e, 0x22);  // the turn is now at the third tile
@@ -47,7 +44,7 @@ TEST(Grcg, ModeWriteRestartsTheTileTurn) {
 }
 
 TEST(Grcg, DisabledPlanesAreLeftAlone) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     set_tiles(m, 0xc0 | 0b0101, {0xff, 0xff, 0xff, 0xff});  // planes 0 and 2 off
     m.grcg_fill(10, 0xff, 4);
     EXPECT_EQ(m.state().planes.byte(0, 10), 0);
@@ -57,7 +54,7 @@ TEST(Grcg, DisabledPlanesAreLeftAlone) {
 }
 
 TEST(Grcg, TileWriteModeIgnoresTheWrittenByte) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     set_tiles(m, 0x80, {0x12, 0x34, 0x56, 0x78});
     m.vram_write(2, 5, 0x01);
     for (int p = 0; p < 4; ++p)
@@ -69,7 +66,7 @@ TEST(Grcg, FillMatchesBytewiseWrites) {
     for (uint8_t mode : {0xc0, 0xc4, 0x80, 0x89})
         for (uint8_t mask : {0x00, 0x01, 0x80, 0x5a, 0xff})
             for (uint16_t count : {1, 5, 15, 16, 17, 64, 79}) {
-                Machine fill(quiet()), single(quiet());
+                Machine fill(quiet_config()), single(quiet_config());
                 for (Machine* m : {&fill, &single}) {
                     for (int p = 0; p < 4; ++p)
                         for (int i = 0; i < 100; ++i)
@@ -114,7 +111,7 @@ TEST(Grcg, FillFollowsTheRuleAtEveryAlignmentAndAcrossTheWrap) {
         for (uint8_t mask : {0xff, 0x5a})
             for (const Run& run : runs)
                 for (bool cursor_shown : {false, true}) {
-                    Machine m(quiet());
+                    Machine m(quiet_config());
                     for (int p = 0; p < 4; ++p)
                         for (int i = 0; i < 256; ++i) {  // both ends of the plane
                             m.state().planes.set_byte(p, i, uint8_t(i * 37 + p));
@@ -142,7 +139,7 @@ TEST(Grcg, WriteFollowsTheRuleOnEveryPath) {
     for (uint8_t mode : {0xc0, 0xc8, 0xf0, 0x80})
         for (uint16_t offset : {0, 7999, plane_bytes - 1, plane_bytes + 5})
             for (bool cursor_shown : {false, true}) {
-                Machine m(quiet());
+                Machine m(quiet_config());
                 for (int p = 0; p < 4; ++p)
                     for (int i = 0; i < plane_bytes; i += 97)
                         m.state().planes.set_byte(p, i, uint8_t(i * 37 + p));
@@ -161,7 +158,7 @@ TEST(Grcg, WriteFollowsTheRuleOnEveryPath) {
 }
 
 TEST(Planes, OffsetsWrapInsideThePlane) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     m.vram_write(1, 0x8000 + 7, 0x42);
     EXPECT_EQ(m.state().planes.byte(1, 7), 0x42);
     EXPECT_EQ(m.vram_read(1, 0xffff & (0x8000 + 7)), 0x42);
@@ -178,7 +175,7 @@ TEST(Planes, OffsetsWrapInsideThePlane) {
 }
 
 TEST(Planes, GrcgOffReachesOnePlane) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     m.vram_write(3, 40, 0x99);
     EXPECT_EQ(m.state().planes.byte(3, 40), 0x99);
     for (int p = 0; p < 3; ++p) EXPECT_EQ(m.state().planes.byte(p, 40), 0);
@@ -190,7 +187,7 @@ TEST(Planes, BlockCopiesHoldThePlanesInTurn) {
     for (uint16_t offset :
          {uint16_t(80), uint16_t(plane_bytes - 5), uint16_t(2 * plane_bytes - 20)})
         for (uint16_t count : {1, 7, 8, 15, 16, 17, 26, 40}) {
-            Machine m(quiet());
+            Machine m(quiet_config());
             std::vector<uint8_t> row(4u * count);
             for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 7 + 1);
             m.vram_copy_in(offset, row.data(), count);
@@ -214,7 +211,7 @@ TEST(Planes, AreaCopiesAreTheirRowsInTurn) {
          {uint16_t(3 * 80 + 12), uint16_t(plane_bytes - 250), uint16_t(65536 - 3 * 80 + 7)})
         for (uint16_t count : {uint16_t(1), uint16_t(16), uint16_t(26), uint16_t(40)}) {
             const uint16_t rows = 7;
-            Machine area(quiet()), by_row(quiet());
+            Machine area(quiet_config()), by_row(quiet_config());
             std::vector<uint8_t> bytes(4u * count * rows);
             for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 13 + 5);
             area.vram_copy_area_in(offset, count, rows, bytes.data());
@@ -260,7 +257,7 @@ TEST(Planes, ViolationsAreCounted) {
          true, 2},
     };
     for (const Case& c : cases) {
-        Machine m(quiet());
+        Machine m(quiet_config());
         if (c.grcg_on) m.outp(0x7c, 0xc0);
         if (c.cursor_shown) {
             Regs show{1};
@@ -272,7 +269,7 @@ TEST(Planes, ViolationsAreCounted) {
 }
 
 TEST(Planes, SolidWriteWithGrcgOffGoesToPlaneZeroOnly) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     m.grcg_fill(10, 0x3c, 2);
     EXPECT_EQ(m.state().planes.byte(0, 11), 0x3c);
     EXPECT_EQ(m.state().planes.byte(1, 11), 0);
@@ -281,7 +278,7 @@ TEST(Planes, SolidWriteWithGrcgOffGoesToPlaneZeroOnly) {
 // The inline drawing writes follow every change of what they depend on at once: the tiles, the
 // cursor, the mode, and a change made through state().
 TEST(Grcg, DrawingWritesFollowTilesCursorAndModeAtOnce) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     set_tiles(m, 0xc0, {0xff, 0x00, 0xff, 0x00});
     m.grcg_write(10, 0xff);
     for (uint8_t t : {0x00, 0xff, 0x00, 0xff}) m.outp(0x7e, t);
@@ -310,7 +307,7 @@ TEST(Grcg, DrawingWritesFollowTilesCursorAndModeAtOnce) {
 // Writes while the GRCG draws mark nothing themselves: every retrace while it draws presents,
 // and so does the first one after it stops, so the last writes are never left unshown.
 TEST(Grcg, DrawingIsPresented) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     auto front_end = std::make_unique<TestFrontEnd>();
     TestFrontEnd& shown = *front_end;
     m.set_front_end(std::move(front_end));

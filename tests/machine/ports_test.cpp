@@ -5,18 +5,15 @@
 #include "machine/chips/render.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
+#include "quiet_machine.h"
 
 namespace machine {
 namespace {
 
-Config quiet() {
-    Config config;
-    config.virtual_clock = true;
-    return config;
-}
+using test_support::quiet_config;
 
 TEST(Palette, NewMachineShowsTheDigitalColours) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     const auto& e = m.state().palette.entries;
     EXPECT_EQ(e[0], (PaletteEntry{0, 0, 0}));
     EXPECT_EQ(e[1], (PaletteEntry{0, 0, 7}));  // blue
@@ -30,7 +27,7 @@ TEST(Palette, NewMachineShowsTheDigitalColours) {
 }
 
 TEST(Palette, IndexThenGreenRedBlue) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     m.outp(0xa8, 5);
     m.outp(0xaa, 3);
     m.outp(0xac, 12);
@@ -51,7 +48,7 @@ TEST(Palette, IndexThenGreenRedBlue) {
 }
 
 TEST(Render, EveryIndexComesFromItsFourPlaneBits) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     for (int i = 0; i < 16; ++i) {
         m.outp(0xa8, uint8_t(i));
         m.outp(0xaa, uint8_t(i));
@@ -72,7 +69,7 @@ TEST(Render, EveryIndexComesFromItsFourPlaneBits) {
 }
 
 TEST(Render, ShuffledAndPortablePathsAgree) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     std::mt19937 random(7);
     for (int p = 0; p < 4; ++p)
         for (uint32_t i = 0; i < plane_bytes; ++i)
@@ -98,7 +95,7 @@ TEST(Render, ShuffledAndPortablePathsAgree) {
 }
 
 TEST(Ports, CrtAndBiosAreRecordedWithoutClearingThePlanes) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     m.state().planes.set_byte(0, 0, 0x55);
     m.outp(0x68, 0x08);
     m.outp(0x6a, 0x01);
@@ -119,7 +116,7 @@ TEST(Ports, CrtAndBiosAreRecordedWithoutClearingThePlanes) {
 }
 
 TEST(Ports, UnknownPortsAndWriteOnlyReadsAreCounted) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     m.outp(0x1234, 1);
     EXPECT_EQ(m.inp(0x7c), 0xff);
     EXPECT_EQ(m.inp(0x02), 0x04);  // IRQ 2 masked on a new machine
@@ -127,7 +124,7 @@ TEST(Ports, UnknownPortsAndWriteOnlyReadsAreCounted) {
 }
 
 TEST(Ports, LogRecordsWritesFromWhenItIsSwitchedOn) {
-    Machine m(quiet());
+    Machine m(quiet_config());
     m.outp(0xa8, 1);
     m.set_port_log(true);
     m.outp(0xa8, 2);

@@ -5,6 +5,7 @@
 
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
+#include "quiet_machine.h"
 
 namespace machine {
 namespace {
@@ -31,12 +32,7 @@ struct TickHandler {
 
 class Retrace : public ::testing::Test {
   protected:
-    Retrace() : m(make_config()) { handler.machine = &m; }
-    static Config make_config() {
-        Config config;
-        config.virtual_clock = true;
-        return config;
-    }
+    Retrace() : m(test_support::quiet_config()) { handler.machine = &m; }
     void unmask() { m.outp(0x02, m.inp(0x02) & 0xfb); }
     Machine m;
     TickHandler handler;

@@ -9,14 +9,11 @@
 #include "case_name.h"
 #include "machine/host/machine.h"
 #include "pc98/display.h"
+#include "quiet_machine.h"
 
 namespace pc98_test {
 
-inline machine::Config test_config() {
-    machine::Config config;
-    config.virtual_clock = true;
-    return config;
-}
+using test_support::quiet_config;
 
 // Colour indices of the whole screen, row by row.
 using Screen = std::vector<int>;
@@ -90,7 +87,7 @@ class DisplayTest : public ::testing::Test {
         }
     }
 
-    machine::Machine machine{test_config()};
+    machine::Machine machine{quiet_config()};
     pc98::Display display{machine};
 };
 

@@ -118,7 +118,7 @@ TEST_F(FontTest, GlyphsAreDrawnAsPictured) {
 }
 
 TEST(FontInitTest, PreparesTheBitOrderOnceAndOnlyForSelectorZero) {
-    machine::Machine m(test_config());
+    machine::Machine m(quiet_config());
     pc98::Display d(m);
     const std::vector<uint8_t> stored = d.font_state.bitmaps[pc98::text_font];
     EXPECT_EQ(d.init_fonts(1), -1);
@@ -171,7 +171,7 @@ TEST_F(FontTest, TextFontAdvancesByWidthAndSkipsUndrawableCodes) {
     display.draw_end();
     EXPECT_EQ(pixel(0, 10), 2);  // the 3 x 11 glyph reaches row 10
 
-    machine::Machine other(test_config());
+    machine::Machine other(quiet_config());
     pc98::Display reference(other);
     reference.init_fonts(0);
     reference.graphics.bitmap_color = 2;

@@ -64,7 +64,7 @@ TEST_F(DisplayTest, TileColourIsCachedUntilTheGrcgIsSwitchedOnAgain) {
 }
 
 TEST_F(DisplayTest, DrawingBracketHidesTheCursorWhileTheGrcgIsOn) {
-    machine::Config config = test_config();
+    machine::Config config = quiet_config();
     config.pointing_device = true;
     machine::Machine m(config);
     pc98::Display d(m);

@@ -7,6 +7,7 @@
 #include "case_name.h"
 #include "machine/host/machine.h"
 #include "pc98/display.h"
+#include "quiet_machine.h"
 #include "tests/support/test_front_end.h"
 
 namespace pc98_test {
@@ -15,8 +16,7 @@ namespace {
 class PointerTest : public ::testing::Test {
   protected:
     PointerTest() {
-        machine::Config config;
-        config.virtual_clock = true;
+        machine::Config config = test_support::quiet_config();
         config.pointing_device = true;
         m = std::make_unique<machine::Machine>(config);
         auto front = std::make_unique<machine::TestFrontEnd>();
@@ -36,9 +36,7 @@ TEST_F(PointerTest, ResetFindsATwoButtonDriver) {
 }
 
 TEST(PointerResetTest, NoPointingDeviceMeansNoDriver) {
-    machine::Config config;
-    config.virtual_clock = true;
-    machine::Machine m(config);
+    machine::Machine m(test_support::quiet_config());
     pc98::Display display(m);
     EXPECT_EQ(display.pointer_reset(), 0);
 }

@@ -6,6 +6,7 @@
 
 #include "machine/host/machine.h"
 #include "pc98/display.h"
+#include "quiet_machine.h"
 
 namespace {
 
@@ -88,9 +89,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pc98_snapshot_sheet OUTPUT.png\n");
         return 2;
     }
-    machine::Config config;
-    config.virtual_clock = true;
-    machine::Machine m(config);
+    machine::Machine m(test_support::quiet_config());
     pc98::Display d(m);
     d.graphics_start();
     set_palette(m, face, 12, 12, 12);  // the window face and the pressed face in two greys

@@ -7,17 +7,14 @@
 #include "case_name.h"
 #include "machine/host/machine.h"
 #include "pc98/tick_timer.h"
+#include "quiet_machine.h"
 
 namespace pc98_test {
 namespace {
 
 using PortWrites = std::vector<std::pair<uint16_t, uint8_t>>;
 
-machine::Config clock_config() {
-    machine::Config config;
-    config.virtual_clock = true;
-    return config;
-}
+using test_support::quiet_config;
 
 // A vertical-sync routine that was there before ours; it counts the retraces it sees.
 struct PreviousOwner {
@@ -28,7 +25,7 @@ struct PreviousOwner {
 
 class TickTimerTest : public ::testing::Test {
   protected:
-    machine::Machine m{clock_config()};
+    machine::Machine m{quiet_config()};
     PreviousOwner previous;
 };
 

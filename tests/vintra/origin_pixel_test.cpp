@@ -3,19 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include "quiet_machine.h"
+
 namespace {
 
-machine::Config quiet_machine() {
-    machine::Config config;
-    config.virtual_clock = true;
-    return config;
-}
+using test_support::quiet_config;
 
 // Every pixel around (0, 0), in its byte and the bytes beside it, takes the other planes, so
 // an index read from a wrong bit or a plane left out shows.
 TEST(OriginPixel, EachPlaneGivesItsBit) {
     for (int16_t index : {0, 1, 2, 4, 8, 15, 5, 10, 9, 6, 3, 12}) {
-        machine::Machine m(quiet_machine());
+        machine::Machine m(quiet_config());
         for (int plane = 0; plane < 4; ++plane) {
             const bool set = (index & (1 << plane)) != 0;
             const uint8_t origin = set ? machine::pixel_mask(0) : 0;

@@ -105,11 +105,11 @@ TEST_F(LowMemory, AMovedAreaInTheFileIsSavedAgainInItsPlace) {
     Planes picture = rig.planes();
     std::vector<ZetWindow> w = open_windows(stacked);
     std::error_code error;
-    auto size = std::filesystem::file_size(rig.scratch.path() / backing_file_name, error);
+    auto size = std::filesystem::file_size(rig.scratch.root() / backing_file_name, error);
     ASSERT_FALSE(error);
     ZetCloseWindow(z(), w[0]);
     drain_queue();
-    EXPECT_EQ(std::filesystem::file_size(rig.scratch.path() / backing_file_name), size);
+    EXPECT_EQ(std::filesystem::file_size(rig.scratch.root() / backing_file_name), size);
     ZetCloseWindow(z(), w[1]);
     drain_queue();
     ZetCloseWindow(z(), w[2]);

@@ -1,37 +1,15 @@
 #include "zet_fixture.h"
 
-#include <unistd.h>
-
 #include <random>
 #include <string>
 
+#include "quiet_machine.h"
+
 namespace zet_test {
 
-ScratchDirectory::ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "zet";
-    static int made = 0;
-    name += "_" + std::to_string(made++);
-    for (char& c : name)
-        if (c == '/') c = '_';
-    path_ = std::filesystem::temp_directory_path() /
-            ("zet_test_" + std::to_string(::getpid()) + "_" + name);
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 machine::Config test_config(int memory_kb) {
-    machine::Config config;
-    config.virtual_clock = true;
+    machine::Config config = test_support::quiet_config(memory_kb);
     config.pointing_device = true;
-    config.memory_kb = memory_kb;
     return config;
 }
 

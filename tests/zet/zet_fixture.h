@@ -16,6 +16,7 @@
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 #include "pc98/display.h"
+#include "scratch_dir.h"
 #include "zet/zet.h"
 
 namespace zet_test {
@@ -29,15 +30,8 @@ constexpr int low_memory_kb = 76;
 
 // Each test runs in a directory of its own, so that backing files of tests running side by side
 // never meet.
-class ScratchDirectory {
-  public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
+struct ScratchDirectory : test_support::ScratchDir {
+    ScratchDirectory() : ScratchDir("zet_test") { enter(); }
 };
 
 machine::Config test_config(int memory_kb = 640);

@@ -1,23 +1,15 @@
-// Palette files around the whole-program runs of the file selector.
-//
-//   kolva_files_data kcf FILE old|kissgs SALT    16 sets of the test pattern
-//   kolva_files_data many DIR FIRST COUNT        old-format files P<i>.KCF, salt i
-//   kolva_files_data mag FILE SALT               a MAG head whose palette is set 0 of the pattern
-//   kolva_files_data check FILE SET FROM SALT    set SET of FILE is set FROM of the pattern
-//   kolva_files_data layout FILE LAYOUT SIZE     FILE is a KCF file of that layout and size
-//
-// Entry e of set k of the pattern has green (k + e + salt) & 15, red (k + salt) & 15, blue e.
+// Palette files in a pattern that tells each set and file apart, and their checks.
 #include <array>
-#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <span>
 #include <string>
-#include <vector>
 
+#include "fixtures.h"
 #include "kcf/palettes.h"
+
+namespace fixtures {
 
 namespace {
 
@@ -42,6 +34,27 @@ int write_kcf(const std::string& name, kcf::Layout layout, int salt) {
     return std::fclose(file) == 0 ? result : 1;
 }
 
+bool is_kissgs(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    return std::string(magic, 4) == "KiSS";
+}
+
+}  // namespace
+
+int write_pattern(const std::string& name, const std::string& layout, int salt) {
+    return write_kcf(name, layout == "kissgs" ? kcf::Layout::kissgs : kcf::Layout::old_format,
+                     salt);
+}
+
+int write_many(const std::string& dir, int first, int count) {
+    for (int i = first; i < first + count; ++i)
+        if (write_kcf(dir + "/P" + std::to_string(i) + ".KCF", kcf::Layout::old_format, i))
+            return 1;
+    return 0;
+}
+
 int write_mag(const std::string& name, int salt) {
     std::string bytes = "MAKI02  PC98tester  a test picture\x1a";
     bytes += std::string(32, '\0');
@@ -53,14 +66,7 @@ int write_mag(const std::string& name, int salt) {
     return 0;
 }
 
-bool is_kissgs(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    return std::string(magic, 4) == "KiSS";
-}
-
-int check(const std::string& name, int set, int from, int salt) {
+int check_pattern(const std::string& name, int set, int from, int salt) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (!file) return std::fprintf(stderr, "%s: cannot open\n", name.c_str()), 1;
     Sets sets{};
@@ -80,7 +86,7 @@ int check(const std::string& name, int set, int from, int salt) {
     return wrong == 0 ? 0 : 1;
 }
 
-int check_layout(const std::string& name, const std::string& layout, uintmax_t size) {
+int check_layout(const std::string& name, const std::string& layout, unsigned long long size) {
     std::error_code error;
     uintmax_t actual = std::filesystem::file_size(name, error);
     bool kissgs = is_kissgs(name);
@@ -90,26 +96,4 @@ int check_layout(const std::string& name, const std::string& layout, uintmax_t s
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> a(argv + 1, argv + argc);
-    if (a.size() == 4 && a[0] == "kcf")
-        return write_kcf(a[1], a[2] == "kissgs" ? kcf::Layout::kissgs : kcf::Layout::old_format,
-                         std::atoi(a[3].c_str()));
-    if (a.size() == 4 && a[0] == "many") {
-        int first = std::atoi(a[2].c_str()), count = std::atoi(a[3].c_str());
-        for (int i = first; i < first + count; ++i)
-            if (write_kcf(a[1] + "/P" + std::to_string(i) + ".KCF", kcf::Layout::old_format, i))
-                return 1;
-        return 0;
-    }
-    if (a.size() == 3 && a[0] == "mag") return write_mag(a[1], std::atoi(a[2].c_str()));
-    if (a.size() == 5 && a[0] == "check")
-        return check(a[1], std::atoi(a[2].c_str()), std::atoi(a[3].c_str()),
-                     std::atoi(a[4].c_str()));
-    if (a.size() == 4 && a[0] == "layout")
-        return check_layout(a[1], a[2], std::strtoumax(a[3].c_str(), nullptr, 10));
-    std::fprintf(stderr, "usage: see the head of files_data.cpp\n");
-    return 2;
-}
+}  // namespace fixtures

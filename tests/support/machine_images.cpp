@@ -1,18 +1,14 @@
-// Makes machine images for the whole-program runs of kolva and reads their palette back.
-//
-//   kolva_test_machine make IMAGE KIND   KIND: none, driver, last, owner0, nozero
-//   kolva_test_machine palette IMAGE     prints the 16 palette registers as "green red blue"
-//
-// A made image shows colour i in the screen's byte column i of every row, so the palette can be
-// read back from the rendered screen. The registers start at the driver's palette at full
-// brightness; the driver's block holds brightness 50 and entry 1 = (15, 9, 1).
+// Machine images for the runs: the screen in colour columns, the driver's block, read-backs.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "driver_block.h"
+#include "fixtures.h"
+#include "kolva/bank/palette_store.h"
 #include "machine/host/machine.h"
+
+namespace fixtures {
 
 namespace {
 
@@ -47,7 +43,9 @@ void set_registers(machine::Machine& m, const PaletteSet& p) {
     }
 }
 
-int make(const std::string& image, const std::string& kind) {
+}  // namespace
+
+int make_image(const std::string& image, const std::string& kind) {
     machine::Machine m;
     m.end_program();  // the image holds only what stays resident
     draw_colour_columns(m);
@@ -77,7 +75,7 @@ int make(const std::string& image, const std::string& kind) {
     return 0;
 }
 
-int palette(const std::string& image) {
+int print_palette(const std::string& image) {
     machine::Machine m;
     std::string error;
     if (!m.load_image(image, error)) {
@@ -94,11 +92,17 @@ int palette(const std::string& image) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "make") == 0) return make(argv[2], argv[3]);
-    if (argc == 3 && std::strcmp(argv[1], "palette") == 0) return palette(argv[2]);
-    std::fprintf(stderr, "usage: kolva_test_machine make IMAGE KIND | palette IMAGE\n");
-    return 2;
+int print_driver(const std::string& image) {
+    machine::Machine m;
+    std::string error;
+    if (!m.load_image(image, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    kolva::PaletteStore store{m};
+    store.resident = store.find_resident_palette();
+    if (store.resident.is_null())
+        return std::fprintf(stderr, "no driver in %s\n", image.c_str()), 1;
+    for (const ColorGRB& c : store.resident_palette())
+        std::printf("%d %d %d\n", c.green, c.red, c.blue);
+    return 0;
 }
+
+}  // namespace fixtures
