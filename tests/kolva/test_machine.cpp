@@ -13,10 +13,10 @@
 
 #include "driver_block.h"
 #include "machine/host/machine.h"
+#include "machine/host/palette_ports.h"
 
 namespace {
 
-using kolva::ColorGRB;
 using kolva::PaletteSet;
 using namespace kolva::testing;
 
@@ -39,12 +39,7 @@ void draw_colour_columns(machine::Machine& m) {
 }
 
 void set_registers(machine::Machine& m, const PaletteSet& p) {
-    for (uint8_t i = 0; i < 16; ++i) {
-        m.outp(0xa8, i);
-        m.outp(0xaa, p[i].green);
-        m.outp(0xac, p[i].red);
-        m.outp(0xae, p[i].blue);
-    }
+    for (uint8_t i = 0; i < 16; ++i) machine::out_palette_entry(m, i, p[i]);
 }
 
 int make(const std::string& image, const std::string& kind) {

@@ -154,7 +154,7 @@ int print_driver(const char* path) {
     kolva::PaletteStore store{m};
     store.resident = store.find_resident_palette();
     if (store.resident.is_null()) return std::fprintf(stderr, "no driver in %s\n", path), 1;
-    for (const kolva::ColorGRB& c : store.resident_palette())
+    for (const machine::PaletteEntry& c : store.resident_palette())
         std::printf("%d %d %d\n", c.green, c.red, c.blue);
     return 0;
 }
