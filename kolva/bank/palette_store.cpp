@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/dos/hue98.h"
 #include "machine/host/palette_ports.h"
 
 namespace kolva {
@@ -126,13 +127,9 @@ void PaletteStore::init_bank() {
 
 void PaletteStore::apply_brightness() {
     if (!resident_bytes()) return;
-    PaletteSet palette = resident_palette();
-    unsigned percent = resident_brightness();
-    auto scale = [&](uint8_t level) { return uint8_t(level * percent / 100); };
-    for (int16_t i = 0; i < palette_entries; ++i) {
-        const machine::PaletteEntry& c = palette[i];
-        hw_set_color(i, machine::PaletteEntry{scale(c.green), scale(c.red), scale(c.blue)});
-    }
+    const PaletteSet shown = machine::hue98_shown_palette(
+        machine::Hue98{.brightness = resident_brightness(), .palette = resident_palette()});
+    for (int16_t i = 0; i < palette_entries; ++i) hw_set_color(i, shown[i]);
 }
 
 PaletteSet* PaletteStore::bank_row(int16_t row) {
