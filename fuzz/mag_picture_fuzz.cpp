@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string error;
     tools::Picture picture;
     tools::decode_mag_picture(bytes, picture, error);
-    tools::Palette16 palette;
+    machine::Palette16 palette;
     tools::decode_mag_palette(bytes, palette, error);
     return 0;
 }

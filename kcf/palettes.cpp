@@ -36,7 +36,7 @@ void decode_set(const WorkBuffer& work, const KcfFormat& format, PaletteSet& row
     std::size_t n = std::min<std::size_t>(format.colors, set_entries);
     for (std::size_t k = 0; k < n; ++k) {
         const uint8_t* entry = work.data() + k * size;
-        ColorGRB& color = row[k];
+        machine::PaletteEntry& color = row[k];
         if (format.bits == 12) {
             color.blue = entry[0] & 0x0f;
             color.red = entry[0] >> 4;
@@ -75,7 +75,7 @@ int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBu
 
 void kcf_encode_set(const PaletteSet& row, uint8_t bits, std::size_t colors, uint8_t* out) {
     for (std::size_t k = 0; k < std::min(colors, set_entries); ++k) {
-        const ColorGRB& color = row[k];
+        const machine::PaletteEntry& color = row[k];
         if (bits == 12) {
             *out++ = uint8_t((color.red << 4) | color.blue);
             *out++ = color.green;

@@ -7,15 +7,11 @@
 #include <cstdio>
 #include <span>
 
+#include "machine/chips/palette.h"
+
 namespace kcf {
 
-struct ColorGRB {
-    uint8_t green = 0;
-    uint8_t red = 0;
-    uint8_t blue = 0;
-    bool operator==(const ColorGRB&) const = default;
-};
-using PaletteSet = std::array<ColorGRB, 16>;
+using PaletteSet = machine::Palette16;
 static_assert(sizeof(PaletteSet) == 48);
 
 enum class Layout { old_format, kissgs };

@@ -14,8 +14,8 @@ void fill_level_texts(App& app, LevelTexts& texts) {
     const PaletteSet* set = app.palette.bank_row(app.editor.current_cell.row);
     if (!set) return;
     for (int16_t i = 0; i < palette_entries; ++i) {
-        const ColorGRB entry = (*set)[i];
-        if (entry.is_empty()) continue;
+        const machine::PaletteEntry entry = (*set)[i];
+        if (is_empty(entry)) continue;
         format_level(texts[i][0].data(), entry.red);
         format_level(texts[i][1].data(), entry.green);
         format_level(texts[i][2].data(), entry.blue);

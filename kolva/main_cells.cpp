@@ -22,15 +22,15 @@ void apply_current_row(App& app) {
     const PaletteSet* set = current_row_set(app);
     if (!set) return;
     for (int16_t i = 0; i < palette_entries; ++i) {
-        const ColorGRB entry = (*set)[i];
-        if (!entry.is_empty()) app.palette.set_palette_entry(i, entry);
+        const machine::PaletteEntry entry = (*set)[i];
+        if (!is_empty(entry)) app.palette.set_palette_entry(i, entry);
     }
 }
 
 uint8_t cell_look(App& app, int16_t row, int16_t column) {
     uint8_t look = app.selection.cell_selected[row][column] ? look_selected : look_plain;
-    const ColorGRB entry = app.palette.bank[row][column];
-    if (entry.is_empty()) look |= look_empty;
+    const machine::PaletteEntry entry = app.palette.bank[row][column];
+    if (is_empty(entry)) look |= look_empty;
     const PaletteSet* current = current_row_set(app);
     if (current && !(entry == (*current)[column])) look |= look_differs;
     return look;

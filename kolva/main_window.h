@@ -63,8 +63,8 @@ void free_ui_contexts(App& app);
 // Re-matches the interface colours to the live palette by the colour mode: 0 nothing changed,
 // 1 the window pair changed (mode 1); in mode 2, 2 for a font colour, plus 1 for a face colour.
 int choose_ui_colors(App& app);
-int16_t nearest_plain(const PaletteSet& palette, const ColorGRB& target);
-int16_t nearest_weighted(const PaletteSet& palette, const ColorGRB& target);
+int16_t nearest_plain(const PaletteSet& palette, const machine::PaletteEntry& target);
+int16_t nearest_weighted(const PaletteSet& palette, const machine::PaletteEntry& target);
 
 void apply_current_row(App& app);
 uint8_t cell_look(App& app, int16_t row, int16_t column);

@@ -7,17 +7,18 @@
 namespace kolva {
 namespace {
 
-int level_sum(const ColorGRB& a, const ColorGRB& b) {
+int level_sum(const machine::PaletteEntry& a, const machine::PaletteEntry& b) {
     return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
 }
 
-int luminance(const ColorGRB& c) {
+int luminance(const machine::PaletteEntry& c) {
     return 3 * c.red + 6 * c.green + c.blue;
 }
 
 // The lowest-numbered entry of the smallest distance below `start`.
 template <class Distance>
-int16_t nearest(const PaletteSet& palette, const ColorGRB& target, int start, Distance distance) {
+int16_t nearest(const PaletteSet& palette, const machine::PaletteEntry& target, int start,
+                Distance distance) {
     int best = start;
     int16_t index = 0;
     for (int16_t i = 0; i < palette_entries; ++i) {
@@ -38,14 +39,15 @@ bool set_index(int16_t& index, int16_t value) {
 
 }  // namespace
 
-int16_t nearest_plain(const PaletteSet& palette, const ColorGRB& target) {
+int16_t nearest_plain(const PaletteSet& palette, const machine::PaletteEntry& target) {
     return nearest(palette, target, 46, level_sum);
 }
 
-int16_t nearest_weighted(const PaletteSet& palette, const ColorGRB& target) {
-    return nearest(palette, target, 331, [](const ColorGRB& e, const ColorGRB& t) {
-        return 4 * level_sum(e, t) + std::abs(luminance(e) - luminance(t));
-    });
+int16_t nearest_weighted(const PaletteSet& palette, const machine::PaletteEntry& target) {
+    return nearest(palette, target, 331,
+                   [](const machine::PaletteEntry& e, const machine::PaletteEntry& t) {
+                       return 4 * level_sum(e, t) + std::abs(luminance(e) - luminance(t));
+                   });
 }
 
 int choose_ui_colors(App& app) {

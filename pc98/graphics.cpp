@@ -1,16 +1,14 @@
 #include "pc98/display.h"
 
+#include "machine/chips/ports.h"
+
 namespace pc98 {
 
 namespace {
 
-constexpr uint16_t port_mode_flip_flop = 0x68;
-constexpr uint8_t mode_color_graphics = 0x02;
+constexpr uint8_t mode_color_graphics = 0x02;  // mode flip-flop 1
 constexpr uint8_t mode_400_lines = 0x08;
-constexpr uint16_t port_color_mode = 0x6a;
-constexpr uint8_t color_mode_analog = 0x01;
-constexpr uint16_t port_display_page = 0xa4;
-constexpr uint16_t port_drawing_page = 0xa6;
+constexpr uint8_t color_mode_analog = 0x01;  // mode flip-flop 2
 
 constexpr uint16_t bios_graphics_on = 0x4000;    // AH = 40h
 constexpr uint16_t bios_display_area = 0x4200;   // AH = 42h
@@ -32,30 +30,30 @@ void Display::graphics_start() {
     regs.ax = bios_display_area;
     regs.cx = area_640x400_color;
     machine_.int18(regs);
-    machine_.outp(port_mode_flip_flop, mode_color_graphics);
-    machine_.outp(port_mode_flip_flop, mode_400_lines);
-    machine_.outp(port_color_mode, color_mode_analog);
-    machine_.outp(port_display_page, 0);
-    machine_.outp(port_drawing_page, 0);
+    machine_.outp(machine::port_mode_flip_flop_1, mode_color_graphics);
+    machine_.outp(machine::port_mode_flip_flop_1, mode_400_lines);
+    machine_.outp(machine::port_mode_flip_flop_2, color_mode_analog);
+    machine_.outp(machine::port_display_page, 0);
+    machine_.outp(machine::port_drawing_page, 0);
 }
 
 void Display::grcg_on() {
     if (graphics.grcg_on) return;
     graphics.tile_color = no_tile_color;
-    machine_.outp(port_grcg_mode, grcg_mode_rmw);
+    machine_.outp(machine::port_grcg_mode, grcg_mode_rmw);
     graphics.grcg_on = true;
 }
 
 void Display::grcg_off() {
     if (!graphics.grcg_on) return;
-    machine_.outp(port_grcg_mode, grcg_mode_off);
+    machine_.outp(machine::port_grcg_mode, grcg_mode_off);
     graphics.grcg_on = false;
 }
 
 void Display::set_tile_color(int16_t color) {
     if (color == graphics.tile_color) return;
     for (int16_t bit : plane_bits) {
-        machine_.outp(port_grcg_tile, (color & bit) ? graphics.tile_byte : uint8_t(0));
+        machine_.outp(machine::port_grcg_tile, (color & bit) ? graphics.tile_byte : uint8_t(0));
     }
     graphics.tile_color = color;
 }

@@ -6,8 +6,6 @@
 
 namespace pc98 {
 
-constexpr uint16_t port_grcg_mode = 0x7c;
-constexpr uint16_t port_grcg_tile = 0x7e;
 constexpr uint8_t grcg_mode_rmw = 0xc0;  // enabled, read-modify-write, all four planes
 constexpr uint8_t grcg_mode_off = 0x00;
 
@@ -27,7 +25,7 @@ inline constexpr std::array<uint8_t, 16> stripe_pattern{
 constexpr int16_t no_tile_color = -1;
 
 struct GraphicsState {
-    bool grcg_on = false;  // port 0x7c is not written until the first switch-on
+    bool grcg_on = false;  // the GRCG mode port is not written until the first switch-on
     int16_t tile_color = no_tile_color;
     uint8_t tile_byte = 0xff;
     const uint8_t* pattern = solid_pattern.data();

@@ -1,5 +1,7 @@
 #include "pc98/tick_timer.h"
 
+#include "machine/chips/ports.h"
+
 namespace pc98 {
 
 TickTimer::~TickTimer() {
@@ -11,8 +13,9 @@ void TickTimer::install_tick_handler() {
     if (state.software_tick_divisor != 0 || state.installed) return;
     state.previous_vector = machine_.dos_get_vector(vsync_interrupt);
     machine_.dos_set_vector(vsync_interrupt, {&TickTimer::tick_handler, this});
-    machine_.outp(port_pic_mask, machine_.inp(port_pic_mask) & 0xfb);  // unmask IRQ 2
-    machine_.outp(port_vsync_reset, 0);
+    machine_.outp(machine::port_pic_mask,
+                  machine_.inp(machine::port_pic_mask) & 0xfb);  // unmask IRQ 2
+    machine_.outp(machine::port_vsync, 0);
     state.installed = true;
 }
 
@@ -27,7 +30,7 @@ void TickTimer::tick_handler(void* context) {
     auto& timer = *static_cast<TickTimer*>(context);
     timer.state.tick_counter = uint8_t(timer.state.tick_counter + 1);
     timer.state.previous_vector.call();  // the previous owner ends the interrupt
-    timer.machine_.outp(port_vsync_reset, 0);
+    timer.machine_.outp(machine::port_vsync, 0);
 }
 
 void TickTimer::advance_countdown(int16_t* countdown) {

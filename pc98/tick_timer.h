@@ -9,8 +9,6 @@
 namespace pc98 {
 
 constexpr uint8_t vsync_interrupt = 0x0a;
-constexpr uint16_t port_pic_mask = 0x02;     // master controller mask: bit 2 = IRQ 2, 1 = masked
-constexpr uint16_t port_vsync_reset = 0x64;  // any write arms the next vertical-sync interrupt
 
 struct TickTimerState {
     uint8_t tick_counter = 0;  // written only by the handler or the software tick

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "machine/host/hue98_driver.h"
 #include "machine/host/state.h"
@@ -10,20 +11,16 @@
 namespace tools {
 namespace {
 
-machine::Hue98Palette registers_of(machine::Machine& machine) {
-    machine::Hue98Palette palette{};
-    const auto& entries = machine.state().palette.entries;
-    for (int i = 0; i < 16; ++i) palette[i] = {entries[i].green, entries[i].red, entries[i].blue};
-    return palette;
-}
-
-void print_palette(std::FILE* out, const machine::Hue98Palette& palette) {
+void print_palette(std::FILE* out, const machine::Palette16& palette) {
     std::fprintf(out, "    entry:");
     for (int i = 0; i < 16; ++i) std::fprintf(out, " %3d", i);
-    static const char* const names[] = {"green", "red", "blue"};
-    for (int c = 0; c < 3; ++c) {
-        std::fprintf(out, "\n    %5s:", names[c]);
-        for (int i = 0; i < 16; ++i) std::fprintf(out, " %3d", palette[i][c]);
+    static constexpr std::pair<const char*, uint8_t machine::PaletteEntry::*> levels[] = {
+        {"green", &machine::PaletteEntry::green},
+        {"red", &machine::PaletteEntry::red},
+        {"blue", &machine::PaletteEntry::blue}};
+    for (const auto& [name, level] : levels) {
+        std::fprintf(out, "\n    %5s:", name);
+        for (const machine::PaletteEntry& e : palette) std::fprintf(out, " %3d", e.*level);
     }
     std::fprintf(out, "\n");
 }
@@ -34,13 +31,12 @@ bool install_driver(machine::Machine& machine, uint8_t brightness,
                     const std::optional<FilePalette>& file_palette, std::string& error) {
     const machine::FarPtr installed = machine::find_hue98(machine);
     machine::Hue98 driver;
-    driver.palette = installed.is_null() ? registers_of(machine)
+    driver.palette = installed.is_null() ? machine.state().palette.entries
                                          : machine::read_hue98(machine, installed).palette;
     driver.brightness = brightness;
     if (file_palette) {
-        const machine::Hue98Palette given = to_hue98_palette(file_palette->levels);
         for (int i = 0; i < 16; ++i)
-            if (file_palette->present[i]) driver.palette[i] = given[i];
+            if (file_palette->present[i]) driver.palette[i] = file_palette->levels[i];
     }
     if (machine::install_hue98(machine, driver, error).is_null()) return false;
     set_palette_registers(machine, machine::hue98_shown_palette(driver));
@@ -50,7 +46,7 @@ bool install_driver(machine::Machine& machine, uint8_t brightness,
 bool load_picture(machine::Machine& machine, const Picture& picture, std::string& error) {
     const machine::FarPtr installed = machine::find_hue98(machine);
     machine::Hue98 driver;
-    driver.palette = to_hue98_palette(picture.palette);
+    driver.palette = picture.palette;
     if (!installed.is_null()) {
         driver.brightness = machine::read_hue98(machine, installed).brightness;
         if (machine::install_hue98(machine, driver, error).is_null()) return false;
@@ -97,7 +93,7 @@ void print_info(machine::Machine& machine, const std::string& image_path, std::F
     }
     if (chain.broken) std::fprintf(out, "  the chain is broken after the last block listed\n");
     std::fprintf(out, "palette registers:\n");
-    print_palette(out, registers_of(machine));
+    print_palette(out, machine.state().palette.entries);
     if (driver_at.is_null()) {
         std::fprintf(out, "palette driver hue98: not installed\n");
         return;

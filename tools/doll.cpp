@@ -22,7 +22,8 @@ std::string quoted(const std::string& s) {
 }
 
 // Palette `number` of a KCF file, or its first when it holds fewer.
-bool read_kcf_palette(const std::string& path, int number, Palette16& palette, std::string& error) {
+bool read_kcf_palette(const std::string& path, int number, machine::Palette16& palette,
+                      std::string& error) {
     std::vector<uint8_t> bytes;
     if (!kiss::read_bytes(path, max_kcf_size, bytes, error)) return false;
     kcf::KcfFormat format;
@@ -117,7 +118,7 @@ bool draw_doll(const std::string& path, const DollChoice& choice, Picture& scree
         error = quoted(path) + ": palette file " + quoted(kcf_name) + " is no file name of a doll";
         return false;
     }
-    Palette16 palette{};
+    machine::Palette16 palette{};
     if (!read_kcf_palette(kiss::find_file(folder, kcf_name).string(), set.palette, palette, error))
         return false;
 

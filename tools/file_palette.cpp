@@ -34,7 +34,7 @@ bool read_kcf_first_set(const std::string& path, kcf::Layout layout, FilePalette
         return false;
     }
     for (int i = 0; i < 16; ++i) {
-        const kcf::ColorGRB& c = set[0][i];
+        const machine::PaletteEntry& c = set[0][i];
         palette.present[i] = !(c.green & 0x80);
         // The palette takes 4-bit levels; stray high bits of a file byte are not a level.
         palette.levels[i] = {uint8_t(c.green & 15), uint8_t(c.red & 15), uint8_t(c.blue & 15)};

@@ -10,7 +10,7 @@
 namespace tools {
 
 struct FilePalette {
-    Palette16 levels{};
+    machine::Palette16 levels{};
     std::array<bool, 16> present{};  // false for an entry that a KCF set leaves empty
 };
 

@@ -149,8 +149,8 @@ bool decode_units(std::span<const uint8_t> file, const Header& h, int units, int
     return true;
 }
 
-Palette16 palette_after(std::span<const uint8_t> b, const Header& h) {
-    Palette16 palette;
+machine::Palette16 palette_after(std::span<const uint8_t> b, const Header& h) {
+    machine::Palette16 palette;
     const std::size_t at = h.start + header_size;
     for (int i = 0; i < 16; ++i)
         palette[i] = {level4(b[at + 3 * i]), level4(b[at + 3 * i + 1]), level4(b[at + 3 * i + 2])};
@@ -163,7 +163,8 @@ bool is_mag_signature(std::span<const uint8_t> bytes) {
     return bytes.size() >= 8 && std::memcmp(bytes.data(), signature, 8) == 0;
 }
 
-bool decode_mag_palette(std::span<const uint8_t> bytes, Palette16& palette, std::string& error) {
+bool decode_mag_palette(std::span<const uint8_t> bytes, machine::Palette16& palette,
+                        std::string& error) {
     Header h;
     if (!find_header(bytes, h, error)) return false;
     palette = palette_after(bytes, h);

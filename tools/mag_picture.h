@@ -16,7 +16,8 @@ bool decode_mag_picture(std::span<const uint8_t> bytes, Picture& picture, std::s
 bool read_mag_picture(const std::string& path, Picture& picture, std::string& error);
 
 // Only the 16 colours that follow the header.
-bool decode_mag_palette(std::span<const uint8_t> bytes, Palette16& palette, std::string& error);
+bool decode_mag_palette(std::span<const uint8_t> bytes, machine::Palette16& palette,
+                        std::string& error);
 
 bool is_mag_signature(std::span<const uint8_t> bytes);
 

@@ -2,16 +2,13 @@
 
 #include <array>
 
+#include "machine/chips/ports.h"
+#include "machine/host/palette_ports.h"
+
 namespace tools {
 
-machine::Hue98Palette to_hue98_palette(const Palette16& palette) {
-    machine::Hue98Palette out{};
-    for (int i = 0; i < 16; ++i) out[i] = {palette[i].green, palette[i].red, palette[i].blue};
-    return out;
-}
-
 void put_picture(machine::Machine& machine, const Picture& picture) {
-    machine.outp(0x7c, 0x00);  // GRCG off: each write reaches one plane
+    machine.outp(machine::port_grcg_mode, 0x00);  // GRCG off: each write reaches one plane
     for (int y = 0; y < picture.height; ++y) {
         const int sy = picture.y + y;
         for (int x = 0; x < picture.width;) {
@@ -35,13 +32,8 @@ void put_picture(machine::Machine& machine, const Picture& picture) {
     }
 }
 
-void set_palette_registers(machine::Machine& machine, const machine::Hue98Palette& palette) {
-    for (int i = 0; i < 16; ++i) {
-        machine.outp(0xa8, uint8_t(i));
-        machine.outp(0xaa, palette[i][0]);
-        machine.outp(0xac, palette[i][1]);
-        machine.outp(0xae, palette[i][2]);
-    }
+void set_palette_registers(machine::Machine& machine, const machine::Palette16& palette) {
+    for (int i = 0; i < 16; ++i) machine::out_palette_entry(machine, uint8_t(i), palette[i]);
 }
 
 }  // namespace tools

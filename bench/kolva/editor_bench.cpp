@@ -91,7 +91,7 @@ struct Editor {
     // One cell of the current row (row 0) changed, then the refresh its redraw request brings.
     void incremental_refresh() {
         flip = !flip;
-        app.palette.write_cell(0, 5, kolva::ColorGRB{uint8_t(flip ? 9 : 5), 5, 5});
+        app.palette.write_cell(0, 5, machine::PaletteEntry{uint8_t(flip ? 9 : 5), 5, 5});
         refresh();
     }
     void full_refresh() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/machine/frame_baseline.h"
+#include "machine/chips/ports.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 
@@ -42,8 +43,8 @@ BENCHMARK(memset_four_planes);
 // A span from x 3 to 636 on every row: edge bytes one at a time, the middle as one block.
 void screen_fill(benchmark::State& state, const machine::Config& config) {
     Machine m(config);
-    m.outp(0x7c, 0xc0);
-    for (uint8_t tile : {0xff, 0x00, 0xff, 0x00}) m.outp(0x7e, tile);
+    m.outp(machine::port_grcg_mode, 0xc0);
+    for (uint8_t tile : {0xff, 0x00, 0xff, 0x00}) m.outp(machine::port_grcg_tile, tile);
     for (auto _ : state) {
         for (int y = 0; y < machine::screen_height; ++y) {
             uint16_t row = uint16_t(y * 80);
@@ -71,8 +72,8 @@ uint8_t write_mask(int x, int y) {
 }
 void byte_writes(benchmark::State& state, const machine::Config& config) {
     Machine m(config);
-    m.outp(0x7c, 0xc0);
-    for (uint8_t tile : {0xff, 0x00, 0xff, 0x00}) m.outp(0x7e, tile);
+    m.outp(machine::port_grcg_mode, 0xc0);
+    for (uint8_t tile : {0xff, 0x00, 0xff, 0x00}) m.outp(machine::port_grcg_tile, tile);
     for (auto _ : state) {
         for (int x = 0; x < 80; ++x)
             for (int y = 0; y < machine::screen_height; ++y)

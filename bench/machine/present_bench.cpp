@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/machine/frame_baseline.h"
+#include "machine/chips/ports.h"
 #include "machine/front_ends/front_end_sdl.h"
 #include "machine/host/machine.h"
 
@@ -65,8 +66,8 @@ struct Rig {
 
 // Fills the box (x, y, width, height) through the GRCG in colour `colour`.
 void fill_box(machine::Machine& m, int x, int y, int width, int height, uint8_t colour) {
-    m.outp(0x7c, 0xc0);
-    for (int p = 0; p < 4; ++p) m.outp(0x7e, colour & (1 << p) ? 0xff : 0x00);
+    m.outp(machine::port_grcg_mode, 0xc0);
+    for (int p = 0; p < 4; ++p) m.outp(machine::port_grcg_tile, colour & (1 << p) ? 0xff : 0x00);
     for (int row = y; row < y + height; ++row) {
         std::array<uint8_t, 80> masks{};
         for (int px = x; px < x + width; ++px)
@@ -74,7 +75,7 @@ void fill_box(machine::Machine& m, int x, int y, int width, int height, uint8_t 
         for (int at = x >> 3; at <= (x + width - 1) >> 3; ++at)
             m.grcg_write(uint16_t(machine::plane_offset(at * 8, row)), masks[std::size_t(at)]);
     }
-    m.outp(0x7c, 0x00);
+    m.outp(machine::port_grcg_mode, 0x00);
 }
 
 void report(benchmark::State& state, const Rig& rig) {
@@ -99,8 +100,8 @@ void present_whole_frame(benchmark::State& state) {
     Rig rig;
     uint8_t level = 0;
     for (auto _ : state) {
-        rig.m->outp(0xa8, 0);
-        rig.m->outp(0xaa, uint8_t(++level & 15));
+        rig.m->outp(machine::port_palette_index, 0);
+        rig.m->outp(machine::port_palette_green, uint8_t(++level & 15));
         rig.m->advance_retraces(1);
     }
     report(state, rig);

@@ -1,7 +1,6 @@
 #include "kolva/bank/colour_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <span>
 
 #include "kcf/palettes.h"
@@ -12,7 +11,8 @@ namespace kolva {
 namespace {
 
 bool holds_colours(const PaletteSet& set) {
-    return std::any_of(set.begin(), set.end(), [](const ColorGRB& c) { return !c.is_empty(); });
+    return std::any_of(set.begin(), set.end(),
+                       [](const machine::PaletteEntry& c) { return !is_empty(c); });
 }
 
 constexpr kcf::KcfFormat old_format{.kissgs = false, .bits = 12, .colors = 16, .palettes = 16};
@@ -90,8 +90,7 @@ bool write_colour_file(std::FILE* file, const ColourFileShape& shape, const Pale
             std::fill(record.begin(), record.end(), 0);
         const int bank_row = row + i;
         if (bank_row >= 0 && bank_row < bank_rows) {
-            kcf::kcf_encode_set(std::bit_cast<kcf::PaletteSet>(bank[bank_row]), format.bits,
-                                format.colors, record.data());
+            kcf::kcf_encode_set(bank[bank_row], format.bits, format.colors, record.data());
         }
         if (std::fwrite(record.data(), 1, length, file) != length) return false;
     }

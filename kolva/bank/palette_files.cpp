@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -39,12 +38,9 @@ int load_kcf_rows(App& app, int16_t row, std::FILE* file, kcf::WorkBuffer& work,
                   int16_t first, int16_t count) {
     PaletteBank& bank = app.palette.bank;
     const int rows = row >= 0 && row < bank_rows ? std::clamp<int>(count, 0, bank_rows - row) : 0;
-    std::array<kcf::PaletteSet, bank_rows> sets;
-    for (int i = 0; i < rows; ++i) sets[i] = std::bit_cast<kcf::PaletteSet>(bank[row + i]);
-    int result =
-        kcf::kcf_read_palettes(std::span(sets.data(), rows), file, work, layout, first, count);
-    for (int i = 0; i < rows; ++i) bank[row + i] = std::bit_cast<PaletteSet>(sets[i]);
-    return result;
+    // With no rows to fill the span starts at the bank, whatever `row` is.
+    return kcf::kcf_read_palettes(std::span(bank.data() + (rows ? row : 0), rows), file, work,
+                                  layout, first, count);
 }
 
 }  // namespace
@@ -97,9 +93,9 @@ int read_mag_palette(PaletteSet& destination, std::FILE* file, kcf::WorkBuffer& 
     const std::size_t palette_bytes = 3 * destination.size();
     if (std::fread(work.data(), 1, palette_bytes, file) != palette_bytes) return 0;
     for (std::size_t k = 0; k < destination.size(); ++k) {
-        destination[k] =
-            ColorGRB{kcf::level_from_8bit(work[3 * k]), kcf::level_from_8bit(work[3 * k + 1]),
-                     kcf::level_from_8bit(work[3 * k + 2])};
+        destination[k] = machine::PaletteEntry{kcf::level_from_8bit(work[3 * k]),
+                                               kcf::level_from_8bit(work[3 * k + 1]),
+                                               kcf::level_from_8bit(work[3 * k + 2])};
     }
     return 1;
 }

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/dos/hue98.h"
+#include "machine/host/palette_ports.h"
+
 namespace kolva {
 
 namespace {
@@ -33,12 +36,8 @@ bool valid_row(int16_t row) {
 
 PaletteBank initial_bank() {
     PaletteBank bank{};
-    for (uint8_t i = 0; i < palette_entries; ++i) {
-        bank[1][i] = ColorGRB{i, i, i};
-        uint8_t level = i < 8 ? 7 : 15;
-        bank[2][i] = ColorGRB{uint8_t((i & 4) ? level : 0), uint8_t((i & 2) ? level : 0),
-                              uint8_t((i & 1) ? level : 0)};
-    }
+    for (uint8_t i = 0; i < palette_entries; ++i) bank[1][i] = machine::PaletteEntry{i, i, i};
+    bank[2] = machine::digital_colors;
     return bank;
 }
 
@@ -76,11 +75,8 @@ machine::FarPtr PaletteStore::find_resident_palette() {
     }
 }
 
-void PaletteStore::hw_set_color(int16_t entry, const ColorGRB& color) {
-    machine_.outp(port_palette_index, uint8_t(entry & 0xff));
-    machine_.outp(port_palette_green, color.green);
-    machine_.outp(port_palette_red, color.red);
-    machine_.outp(port_palette_blue, color.blue);
+void PaletteStore::hw_set_color(int16_t entry, const machine::PaletteEntry& color) {
+    machine::out_palette_entry(machine_, uint8_t(entry & 0xff), color);
 }
 
 uint8_t* PaletteStore::resident_bytes() {
@@ -99,25 +95,25 @@ uint8_t PaletteStore::resident_brightness() {
     return block ? block[resident_brightness_offset] : 100;
 }
 
-void PaletteStore::set_palette_entry(int16_t entry, const ColorGRB& color) {
+void PaletteStore::set_palette_entry(int16_t entry, const machine::PaletteEntry& color) {
     uint8_t* block = resident_bytes();
     if (!block || !valid_entry(entry)) return;
     uint8_t* driver_palette = block + resident_palette_offset;
-    auto store = [&](int16_t n, const ColorGRB& c) {
+    auto store = [&](int16_t n, const machine::PaletteEntry& c) {
         std::memcpy(driver_palette + 3 * n, &c, sizeof c);
     };
 
-    ColorGRB shown = color;
+    machine::PaletteEntry shown = color;
     if (entry == 15) {
         PaletteSet current = resident_palette();
         // Entry 15 the same as all others would leave nothing visible: black and white instead.
         if (std::all_of(current.begin(), current.begin() + 15,
-                        [&](const ColorGRB& c) { return c == color; })) {
+                        [&](const machine::PaletteEntry& c) { return c == color; })) {
             std::fputc('\a', stderr);
-            ColorGRB black{};
+            machine::PaletteEntry black{};
             hw_set_color(0, black);
             store(0, black);
-            shown = ColorGRB{15, 15, 15};
+            shown = machine::PaletteEntry{15, 15, 15};
         }
     }
     hw_set_color(entry, shown);
@@ -131,20 +127,16 @@ void PaletteStore::init_bank() {
 
 void PaletteStore::apply_brightness() {
     if (!resident_bytes()) return;
-    PaletteSet palette = resident_palette();
-    unsigned percent = resident_brightness();
-    auto scale = [&](uint8_t level) { return uint8_t(level * percent / 100); };
-    for (int16_t i = 0; i < palette_entries; ++i) {
-        const ColorGRB& c = palette[i];
-        hw_set_color(i, ColorGRB{scale(c.green), scale(c.red), scale(c.blue)});
-    }
+    const PaletteSet shown = machine::hue98_shown_palette(
+        machine::Hue98{.brightness = resident_brightness(), .palette = resident_palette()});
+    for (int16_t i = 0; i < palette_entries; ++i) hw_set_color(i, shown[i]);
 }
 
 PaletteSet* PaletteStore::bank_row(int16_t row) {
     return valid_row(row) ? &bank[row] : nullptr;
 }
 
-void PaletteStore::write_cell(int16_t row, int16_t entry, const ColorGRB& color) {
+void PaletteStore::write_cell(int16_t row, int16_t entry, const machine::PaletteEntry& color) {
     if (!valid_row(row) || !valid_entry(entry)) return;
     bank[row][entry] = color;
     int16_t rows_in_use = std::min<int16_t>(row_count, bank_rows);

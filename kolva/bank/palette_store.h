@@ -5,27 +5,22 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/chips/palette.h"
 #include "machine/host/machine.h"
 
 namespace kolva {
 
-// One palette entry, levels 0..15 in the order the hardware takes them.
-struct ColorGRB {
-    uint8_t green = 0;
-    uint8_t red = 0;
-    uint8_t blue = 0;
-    // Bit 7 of the green byte marks a slot that holds no colour.
-    bool is_empty() const { return (green & 0x80) != 0; }
-    bool operator==(const ColorGRB&) const = default;
-};
-static_assert(sizeof(ColorGRB) == 3);
-
 constexpr int16_t palette_entries = 16;
 constexpr int16_t bank_rows = 17;
 constexpr uint8_t empty_level = 128;  // all three bytes of an empty entry
-constexpr ColorGRB empty_color{empty_level, empty_level, empty_level};
+constexpr machine::PaletteEntry empty_color{empty_level, empty_level, empty_level};
 
-using PaletteSet = std::array<ColorGRB, palette_entries>;
+// Bit 7 of the green byte marks a slot that holds no colour.
+constexpr bool is_empty(const machine::PaletteEntry& color) {
+    return (color.green & 0x80) != 0;
+}
+
+using PaletteSet = machine::Palette16;
 using PaletteBank = std::array<PaletteSet, bank_rows>;
 static_assert(sizeof(PaletteSet) == 48 && sizeof(PaletteBank) == 816);
 
@@ -37,12 +32,6 @@ constexpr uint32_t resident_signature_size = sizeof(resident_signature);
 constexpr uint32_t resident_brightness_offset = 10;  // percent, 100 = as stored
 constexpr uint32_t resident_palette_offset = 16;     // a PaletteSet
 constexpr uint32_t resident_block_size = resident_palette_offset + sizeof(PaletteSet);
-
-// Analog palette ports: entry number, then green, red and blue.
-constexpr uint16_t port_palette_index = 0xa8;
-constexpr uint16_t port_palette_green = 0xaa;
-constexpr uint16_t port_palette_red = 0xac;
-constexpr uint16_t port_palette_blue = 0xae;
 
 // Row 0 zero, row 1 a grey ramp, row 2 the digital colours, rows 3..16 zero.
 PaletteBank initial_bank();
@@ -56,9 +45,9 @@ class PaletteStore {
     // Walks the memory control blocks for the driver's block; null when it is not there.
     machine::FarPtr find_resident_palette();
 
-    void hw_set_color(int16_t entry, const ColorGRB& color);
+    void hw_set_color(int16_t entry, const machine::PaletteEntry& color);
     // Writes the hardware and the driver's block; the only way the screen's colours change.
-    void set_palette_entry(int16_t entry, const ColorGRB& color);
+    void set_palette_entry(int16_t entry, const machine::PaletteEntry& color);
     // Row 0 from the driver's palette, rows 3..16 empty.
     void init_bank();
     // The hardware at the driver's palette and brightness; the block is left as it is.
@@ -66,7 +55,7 @@ class PaletteStore {
 
     PaletteSet* bank_row(int16_t row);  // null outside 0..16
     // Stores one entry and flags its column in every row in use for redrawing.
-    void write_cell(int16_t row, int16_t entry, const ColorGRB& color);
+    void write_cell(int16_t row, int16_t entry, const machine::PaletteEntry& color);
     // Buffers are rows of 16 entries, whatever number of entries is used.
     void read_block(PaletteSet* buffer, int16_t first_row, int16_t first_entry, int16_t rows,
                     int16_t entries) const;

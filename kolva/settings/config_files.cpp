@@ -12,7 +12,7 @@ constexpr char line_prefix[] = ";kolva:";
 
 struct ConfigKey {
     const char* pattern;  // red, green, blue
-    ColorGRB Settings::*color;
+    machine::PaletteEntry Settings::*color;
 };
 
 constexpr ConfigKey config_keys[] = {
@@ -42,7 +42,7 @@ int parse_config_line(Settings& settings, const char* line, bool debug_mode) {
         int count = std::sscanf(text, key.pattern, &values[0], &values[1], &values[2]);
         // EOF (a line of nothing but white space) converts nothing, like a mismatch.
         if (count <= 0) continue;
-        ColorGRB& color = settings.*key.color;
+        machine::PaletteEntry& color = settings.*key.color;
         uint8_t* destinations[3] = {&color.red, &color.green, &color.blue};
         for (int i = 0; i < count; ++i) *destinations[i] = uint8_t(values[i] & 0xff);
         if (debug_mode) {

@@ -23,10 +23,10 @@ constexpr int16_t files_height = 240;
 
 struct Settings {
     // Interface colours, stored green, red, blue; the drawing matches them to the palette.
-    ColorGRB WindowColor{10, 10, 10};
-    ColorGRB WindowColor2{5, 13, 0};
-    ColorGRB FontColor{0, 0, 0};
-    ColorGRB FontColor2{15, 15, 15};
+    machine::PaletteEntry WindowColor{10, 10, 10};
+    machine::PaletteEntry WindowColor2{5, 13, 0};
+    machine::PaletteEntry FontColor{0, 0, 0};
+    machine::PaletteEntry FontColor2{15, 15, 15};
 
     // Window positions, written back to the state file at the end.
     ScreenPos main_pos{352, 40};

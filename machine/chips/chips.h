@@ -1,49 +1,16 @@
 // The PC-9801 chips the programs touch, as plain register structs (the GRCG in grcg.h, the
-// planes in planes.h). Each lists its image fields once in `fields`, which serves both writing
-// and reading the image.
+// palette in palette.h, the planes in planes.h). Each lists its image fields once in `fields`,
+// which serves both writing and reading the image.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "machine/chips/grcg.h"
+#include "machine/chips/palette.h"
 #include "machine/chips/planes.h"
 
 namespace machine {
-
-struct PaletteEntry {
-    uint8_t green = 0, red = 0, blue = 0;  // levels 0..15
-    bool operator==(const PaletteEntry&) const = default;
-};
-
-// The digital colours a new machine shows: blue = bit 0, red = bit 1, green = bit 2 of the
-// index, at level 7 below index 8 and level 15 from 8 on; 0 and 8 are black.
-constexpr std::array<PaletteEntry, 16> default_palette = [] {
-    std::array<PaletteEntry, 16> table{};
-    for (int i = 0; i < 16; ++i) {
-        uint8_t level = i < 8 ? 7 : 15;
-        table[i] = {uint8_t(i & 4 ? level : 0), uint8_t(i & 2 ? level : 0),
-                    uint8_t(i & 1 ? level : 0)};
-    }
-    return table;
-}();
-
-// port 0xa8 entry number, 0xaa green, 0xac red, 0xae blue (levels 0..15, shown as level * 17)
-struct Palette {
-    uint8_t index = 0;
-    std::array<PaletteEntry, 16> entries = default_palette;
-
-    PaletteEntry& current() { return entries[index & 15]; }
-    template <class A>
-    void fields(A& a) {
-        a(index);
-        for (PaletteEntry& e : entries) {
-            a(e.green);
-            a(e.red);
-            a(e.blue);
-        }
-    }
-};
 
 // port 0x68, mode flip-flop 1: bits 3-1 select a flag, bit 0 its value
 // port 0x6a, mode flip-flop 2: bits 7-1 select a flag, bit 0 its value (flag 0 = analog colours)

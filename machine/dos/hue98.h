@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/chips/palette.h"
+
 namespace machine {
 
 constexpr std::array<uint8_t, 10> hue98_signature{'h', 'u', 'e', '9', '8', ' ', 'g', 'r', 'b', 0};
@@ -14,15 +16,12 @@ constexpr uint32_t hue98_brightness_at = 10;
 constexpr uint32_t hue98_palette_at = 16;
 constexpr uint32_t hue98_block_bytes = 64;
 
-// Green, red, blue levels of the 16 entries.
-using Hue98Palette = std::array<std::array<uint8_t, 3>, 16>;
-
 struct Hue98 {
     uint8_t brightness = 100;
-    Hue98Palette palette{};
+    Palette16 palette{};
 };
 
 // The palette at a brightness, as the driver keeps it in force: each level * percent / 100.
-Hue98Palette hue98_shown_palette(const Hue98& driver);
+Palette16 hue98_shown_palette(const Hue98& driver);
 
 }  // namespace machine

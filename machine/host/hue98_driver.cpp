@@ -1,6 +1,7 @@
 #include "machine/host/hue98_driver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace machine {
@@ -69,8 +70,7 @@ Hue98 read_hue98(Machine& machine, FarPtr block) {
     const uint8_t* bytes = machine.far_bytes(block, hue98_block_bytes);
     if (!bytes) return driver;
     driver.brightness = bytes[hue98_brightness_at];
-    for (int i = 0; i < 16; ++i)
-        for (int c = 0; c < 3; ++c) driver.palette[i][c] = bytes[hue98_palette_at + 3 * i + c];
+    std::memcpy(driver.palette.data(), bytes + hue98_palette_at, sizeof driver.palette);
     return driver;
 }
 
@@ -102,8 +102,7 @@ FarPtr install_hue98(Machine& machine, const Hue98& driver, std::string& error) 
     }
     uint8_t* bytes = machine.far_bytes(block, hue98_block_bytes);
     bytes[hue98_brightness_at] = driver.brightness;
-    for (int i = 0; i < 16; ++i)
-        for (int c = 0; c < 3; ++c) bytes[hue98_palette_at + 3 * i + c] = driver.palette[i][c];
+    std::memcpy(bytes + hue98_palette_at, driver.palette.data(), sizeof driver.palette);
     return block;
 }
 

@@ -68,7 +68,7 @@ TEST_P(DamagedColourFile, ReadsWholeRecordsOnlyAndLeavesTheRestOfTheBank) {
     test_support::ScratchDir scratch("damaged");
     machine::Machine machine;
     kolva::App app(machine);
-    constexpr kolva::ColorGRB untouched{9, 9, 9};
+    constexpr machine::PaletteEntry untouched{9, 9, 9};
     for (int16_t row = 0; row < kolva::bank_rows; ++row)
         for (int16_t column = 0; column < 16; ++column)
             app.palette.write_cell(row, column, untouched);
@@ -79,7 +79,7 @@ TEST_P(DamagedColourFile, ReadsWholeRecordsOnlyAndLeavesTheRestOfTheBank) {
     const int read = std::max(c.result, 0);
     for (int16_t row = 0; row < kolva::bank_rows; ++row) {
         if (row >= 1 && row <= read) continue;
-        for (const kolva::ColorGRB& color : app.palette.bank[row])
+        for (const machine::PaletteEntry& color : app.palette.bank[row])
             ASSERT_EQ(color, untouched) << "row " << row << " was changed";
     }
 }
@@ -124,9 +124,9 @@ TEST_P(DamagedConfigFile, LaterLinesStillTakeEffect) {
     const std::string path =
         scratch.write("kolva.cfg", GetParam().bytes + "\nFontColor2 = 1, 2, 3\nWindowColor = 4,5");
     EXPECT_EQ(kolva::read_config_file(machine, path.c_str(), settings, false), 0);
-    EXPECT_EQ(settings.FontColor2, (kolva::ColorGRB{.green = 2, .red = 1, .blue = 3}));
+    EXPECT_EQ(settings.FontColor2, (machine::PaletteEntry{.green = 2, .red = 1, .blue = 3}));
     // The last line has no end and no third value.
-    EXPECT_EQ(settings.WindowColor, (kolva::ColorGRB{.green = 5, .red = 4, .blue = 10}));
+    EXPECT_EQ(settings.WindowColor, (machine::PaletteEntry{.green = 5, .red = 4, .blue = 10}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

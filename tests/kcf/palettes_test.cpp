@@ -10,9 +10,9 @@
 
 namespace {
 
-using kcf::ColorGRB;
 using kcf::Layout;
 using kcf::PaletteSet;
+using machine::PaletteEntry;
 using namespace kcf_test;
 
 // Entry k of palette p: red level p, green 15 - k, blue k (k < 16); the 8-bit forms carry noise
@@ -34,8 +34,8 @@ Bytes record24(int p, int colors) {
     }
     return r;
 }
-ColorGRB expected(int p, int k) {
-    return ColorGRB{.green = uint8_t(15 - k), .red = uint8_t(p & 15), .blue = uint8_t(k)};
+PaletteEntry expected(int p, int k) {
+    return PaletteEntry{.green = uint8_t(15 - k), .red = uint8_t(p & 15), .blue = uint8_t(k)};
 }
 
 Bytes file_of(Layout layout, int bits, int colors, int palettes, int records) {
@@ -49,7 +49,7 @@ Bytes file_of(Layout layout, int bits, int colors, int palettes, int records) {
     return all;
 }
 
-constexpr ColorGRB untouched{1, 2, 3};
+constexpr PaletteEntry untouched{1, 2, 3};
 
 std::array<PaletteSet, 17> fresh_rows() {
     std::array<PaletteSet, 17> rows;
@@ -79,7 +79,7 @@ TEST_P(ReadPalettes, StoresTheChosenPalettesAndCountsWholeRecords) {
     int given = std::min(c.colors, 16);
     for (int row = 0; row < 17; ++row) {
         for (int k = 0; k < 16; ++k) {
-            ColorGRB want =
+            PaletteEntry want =
                 row < c.stored && k < given ? expected(c.stored_from + row, k) : untouched;
             ASSERT_EQ(rows[row][k], want) << "row " << row << " entry " << k;
         }
@@ -224,7 +224,7 @@ struct EntryCase {
     std::string name;
     Layout layout;
     Bytes entry;
-    ColorGRB color;
+    PaletteEntry color;
 };
 
 class ReadEntry : public testing::TestWithParam<EntryCase> {};
@@ -259,8 +259,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, ReadEntry,
 
 TEST(WritePalettes, KissgsHeaderAndTwentyFourBitLevels) {
     std::array<PaletteSet, 16> rows{};
-    rows[0][0] = ColorGRB{.green = 8, .red = 15, .blue = 0};
-    rows[15][15] = kcf::ColorGRB{0x80, 0x80, 0x80};
+    rows[0][0] = PaletteEntry{.green = 8, .red = 15, .blue = 0};
+    rows[15][15] = PaletteEntry{0x80, 0x80, 0x80};
     File f(std::tmpfile());
     ASSERT_EQ(kcf::kcf_write_palettes(rows, f.get(), Layout::kissgs), 0);
     Bytes bytes = contents(f.get());
@@ -274,8 +274,8 @@ TEST(WritePalettes, KissgsHeaderAndTwentyFourBitLevels) {
 
 TEST(WritePalettes, OldFormatKeepsTheGreenByteWhole) {
     std::array<PaletteSet, 16> rows{};
-    rows[0][0] = ColorGRB{.green = 10, .red = 15, .blue = 3};
-    rows[0][1] = kcf::ColorGRB{0x80, 0x80, 0x80};
+    rows[0][0] = PaletteEntry{.green = 10, .red = 15, .blue = 3};
+    rows[0][1] = PaletteEntry{0x80, 0x80, 0x80};
     File f(std::tmpfile());
     ASSERT_EQ(kcf::kcf_write_palettes(rows, f.get(), Layout::old_format), 0);
     Bytes bytes = contents(f.get());
@@ -288,7 +288,7 @@ TEST(WritePalettes, RoundTripKeepsColoursAndTheOldFormatKeepsEmptyEntries) {
     for (int r = 0; r < 16; ++r) {
         for (int k = 0; k < 16; ++k) rows[r][k] = expected(r, k);
     }
-    rows[7][9] = kcf::ColorGRB{0x80, 0x80, 0x80};
+    rows[7][9] = PaletteEntry{0x80, 0x80, 0x80};
     for (Layout layout : {Layout::old_format, Layout::kissgs}) {
         File f(std::tmpfile());
         ASSERT_EQ(kcf::kcf_write_palettes(rows, f.get(), layout), 0);
@@ -298,11 +298,12 @@ TEST(WritePalettes, RoundTripKeepsColoursAndTheOldFormatKeepsEmptyEntries) {
         ASSERT_EQ(kcf::kcf_read_palettes(back, f.get(), work, layout, 0, 16), 16);
         for (int r = 0; r < 16; ++r) {
             for (int k = 0; k < 16; ++k) {
-                ColorGRB want = rows[r][k];
+                PaletteEntry want = rows[r][k];
                 // At 12 bits the green byte keeps the empty mark; at 24 bits the 0x80 levels
                 // widen to 0x80 bytes, which read back as level 8: no longer empty.
                 if (r == 7 && k == 9) {
-                    want = layout == Layout::kissgs ? ColorGRB{8, 8, 8} : ColorGRB{0x80, 8, 0};
+                    want =
+                        layout == Layout::kissgs ? PaletteEntry{8, 8, 8} : PaletteEntry{0x80, 8, 0};
                 }
                 ASSERT_EQ(back[r][k], want) << int(layout) << " " << r << " " << k;
             }

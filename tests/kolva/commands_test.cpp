@@ -21,7 +21,9 @@ class CommandsTest : public ::testing::Test {
             for (int16_t column = 0; column < palette_entries; ++column)
                 app.palette.bank[row][column] = numbered(row, column);
     }
-    static ColorGRB numbered(int row, int column) { return {0, uint8_t(row), uint8_t(column)}; }
+    static machine::PaletteEntry numbered(int row, int column) {
+        return {0, uint8_t(row), uint8_t(column)};
+    }
 
     Cells selected() const {
         Cells cells;
@@ -141,7 +143,7 @@ TEST_F(CommandsTest, ClearSelectionEndsSelectingAndMoving) {
 struct LevelCase {
     int16_t command;
     int16_t button;
-    ColorGRB after;  // of (7, 7, 7)
+    machine::PaletteEntry after;  // of (7, 7, 7)
 };
 
 class LevelCommandTest : public CommandsTest, public ::testing::WithParamInterface<LevelCase> {};
@@ -171,7 +173,8 @@ TEST_F(CommandsTest, LevelBarCommandsStepOneChannelOfTheCurrentRow) {
     app.editor.current_cell = {4, 0};
     app.editor.bar_column = 5;
     app.palette.bank[4][5] = {3, 3, 3};
-    const std::pair<int16_t, ColorGRB> steps[] = {{0, {3, 4, 3}}, {1, {4, 4, 3}}, {2, {4, 4, 4}}};
+    const std::pair<int16_t, machine::PaletteEntry> steps[] = {
+        {0, {3, 4, 3}}, {1, {4, 4, 3}}, {2, {4, 4, 4}}};
     for (const auto& [channel, after] : steps) {
         app.editor.bar_channel = channel;
         EXPECT_EQ(run_command(app, command_level_up), 0);
@@ -179,7 +182,7 @@ TEST_F(CommandsTest, LevelBarCommandsStepOneChannelOfTheCurrentRow) {
     }
     app.editor.bar_channel = 1;
     run_command(app, command_level_down);
-    EXPECT_EQ(app.palette.bank[4][5], (ColorGRB{3, 4, 4}));
+    EXPECT_EQ(app.palette.bank[4][5], (machine::PaletteEntry{3, 4, 4}));
     EXPECT_EQ(buttons().state, ButtonStates{}.state);
 }
 
@@ -208,7 +211,7 @@ TEST_F(CommandsTest, RotateAndGradationActOnTheOrderedBlock) {
     app.palette.bank[1][2] = {0, 2, 0};
     app.palette.bank[1][10] = {0, 10, 8};
     run_command(app, command_gradation);
-    EXPECT_EQ(app.palette.bank[1][6], (ColorGRB{0, 6, 4}));
+    EXPECT_EQ(app.palette.bank[1][6], (machine::PaletteEntry{0, 6, 4}));
     EXPECT_EQ(buttons().state[button_gradation], 1);
 }
 

@@ -48,21 +48,21 @@ TEST_F(ConfigFiles, AllFourAreReadInTheirOrder) {
     dir.write("cwd/kolva.cfg", "FontColor = 4,4,4\n");
     EXPECT_EQ(read_all(),
               "FontColor = 1,1,1\nFontColor = 2,2,2\nFontColor = 3,3,3\nFontColor = 4,4,4\n");
-    EXPECT_EQ(settings.FontColor, (ColorGRB{4, 4, 4}));
+    EXPECT_EQ(settings.FontColor, (machine::PaletteEntry{4, 4, 4}));
 }
 
 TEST_F(ConfigFiles, TheCurrentDirectoryOverridesTheViewerSettings) {
     dir.write("lumo/lumo.cfg", "FontColor = 1,1,1\nWindowColor = 5,6,7\n");
     dir.write("cwd/kolva.cfg", "FontColor = 2,2,2\n");
     read_all();
-    EXPECT_EQ(settings.FontColor, (ColorGRB{2, 2, 2}));
-    EXPECT_EQ(settings.WindowColor, (ColorGRB{6, 5, 7}));
+    EXPECT_EQ(settings.FontColor, (machine::PaletteEntry{2, 2, 2}));
+    EXPECT_EQ(settings.WindowColor, (machine::PaletteEntry{6, 5, 7}));
 }
 
 TEST_F(ConfigFiles, AMissingFileIsSkippedSilently) {
     dir.write("prog/kolva.cfg", "WindowColor2 = 1,2,3\n");
     EXPECT_EQ(read_all(), "WindowColor2 = 1,2,3\n");
-    EXPECT_EQ(settings.WindowColor2, (ColorGRB{2, 1, 3}));
+    EXPECT_EQ(settings.WindowColor2, (machine::PaletteEntry{2, 1, 3}));
 }
 
 TEST_F(ConfigFiles, ACompleteFileSetsAllFourColours) {
@@ -74,24 +74,24 @@ TEST_F(ConfigFiles, ACompleteFileSetsAllFourColours) {
               "FontColor = 7,8,9\n"
               "FontColor2 = 10,11,12");
     read_all();
-    EXPECT_EQ(settings.WindowColor, (ColorGRB{2, 1, 3}));
-    EXPECT_EQ(settings.WindowColor2, (ColorGRB{5, 4, 6}));
-    EXPECT_EQ(settings.FontColor, (ColorGRB{8, 7, 9}));
-    EXPECT_EQ(settings.FontColor2, (ColorGRB{11, 10, 12}));
+    EXPECT_EQ(settings.WindowColor, (machine::PaletteEntry{2, 1, 3}));
+    EXPECT_EQ(settings.WindowColor2, (machine::PaletteEntry{5, 4, 6}));
+    EXPECT_EQ(settings.FontColor, (machine::PaletteEntry{8, 7, 9}));
+    EXPECT_EQ(settings.FontColor2, (machine::PaletteEntry{11, 10, 12}));
 }
 
 TEST_F(ConfigFiles, ReadConfigFileResults) {
     dir.write("one.cfg", "FontColor = 1,1,1\n");
     EXPECT_EQ(read_config_file(machine, dir.path("one.cfg").c_str(), settings, false), 0);
     EXPECT_EQ(read_config_file(machine, dir.path("none.cfg").c_str(), settings, false), 1);
-    EXPECT_EQ(settings.FontColor, (ColorGRB{1, 1, 1}));
+    EXPECT_EQ(settings.FontColor, (machine::PaletteEntry{1, 1, 1}));
 }
 
 TEST_F(ConfigFiles, ALineLongerThanTheBufferIsReadInPieces) {
     std::string line = std::string(255, ' ') + "FontColor = 3,3,3\n";
     dir.write("cwd/kolva.cfg", line);
     read_all();
-    EXPECT_EQ(settings.FontColor, (ColorGRB{3, 3, 3}));
+    EXPECT_EQ(settings.FontColor, (machine::PaletteEntry{3, 3, 3}));
 }
 
 TEST_F(ConfigFiles, PathsThatDoNotFitTheirBufferCountAsMissing) {
@@ -106,7 +106,7 @@ TEST_F(ConfigFiles, PathsThatDoNotFitTheirBufferCountAsMissing) {
     dir.write("cwd/kolva.cfg", "WindowColor = 4,4,4\n");
     options.lumo_dir = long_lumo.c_str();
     EXPECT_EQ(read_all(), "FontColor = 1,1,1\nWindowColor = 4,4,4\n");
-    EXPECT_EQ(settings.FontColor, (ColorGRB{1, 1, 1}));
+    EXPECT_EQ(settings.FontColor, (machine::PaletteEntry{1, 1, 1}));
 }
 
 TEST_F(ConfigFiles, AProgramDirectoryThatDidNotFitIsNotSearched) {

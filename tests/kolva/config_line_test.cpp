@@ -11,8 +11,8 @@ namespace {
 struct LineCase {
     const char* line;
     int result;
-    ColorGRB Settings::*key;  // null: no colour may change
-    ColorGRB expected;        // green, red, blue
+    machine::PaletteEntry Settings::*key;  // null: no colour may change
+    machine::PaletteEntry expected;        // green, red, blue
 };
 
 // WindowColor starts as 10,10,10, FontColor as 0,0,0.
@@ -47,7 +47,7 @@ TEST_P(ConfigLine, TakesOnlyWhatMatches) {
     EXPECT_EQ(parse_config_line(settings, c.line, false), c.result);
     for (auto key : {&Settings::WindowColor, &Settings::WindowColor2, &Settings::FontColor,
                      &Settings::FontColor2}) {
-        ColorGRB want = key == c.key ? c.expected : before.*key;
+        machine::PaletteEntry want = key == c.key ? c.expected : before.*key;
         EXPECT_EQ(settings.*key, want) << "line \"" << c.line << "\"";
     }
 }
@@ -58,7 +58,7 @@ TEST(ConfigLine, ALaterLineOverridesAnEarlierOne) {
     Settings settings;
     parse_config_line(settings, "FontColor = 1,1,1", false);
     parse_config_line(settings, "FontColor = 2,3", false);
-    EXPECT_EQ(settings.FontColor, (ColorGRB{3, 2, 1}));
+    EXPECT_EQ(settings.FontColor, (machine::PaletteEntry{3, 2, 1}));
 }
 
 TEST(ConfigLineEcho, ATakenLineIsEchoedWithTheStoredValues) {

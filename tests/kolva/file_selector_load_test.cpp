@@ -32,7 +32,7 @@ int16_t row_y(int row) {
 }
 
 // Set k of a test file: entry e has the levels green (k + e) & 15, red k, blue e.
-kolva::ColorGRB test_color(int set, int entry, int salt) {
+machine::PaletteEntry test_color(int set, int entry, int salt) {
     return {uint8_t((set + entry + salt) & 15), uint8_t((set + salt) & 15), uint8_t(entry & 15)};
 }
 
@@ -42,7 +42,7 @@ class SelectorLoadTest : public WindowTest {
         std::array<kcf::PaletteSet, 16> palettes{};
         for (int k = 0; k < sets; ++k)
             for (int e = 0; e < 16; ++e) {
-                kolva::ColorGRB c = test_color(k, e, salt);
+                machine::PaletteEntry c = test_color(k, e, salt);
                 palettes[size_t(k)][size_t(e)] = {c.green, c.red, c.blue};
             }
         std::FILE* file = std::fopen((root_ / name).c_str(), "wb");
@@ -55,7 +55,7 @@ class SelectorLoadTest : public WindowTest {
         std::string bytes = "MAKI02  PC98user  a comment\x1a";
         bytes += std::string(32, '\0');
         for (int e = 0; e < 16; ++e) {
-            kolva::ColorGRB c = test_color(7, e, 0);
+            machine::PaletteEntry c = test_color(7, e, 0);
             for (uint8_t level : {c.green, c.red, c.blue}) bytes += char(level << 4 | level);
         }
         bytes += std::string(64, '\0');

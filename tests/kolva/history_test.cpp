@@ -15,7 +15,7 @@ class HistoryTest : public ::testing::Test {
     }
     // One turn of the main loop that changed entry 0 of each given row to `red`.
     void step(std::initializer_list<int16_t> rows, uint8_t red, uint8_t green = 1) {
-        for (int16_t row : rows) store.write_cell(row, 0, ColorGRB{green, red, 2});
+        for (int16_t row : rows) store.write_cell(row, 0, machine::PaletteEntry{green, red, 2});
         history_record(history, store.bank);
     }
     uint8_t red(int16_t row) const { return store.bank[row][0].red; }
@@ -89,7 +89,7 @@ TEST_F(HistoryTest, UndosAndRedosPassThroughExactlyTheBanksThatExisted) {
     const std::vector<std::vector<int16_t>> steps{{3}, {8}, {3, 8}, {0, 16}, {8}};
     uint8_t red_level = 1;
     for (const auto& rows : steps) {
-        for (int16_t row : rows) store.write_cell(row, 0, ColorGRB{1, red_level++, 2});
+        for (int16_t row : rows) store.write_cell(row, 0, machine::PaletteEntry{1, red_level++, 2});
         history_record(history, store.bank);
         banks.push_back(store.bank);
     }
@@ -139,7 +139,7 @@ TEST_F(HistoryTest, The49thOneRowStepDropsTheSixteenOldestSteps) {
     EXPECT_EQ(history.history_cursor, 96);
     PaletteStore replay{machine};
     for (int i = 0; i < 16; ++i)
-        replay.write_cell(int16_t(i % 17), 0, ColorGRB{1, uint8_t(i % 15 + 1), 2});
+        replay.write_cell(int16_t(i % 17), 0, machine::PaletteEntry{1, uint8_t(i % 15 + 1), 2});
     const PaletteBank after16 = replay.bank;
 
     step({2}, 14, 7);
@@ -206,7 +206,7 @@ TEST_F(HistoryTest, RandomStepsUndosAndRedosStayInsideTheRecordsAndExact) {
             uint32_t rows = what == 9 ? 17 : next(4) + 1;
             for (uint32_t k = 0; k < rows; ++k)
                 store.write_cell(int16_t(next(17)), int16_t(next(16)),
-                                 ColorGRB{uint8_t(next(16)), uint8_t(next(16)), 3});
+                                 machine::PaletteEntry{uint8_t(next(16)), uint8_t(next(16)), 3});
             if (store.bank != done.back()) {
                 done.push_back(store.bank);
                 undone.clear();

@@ -71,9 +71,9 @@ TEST_F(MainLoopTest, EachLevelLineIsElevenPixelsHigh) {
     };
     const Case cases[] = {{19, -1}, {20, 0}, {30, 0}, {31, 1}, {41, 1}, {42, 2}, {52, 2}, {53, -1}};
     for (const Case& c : cases) {
-        const ColorGRB before = entry(0, 5);
+        const machine::PaletteEntry before = entry(0, 5);
         click(420, 40 + c.dy);
-        const ColorGRB after = entry(0, 5);
+        const machine::PaletteEntry after = entry(0, 5);
         EXPECT_EQ(after.red, before.red + (c.channel == 0)) << c.dy;
         EXPECT_EQ(after.green, before.green + (c.channel == 1)) << c.dy;
         EXPECT_EQ(after.blue, before.blue + (c.channel == 2)) << c.dy;
@@ -148,7 +148,7 @@ TEST_F(MainLoopTest, WithBothButtonsDownTheRightColumnWins) {
     click(420, 117);  // selects (1, 5) of the grey ramp
     pointer(361, 49, left | right);
     poll();
-    EXPECT_EQ(entry(1, 5), (ColorGRB{5, 4, 5}));
+    EXPECT_EQ(entry(1, 5), (machine::PaletteEntry{5, 4, 5}));
 }
 
 TEST_F(MainLoopTest, AClickWithinOnePollIsSeenAndTwoQuickClicksAreTwo) {
@@ -218,7 +218,7 @@ TEST_F(MainLoopTest, TheLivePaletteGoesBackToTheDriverAtTheEnd) {
     entry(0, 3) = {1, 2, 3};
     loop.no_save = true;
     EXPECT_EQ(end_main_loop(app, loop), 0);
-    EXPECT_EQ(app.palette.resident_palette()[3], (ColorGRB{1, 2, 3}));
+    EXPECT_EQ(app.palette.resident_palette()[3], (machine::PaletteEntry{1, 2, 3}));
     EXPECT_EQ(machine.bracket_violations(), 0u);
 }
 
@@ -253,7 +253,7 @@ TEST_F(MainLoopTest, ThreeLoadedSetsGiveFourRows) {
     zet::ZetGetGeometry(app.zet, app.editor.main_window, nullptr, nullptr, &width, &height);
     EXPECT_EQ(width, 196);
     EXPECT_EQ(height, 113);
-    EXPECT_EQ(entry(3, 0), (ColorGRB{8, 8, 8}));
+    EXPECT_EQ(entry(3, 0), (machine::PaletteEntry{8, 8, 8}));
     std::remove(name.c_str());
 }
 

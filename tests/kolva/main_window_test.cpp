@@ -14,25 +14,21 @@ namespace {
 
 using kolva::testing::EditorTest;
 
-// The PC-9801 digital colours, as in row 2 of a new bank.
-PaletteSet digital_colors() {
-    return initial_bank()[2];
-}
-
 TEST(NearestColor, MatchesTheSettingsColoursToAPalette) {
-    const PaletteSet p = digital_colors();
-    EXPECT_EQ(nearest_weighted(p, ColorGRB{10, 10, 10}), 7);
-    EXPECT_EQ(nearest_weighted(p, ColorGRB{5, 13, 0}), 6);
-    EXPECT_EQ(nearest_weighted(p, ColorGRB{15, 15, 15}), 15);
-    EXPECT_EQ(nearest_weighted(p, ColorGRB{0, 0, 0}), 0);  // 0 and 8 are black: the lower wins
-    EXPECT_EQ(nearest_plain(p, ColorGRB{10, 10, 10}), 7);
+    const PaletteSet& p = machine::digital_colors;
+    EXPECT_EQ(nearest_weighted(p, machine::PaletteEntry{10, 10, 10}), 7);
+    EXPECT_EQ(nearest_weighted(p, machine::PaletteEntry{5, 13, 0}), 6);
+    EXPECT_EQ(nearest_weighted(p, machine::PaletteEntry{15, 15, 15}), 15);
+    EXPECT_EQ(nearest_weighted(p, machine::PaletteEntry{0, 0, 0}),
+              0);  // 0 and 8 are black: the lower wins
+    EXPECT_EQ(nearest_plain(p, machine::PaletteEntry{10, 10, 10}), 7);
 }
 
 TEST(NearestColor, FallsBackToEntryZeroWhenNothingIsNearEnough) {
     PaletteSet empty;
     empty.fill(empty_color);
-    EXPECT_EQ(nearest_plain(empty, ColorGRB{10, 10, 10}), 0);
-    EXPECT_EQ(nearest_weighted(empty, ColorGRB{10, 10, 10}), 0);
+    EXPECT_EQ(nearest_plain(empty, machine::PaletteEntry{10, 10, 10}), 0);
+    EXPECT_EQ(nearest_weighted(empty, machine::PaletteEntry{10, 10, 10}), 0);
 }
 
 TEST(FormatLevel, WritesOneOrTwoDigits) {
@@ -112,7 +108,7 @@ TEST_F(MainWindowTest, APlainCellShowsItsColumnsColourAndAnEmptyOneADot) {
 TEST_F(MainWindowTest, ChangingOneEntryOfTheCurrentRowRedrawsOnlyItsColumn) {
     start();
     const std::vector<uint8_t> before = planes();
-    app.palette.write_cell(0, 5, ColorGRB{1, 1, 1});
+    app.palette.write_cell(0, 5, machine::PaletteEntry{1, 1, 1});
     refresh();
     const ScreenPos p = app.settings.main_pos;
     const auto pixels = changed_pixels(before, planes());
@@ -159,12 +155,12 @@ TEST_F(MainWindowTest, AColourModeTwoMatchFollowsTheDriversPalette) {
     EXPECT_EQ(c.window_color2_index, 7);
     EXPECT_EQ(choose_ui_colors(app), 0);
 
-    app.palette.set_palette_entry(9, ColorGRB{10, 10, 10});
-    app.palette.set_palette_entry(10, ColorGRB{12, 12, 12});
+    app.palette.set_palette_entry(9, machine::PaletteEntry{10, 10, 10});
+    app.palette.set_palette_entry(10, machine::PaletteEntry{12, 12, 12});
     EXPECT_EQ(choose_ui_colors(app), 1);  // a face colour only
     EXPECT_EQ(c.window_color_index, 9);
 
-    app.palette.set_palette_entry(0, ColorGRB{3, 3, 3});
+    app.palette.set_palette_entry(0, machine::PaletteEntry{3, 3, 3});
     EXPECT_EQ(choose_ui_colors(app), 2);
     EXPECT_EQ(c.font_color_index, 1);
     EXPECT_EQ(app.view.text_gc->foreground, 1);
@@ -178,8 +174,8 @@ TEST_F(MainWindowTest, ANewFaceColourFromTheCurrentRowRepaintsEveryLevelColumn) 
     ASSERT_EQ(app.display.colors.window_color_index, 10);
     ASSERT_EQ(column_face(0), 10);
     // Entry 9 of the live palette becomes the nearest match of the window colour.
-    app.palette.write_cell(0, 9, ColorGRB{10, 10, 10});
-    app.palette.write_cell(0, 10, ColorGRB{12, 12, 12});
+    app.palette.write_cell(0, 9, machine::PaletteEntry{10, 10, 10});
+    app.palette.write_cell(0, 10, machine::PaletteEntry{12, 12, 12});
     refresh();
     ASSERT_EQ(app.display.colors.window_color_index, 9);
     for (int column = 0; column < 16; ++column) EXPECT_EQ(column_face(column), 9) << column;
@@ -189,7 +185,8 @@ TEST_F(MainWindowTest, ANewFontColourFromTheCurrentRowRedrawsTheWholeWindowInIt)
     start();
     const ScreenPos p = app.settings.main_pos;
     ASSERT_EQ(app.display.colors.font_color_index, 0);
-    app.palette.write_cell(0, 0, ColorGRB{3, 3, 3});  // entry 1 becomes the nearest to black
+    app.palette.write_cell(0, 0,
+                           machine::PaletteEntry{3, 3, 3});  // entry 1 becomes the nearest to black
     refresh();
     ASSERT_EQ(app.display.colors.font_color_index, 1);
     EXPECT_EQ(pixel(p.x, p.y + 100), 1);                           // the window's left edge

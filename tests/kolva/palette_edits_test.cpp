@@ -14,7 +14,7 @@ class PaletteEditsTest : public ::testing::Test {
     // Red levels of entries `first`.. of a row.
     void set_reds(int16_t row, int16_t first, std::vector<uint8_t> reds) {
         for (size_t i = 0; i < reds.size(); ++i)
-            store.bank[row][first + i] = ColorGRB{0, reds[i], 0};
+            store.bank[row][first + i] = machine::PaletteEntry{0, reds[i], 0};
     }
     std::vector<uint8_t> reds(int16_t row, int16_t first, int16_t count) const {
         std::vector<uint8_t> r;
@@ -25,9 +25,11 @@ class PaletteEditsTest : public ::testing::Test {
     void number_cells() {
         for (int16_t row = 0; row < bank_rows; ++row)
             for (int16_t column = 0; column < palette_entries; ++column)
-                store.bank[row][column] = ColorGRB{0, uint8_t(row), uint8_t(column)};
+                store.bank[row][column] = machine::PaletteEntry{0, uint8_t(row), uint8_t(column)};
     }
-    ColorGRB numbered(int row, int column) const { return {0, uint8_t(row), uint8_t(column)}; }
+    machine::PaletteEntry numbered(int row, int column) const {
+        return {0, uint8_t(row), uint8_t(column)};
+    }
 
     machine::Machine machine;
     PaletteStore store{machine};
@@ -35,9 +37,9 @@ class PaletteEditsTest : public ::testing::Test {
 
 struct AdjustCase {
     const char* name;
-    ColorGRB before;
+    machine::PaletteEntry before;
     int16_t red, green, blue;
-    ColorGRB after;
+    machine::PaletteEntry after;
 };
 
 class AdjustCellTest : public PaletteEditsTest, public ::testing::WithParamInterface<AdjustCase> {};
@@ -49,7 +51,7 @@ TEST_P(AdjustCellTest, StepsAndLimitsEveryChannel) {
     EXPECT_EQ(store.bank[3][7], c.after);
 }
 
-// ColorGRB is green, red, blue.
+// machine::PaletteEntry is green, red, blue.
 INSTANTIATE_TEST_SUITE_P(
     Levels, AdjustCellTest,
     ::testing::Values(
@@ -77,8 +79,8 @@ TEST_F(PaletteEditsTest, AdjustSelectedSkipsRowsOutsideThoseInUse) {
     store.bank[1][4] = {1, 1, 1};
     store.bank[5][4] = {1, 1, 1};
     adjust_selected(store, selection, 0, 1, 0);
-    EXPECT_EQ(store.bank[1][4], (ColorGRB{2, 1, 1}));
-    EXPECT_EQ(store.bank[5][4], (ColorGRB{1, 1, 1}));
+    EXPECT_EQ(store.bank[1][4], (machine::PaletteEntry{2, 1, 1}));
+    EXPECT_EQ(store.bank[5][4], (machine::PaletteEntry{1, 1, 1}));
 }
 
 TEST_F(PaletteEditsTest, RotationsMoveEntriesAlongEachRowOfTheBlock) {
@@ -89,8 +91,8 @@ TEST_F(PaletteEditsTest, RotationsMoveEntriesAlongEachRowOfTheBlock) {
     set_reds(4, 2, {1, 2, 3, 4});
     rotate_left(store, 4, 2, 1, 4);
     EXPECT_EQ(reds(4, 2, 4), (std::vector<uint8_t>{2, 3, 4, 1}));
-    EXPECT_EQ(store.bank[4][1], (ColorGRB{0, 0, 0}));  // outside the block
-    EXPECT_EQ(store.bank[4][6], (ColorGRB{0, 0, 0}));
+    EXPECT_EQ(store.bank[4][1], (machine::PaletteEntry{0, 0, 0}));  // outside the block
+    EXPECT_EQ(store.bank[4][6], (machine::PaletteEntry{0, 0, 0}));
 }
 
 TEST_F(PaletteEditsTest, RotatingOneColumnKeepsItButFlagsIt) {
@@ -144,12 +146,12 @@ TEST_F(PaletteEditsTest, GradationKeepsEmptyEntriesAndLevelsInRange) {
     EXPECT_EQ(store.bank[2], before[2]);
     EXPECT_EQ(reds(3, 0, 5), (std::vector<uint8_t>{0, 2, 128, 6, 8}));
     EXPECT_EQ(store.bank[3][2], empty_color);
-    for (const ColorGRB& c : store.bank[4]) {
+    for (const machine::PaletteEntry& c : store.bank[4]) {
         EXPECT_LE(c.green, 15);
         EXPECT_LE(c.red, 15);
         EXPECT_LE(c.blue, 15);
     }
-    EXPECT_EQ(store.bank[4][0], (ColorGRB{15, 0, 0}));
+    EXPECT_EQ(store.bank[4][0], (machine::PaletteEntry{15, 0, 0}));
 }
 
 TEST_F(PaletteEditsTest, CopyLeavesTheSourceInPlace) {

@@ -20,7 +20,7 @@ namespace {
 
 using Bytes = std::string;  // file contents
 
-constexpr ColorGRB marker{1, 2, 3};
+constexpr machine::PaletteEntry marker{1, 2, 3};
 
 Bytes header(uint8_t mark, uint8_t bits, uint16_t colors, uint16_t palettes) {
     Bytes h(32, '\0');
@@ -33,8 +33,8 @@ Bytes header(uint8_t mark, uint8_t bits, uint16_t colors, uint16_t palettes) {
 }
 
 // Palette p, entry k: red p & 15, green 15 - k, blue k.
-ColorGRB numbered(int p, int k) {
-    return ColorGRB{uint8_t(15 - k), uint8_t(p & 15), uint8_t(k)};
+machine::PaletteEntry numbered(int p, int k) {
+    return machine::PaletteEntry{uint8_t(15 - k), uint8_t(p & 15), uint8_t(k)};
 }
 Bytes old_records(int palettes) {
     Bytes b;
@@ -78,7 +78,8 @@ class PaletteFilesTest : public ::testing::Test {
         for (int r = 0; r < bank_rows; ++r) {
             for (int k = 0; k < 16; ++k) {
                 bool loaded = r >= first_row && r < first_row + rows && k < colors;
-                ColorGRB want = loaded ? numbered(first_palette + r - first_row, k) : marker;
+                machine::PaletteEntry want =
+                    loaded ? numbered(first_palette + r - first_row, k) : marker;
                 ASSERT_EQ(app.palette.bank[r][k], want) << "row " << r << " entry " << k;
             }
         }
@@ -208,8 +209,8 @@ TEST_F(PaletteFilesTest, LoadOneSetFromAMagPicture) {
     dir.write("doll.mag", mag(palette));
     app.palette_files.kcf_kissgs = true;
     EXPECT_EQ(load_sets(app, "doll.mag", 7, 0, 1, 16), 1);
-    EXPECT_EQ(app.palette.bank[7][0], (ColorGRB{15, 8, 0}));
-    EXPECT_EQ(app.palette.bank[7][15], (ColorGRB{1, 2, 3}));
+    EXPECT_EQ(app.palette.bank[7][0], (machine::PaletteEntry{15, 8, 0}));
+    EXPECT_EQ(app.palette.bank[7][15], (machine::PaletteEntry{1, 2, 3}));
     EXPECT_EQ(app.palette.bank[6][0], marker);
     EXPECT_EQ(app.palette.bank[8][0], marker);
     EXPECT_TRUE(app.palette_files.kcf_kissgs) << "a MAG file leaves the layout alone";
@@ -241,7 +242,7 @@ TEST_F(PaletteFilesTest, SaveKeepsTheFilesPalettesAndAddsRowsGivenColours) {
     EXPECT_EQ(saved(dir), old_records(10)) << "rows 11 to 16 held what they held before the load";
 
     // A row below the file's palettes that takes colours joins the file, with the rows between.
-    app.palette.bank[13][3] = ColorGRB{4, 5, 6};
+    app.palette.bank[13][3] = machine::PaletteEntry{4, 5, 6};
     EXPECT_EQ(save_all_sets(app), 0);
     Bytes out = saved(dir);
     ASSERT_EQ(out.size(), 13 * 32u);
@@ -275,7 +276,7 @@ TEST_F(PaletteFilesTest, KissgsSaveKeepsTheHeaderAndTheColoursTheBankDoesNotHold
     ASSERT_EQ(save_all_sets(app), 0);
     EXPECT_EQ(saved(dir), head + records);
 
-    app.palette.bank[1][0] = ColorGRB{1, 2, 3};
+    app.palette.bank[1][0] = machine::PaletteEntry{1, 2, 3};
     ASSERT_EQ(save_all_sets(app), 0);
     Bytes want = head + records;
     want.replace(32, 2, Bytes("\x23\x01", 2));
@@ -284,7 +285,7 @@ TEST_F(PaletteFilesTest, KissgsSaveKeepsTheHeaderAndTheColoursTheBankDoesNotHold
 
 TEST_F(PaletteFilesTest, NewColourFileTakesTheRowsThatHoldColours) {
     for (PaletteSet& row : app.palette.bank) row.fill(empty_color);
-    app.palette.bank[3][7] = ColorGRB{1, 2, 3};
+    app.palette.bank[3][7] = machine::PaletteEntry{1, 2, 3};
     EXPECT_LT(load_all_sets(app), 0);
     EXPECT_EQ(save_all_sets(app), 0);
     EXPECT_EQ(saved(dir).size(), 3 * 32u);
@@ -427,7 +428,7 @@ TEST_F(PaletteFilesTest, SaveOfALongNameGoesThroughTheNewFileBesideIt) {
 TEST_F(PaletteFilesTest, SaveThatFailsPartWayLeavesThePreviousFileWhole) {
     dir.write("kolvatemp.kcf", old_records(10));
     ASSERT_EQ(load_all_sets(app), 10);
-    app.palette.bank[1][0] = ColorGRB{9, 9, 9};
+    app.palette.bank[1][0] = machine::PaletteEntry{9, 9, 9};
     app.palette_files.kissgs_mode = true;
 
     struct rlimit previous {};

@@ -15,7 +15,7 @@ using kolva::testing::DriverBlock;
 using kolva::testing::install_driver_block;
 using PortWrites = std::vector<std::pair<uint16_t, uint8_t>>;
 
-PaletteSet uniform(ColorGRB c) {
+PaletteSet uniform(machine::PaletteEntry c) {
     PaletteSet p;
     p.fill(c);
     return p;
@@ -35,7 +35,7 @@ class PaletteStoreTest : public ::testing::Test {
                     sizeof p);
         return p;
     }
-    static PortWrites color_writes(int16_t entry, ColorGRB c) {
+    static PortWrites color_writes(int16_t entry, machine::PaletteEntry c) {
         return {{0xa8, uint8_t(entry)}, {0xaa, c.green}, {0xac, c.red}, {0xae, c.blue}};
     }
 
@@ -122,14 +122,14 @@ TEST_F(PaletteStoreTest, ASizeThatRunsOutOfMemoryBreaksTheWalk) {
 
 TEST_F(PaletteStoreTest, HardwareColourGoesThroughThePortsInOrder) {
     machine.set_port_log(true);
-    store.hw_set_color(9, ColorGRB{1, 2, 3});
+    store.hw_set_color(9, machine::PaletteEntry{1, 2, 3});
     EXPECT_EQ(machine.port_log(), color_writes(9, {1, 2, 3}));
 }
 
 TEST_F(PaletteStoreTest, SetPaletteEntryWritesHardwareThenDriver) {
     install({.palette = uniform({4, 4, 4})});
     machine.set_port_log(true);
-    store.set_palette_entry(3, ColorGRB{7, 8, 9});
+    store.set_palette_entry(3, machine::PaletteEntry{7, 8, 9});
     EXPECT_EQ(machine.port_log(), color_writes(3, {7, 8, 9}));
     PaletteSet want = uniform({4, 4, 4});
     want[3] = {7, 8, 9};
@@ -147,7 +147,7 @@ class Entry15Rule : public PaletteStoreTest, public ::testing::WithParamInterfac
 
 TEST_P(Entry15Rule, BlackAndWhiteOnlyWhenEveryOtherEntryEqualsEntry15) {
     const Entry15Case& c = GetParam();
-    const ColorGRB grey{5, 5, 5};
+    const machine::PaletteEntry grey{5, 5, 5};
     PaletteSet start = uniform(grey);
     start[15] = {1, 2, 3};
     if (c.differing >= 0) start[c.differing] = {5, 5, 6};
@@ -186,16 +186,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, Entry15Rule,
 TEST_F(PaletteStoreTest, SetPaletteEntryOutsideTheEntriesWritesNothing) {
     install({.palette = uniform({4, 4, 4})});
     machine.set_port_log(true);
-    store.set_palette_entry(16, ColorGRB{1, 1, 1});
-    store.set_palette_entry(-1, ColorGRB{1, 1, 1});
+    store.set_palette_entry(16, machine::PaletteEntry{1, 1, 1});
+    store.set_palette_entry(-1, machine::PaletteEntry{1, 1, 1});
     EXPECT_TRUE(machine.port_log().empty());
     EXPECT_EQ(driver_palette(), uniform({4, 4, 4}));
 }
 
 struct BrightnessCase {
     uint8_t percent;
-    ColorGRB stored;
-    ColorGRB shown;
+    machine::PaletteEntry stored;
+    machine::PaletteEntry shown;
 };
 
 class Brightness : public PaletteStoreTest, public ::testing::WithParamInterface<BrightnessCase> {};
@@ -210,7 +210,7 @@ TEST_P(Brightness, HardwareShowsTheDriverPaletteScaled) {
     const PortWrites& log = machine.port_log();
     ASSERT_EQ(log.size(), 64u);
     for (int16_t i = 0; i < 16; ++i) {
-        ColorGRB want = i == 6 ? c.shown : ColorGRB{};
+        machine::PaletteEntry want = i == 6 ? c.shown : machine::PaletteEntry{};
         PortWrites entry(log.begin() + 4 * i, log.begin() + 4 * i + 4);
         EXPECT_EQ(entry, color_writes(i, want)) << "entry " << i;
     }
@@ -229,18 +229,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, Brightness,
 TEST(InitialBank, HoldsTheGreyRampAndTheDigitalColours) {
     PaletteBank bank = initial_bank();
     for (uint8_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(bank[0][i], ColorGRB{});
-        EXPECT_EQ(bank[1][i], (ColorGRB{i, i, i}));
-        for (int row = 3; row < 17; ++row) EXPECT_EQ(bank[row][i], ColorGRB{});
+        EXPECT_EQ(bank[0][i], machine::PaletteEntry{});
+        EXPECT_EQ(bank[1][i], (machine::PaletteEntry{i, i, i}));
+        for (int row = 3; row < 17; ++row) EXPECT_EQ(bank[row][i], machine::PaletteEntry{});
     }
-    EXPECT_EQ(bank[2][0], ColorGRB{});
-    EXPECT_EQ(bank[2][1], (ColorGRB{0, 0, 7}));
-    EXPECT_EQ(bank[2][2], (ColorGRB{0, 7, 0}));
-    EXPECT_EQ(bank[2][4], (ColorGRB{7, 0, 0}));
-    EXPECT_EQ(bank[2][7], (ColorGRB{7, 7, 7}));
-    EXPECT_EQ(bank[2][8], ColorGRB{});
-    EXPECT_EQ(bank[2][10], (ColorGRB{0, 15, 0}));
-    EXPECT_EQ(bank[2][15], (ColorGRB{15, 15, 15}));
+    EXPECT_EQ(bank[2][0], machine::PaletteEntry{});
+    EXPECT_EQ(bank[2][1], (machine::PaletteEntry{0, 0, 7}));
+    EXPECT_EQ(bank[2][2], (machine::PaletteEntry{0, 7, 0}));
+    EXPECT_EQ(bank[2][4], (machine::PaletteEntry{7, 0, 0}));
+    EXPECT_EQ(bank[2][7], (machine::PaletteEntry{7, 7, 7}));
+    EXPECT_EQ(bank[2][8], machine::PaletteEntry{});
+    EXPECT_EQ(bank[2][10], (machine::PaletteEntry{0, 15, 0}));
+    EXPECT_EQ(bank[2][15], (machine::PaletteEntry{15, 15, 15}));
 }
 
 TEST_F(PaletteStoreTest, InitBankTakesTheDriverPaletteAndEmptiesTheSpareRows) {
@@ -250,18 +250,18 @@ TEST_F(PaletteStoreTest, InitBankTakesTheDriverPaletteAndEmptiesTheSpareRows) {
     store.bank[1][3] = {9, 9, 9};
     store.init_bank();
     EXPECT_EQ(store.bank[0], palette);
-    EXPECT_EQ(store.bank[1][3], (ColorGRB{9, 9, 9}));
+    EXPECT_EQ(store.bank[1][3], (machine::PaletteEntry{9, 9, 9}));
     EXPECT_EQ(store.bank[2], initial_bank()[2]);
     for (int row = 3; row < 17; ++row) {
         EXPECT_EQ(store.bank[row], uniform(empty_color));
-        EXPECT_TRUE(store.bank[row][0].is_empty());
+        EXPECT_TRUE(is_empty(store.bank[row][0]));
     }
 }
 
 TEST(EmptyEntry, OnlyBitSevenOfGreenCounts) {
-    EXPECT_TRUE((ColorGRB{0x80, 0, 0}).is_empty());
-    EXPECT_TRUE((ColorGRB{0xff, 1, 1}).is_empty());
-    EXPECT_FALSE((ColorGRB{0x7f, 0x80, 0x80}).is_empty());
+    EXPECT_TRUE(is_empty(machine::PaletteEntry{0x80, 0, 0}));
+    EXPECT_TRUE(is_empty(machine::PaletteEntry{0xff, 1, 1}));
+    EXPECT_FALSE(is_empty(machine::PaletteEntry{0x7f, 0x80, 0x80}));
 }
 
 TEST_F(PaletteStoreTest, BankRowIsNullOutsideTheBank) {
@@ -274,8 +274,8 @@ TEST_F(PaletteStoreTest, BankRowIsNullOutsideTheBank) {
 TEST_F(PaletteStoreTest, WriteCellFlagsItsColumnInTheRowsInUse) {
     store.row_count = 4;
     machine.set_port_log(true);
-    store.write_cell(5, 3, ColorGRB{1, 2, 3});
-    EXPECT_EQ(store.bank[5][3], (ColorGRB{1, 2, 3}));
+    store.write_cell(5, 3, machine::PaletteEntry{1, 2, 3});
+    EXPECT_EQ(store.bank[5][3], (machine::PaletteEntry{1, 2, 3}));
     for (int row = 0; row < 17; ++row) {
         for (int entry = 0; entry < 16; ++entry)
             EXPECT_EQ(store.cell_redraw[row][entry], row < 4 && entry == 3 ? 1 : 0)
@@ -291,8 +291,9 @@ TEST_F(PaletteStoreTest, ReadBlockCopiesIntoRowsOfSixteen) {
     store.read_block(buffer.data(), 2, 5, 3, 4);
     for (uint8_t k = 0; k < 17; ++k) {
         for (uint8_t j = 0; j < 16; ++j) {
-            ColorGRB want =
-                k < 3 && j < 4 ? ColorGRB{uint8_t(2 + k), uint8_t(5 + j), 0} : ColorGRB{};
+            machine::PaletteEntry want =
+                k < 3 && j < 4 ? machine::PaletteEntry{uint8_t(2 + k), uint8_t(5 + j), 0}
+                               : machine::PaletteEntry{};
             EXPECT_EQ(buffer[k][j], want) << int(k) << "," << int(j);
         }
     }
@@ -318,10 +319,10 @@ TEST_F(PaletteStoreTest, WriteBlockStoresCellsAndFlagsTheirColumns) {
     buffer[1][0] = {3, 3, 3};
     buffer[1][1] = {4, 4, 4};
     store.write_block(buffer.data(), 6, 14, 2, 2);
-    EXPECT_EQ(store.bank[6][14], (ColorGRB{1, 1, 1}));
-    EXPECT_EQ(store.bank[6][15], (ColorGRB{2, 2, 2}));
-    EXPECT_EQ(store.bank[7][14], (ColorGRB{3, 3, 3}));
-    EXPECT_EQ(store.bank[7][15], (ColorGRB{4, 4, 4}));
+    EXPECT_EQ(store.bank[6][14], (machine::PaletteEntry{1, 1, 1}));
+    EXPECT_EQ(store.bank[6][15], (machine::PaletteEntry{2, 2, 2}));
+    EXPECT_EQ(store.bank[7][14], (machine::PaletteEntry{3, 3, 3}));
+    EXPECT_EQ(store.bank[7][15], (machine::PaletteEntry{4, 4, 4}));
     for (int row = 0; row < 17; ++row) {
         EXPECT_EQ(store.cell_redraw[row][14], 1);
         EXPECT_EQ(store.cell_redraw[row][13], 0);
@@ -342,9 +343,9 @@ TEST_F(PaletteStoreTest, BlocksReachingPastTheBankStopAtItsEdge) {
     PaletteBank buffer{};
     buffer[0].fill({9, 9, 9});
     store.write_block(buffer.data(), 16, 12, 3, 8);
-    EXPECT_EQ(store.bank[16][12], (ColorGRB{9, 9, 9}));
-    EXPECT_EQ(store.bank[16][15], (ColorGRB{9, 9, 9}));
-    EXPECT_EQ(store.bank[15][11], ColorGRB{});
+    EXPECT_EQ(store.bank[16][12], (machine::PaletteEntry{9, 9, 9}));
+    EXPECT_EQ(store.bank[16][15], (machine::PaletteEntry{9, 9, 9}));
+    EXPECT_EQ(store.bank[15][11], machine::PaletteEntry{});
 }
 
 // --- Range clamp -------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "machine/chips/ports.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 
@@ -65,8 +66,8 @@ TEST_F(BootTest, ChangingProgramWritesTheMachineBack) {
     Boot first = boot("pc98", true);
     ASSERT_EQ(first.status, 0);
     first.machine->state().planes.set_byte(1, 1234, 0x42);
-    first.machine->outp(0xa8, 2);
-    first.machine->outp(0xaa, 9);
+    first.machine->outp(machine::port_palette_index, 2);
+    first.machine->outp(machine::port_palette_green, 9);
     uint32_t free_bytes = first.machine->farcoreleft();
     first.machine->farmalloc(5000);
     EXPECT_EQ(shutdown(std::move(first.machine), 7), 7);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "machine/chips/ports.h"
 #include "machine/front_ends/window_fit.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
@@ -70,13 +71,13 @@ TEST(Frame, APaletteChangeOrAForgottenFrameChangesEveryRow) {
     Machine m(quiet_config());
     Frame frame;
     frame.update(m.state());
-    m.outp(0xa8, 3);
-    m.outp(0xac, 1);
+    m.outp(machine::port_palette_index, 3);
+    m.outp(machine::port_palette_red, 1);
     ASSERT_TRUE(frame.update(m.state()));
     EXPECT_EQ(frame.changed().size(), 1u);
     EXPECT_EQ(frame.changed()[0], (RowRun{0, screen_height}));
     expect_rows_as_whole(m, frame);
-    m.outp(0xac, 1);  // the same level again
+    m.outp(machine::port_palette_red, 1);  // the same level again
     EXPECT_FALSE(frame.update(m.state()));
 
     frame.forget();
@@ -117,10 +118,10 @@ TEST(Frame, OnlyChangedPicturesArePresented) {
 
     m.int33(hide);
     light(m, 8, 8);
-    m.outp(0x7c, 0xc0);  // the GRCG drawing what is there already
-    for (int i = 0; i < 4; ++i) m.outp(0x7e, 0xff);
+    m.outp(machine::port_grcg_mode, 0xc0);  // the GRCG drawing what is there already
+    for (int i = 0; i < 4; ++i) m.outp(machine::port_grcg_tile, 0xff);
     m.grcg_write(uint16_t(plane_offset(8, 8)), 0xff);
-    m.outp(0x7c, 0x00);
+    m.outp(machine::port_grcg_mode, 0x00);
     m.int33(show);
     m.advance_retraces(3);
     EXPECT_EQ(shown.presents, 2) << "the same picture presented again";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/chips/ports.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 #include "quiet_machine.h"
@@ -44,18 +45,18 @@ class ImageTest : public ::testing::Test {
         for (int p = 0; p < 4; ++p)
             for (int i = 0; i < plane_bytes; i += 97)
                 m.state().planes.set_byte(p, i, uint8_t(i + p));
-        m.outp(0x7c, 0xc3);
-        m.outp(0x7e, 0x5a);
-        m.outp(0xa8, 3);
-        m.outp(0xaa, 1);
-        m.outp(0xac, 2);
-        m.outp(0xae, 3);
-        m.outp(0x68, 0x07);
-        m.outp(0x6a, 0x21);
-        m.outp(0xa4, 1);
-        m.outp(0xa6, 1);
-        m.outp(0x02, 0x00);
-        m.outp(0x64, 0);
+        m.outp(machine::port_grcg_mode, 0xc3);
+        m.outp(machine::port_grcg_tile, 0x5a);
+        m.outp(machine::port_palette_index, 3);
+        m.outp(machine::port_palette_green, 1);
+        m.outp(machine::port_palette_red, 2);
+        m.outp(machine::port_palette_blue, 3);
+        m.outp(machine::port_mode_flip_flop_1, 0x07);
+        m.outp(machine::port_mode_flip_flop_2, 0x21);
+        m.outp(machine::port_display_page, 1);
+        m.outp(machine::port_drawing_page, 1);
+        m.outp(machine::port_pic_mask, 0x00);
+        m.outp(machine::port_vsync, 0);
         Regs area{0x4200, 0, 0x8000};
         m.int18(area);
         uint16_t resident = m.dos_allocate(2);
@@ -219,10 +220,10 @@ TEST_F(ImageTest, MissingImageIsNamed) {
 TEST_F(ImageTest, SnapshotIsTheScreenThroughThePalette) {
     Machine m(quiet_config());
     m.state().planes.set_byte(3, 0, 0xff);  // pixels 0..7 of row 0 are index 8
-    m.outp(0xa8, 8);
-    m.outp(0xaa, 15);
-    m.outp(0xac, 1);
-    m.outp(0xae, 2);
+    m.outp(machine::port_palette_index, 8);
+    m.outp(machine::port_palette_green, 15);
+    m.outp(machine::port_palette_red, 1);
+    m.outp(machine::port_palette_blue, 2);
     std::string error;
     fs::path path = dir / "snap.png";
     ASSERT_TRUE(m.write_snapshot(path.string(), error)) << error;

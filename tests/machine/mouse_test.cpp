@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "machine/chips/ports.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 #include "quiet_machine.h"
@@ -133,8 +134,8 @@ TEST(FrontEnd, PresentedAtRetracesOnlyWhenTheScreenChanged) {
     EXPECT_EQ(front_end->presents, 1);  // not before the next retrace
     m.advance_retraces(2);
     EXPECT_EQ(front_end->presents, 2);
-    m.outp(0xa8, 1);
-    m.outp(0xaa, 1);
+    m.outp(machine::port_palette_index, 1);
+    m.outp(machine::port_palette_green, 1);
     m.advance_retraces(1);
     EXPECT_EQ(front_end->presents, 3);
 }

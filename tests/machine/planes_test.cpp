@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "machine/chips/ports.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 #include "quiet_machine.h"
@@ -16,8 +17,8 @@ using test_support::quiet_config;
 uint8_t buf[16];  // host side of the block copies below: four planes of four bytes
 
 void set_tiles(Machine& m, uint8_t mode, std::array<uint8_t, 4> tiles) {
-    m.outp(0x7c, mode);
-    for (uint8_t t : tiles) m.outp(0x7e, t);
+    m.outp(machine::port_grcg_mode, mode);
+    for (uint8_t t : tiles) m.outp(machine::port_grcg_tile, t);
 }
 
 TEST(Grcg, ReadModifyWriteSetsEachPlaneFromItsOwnTile) {
@@ -34,12 +35,12 @@ TEST(Grcg, ReadModifyWriteSetsEachPlaneFromItsOwnTile) {
 
 TEST(Grcg, ModeWriteRestartsTheTileTurn) {
     Machine m(quiet_config());
-    m.outp(0x7c, 0xc0);
-    m.outp(0x7e, 0x11);
-    m.outp(0x7e, 0x22);  // the turn is now at the third tile
+    m.outp(machine::port_grcg_mode, 0xc0);
+    m.outp(machine::port_grcg_tile, 0x11);
+    m.outp(machine::port_grcg_tile, 0x22);  // the turn is now at the third tile
     set_tiles(m, 0xc0, {0xa1, 0xa2, 0xa3, 0xa4});
     EXPECT_EQ(m.state().grcg.tile, (std::array<uint8_t, 4>{0xa1, 0xa2, 0xa3, 0xa4}));
-    m.outp(0x7e, 0xb1);  // a fifth tile write wraps round to plane 0
+    m.outp(machine::port_grcg_tile, 0xb1);  // a fifth tile write wraps round to plane 0
     EXPECT_EQ(m.state().grcg.tile[0], 0xb1);
 }
 
@@ -258,7 +259,7 @@ TEST(Planes, ViolationsAreCounted) {
     };
     for (const Case& c : cases) {
         Machine m(quiet_config());
-        if (c.grcg_on) m.outp(0x7c, 0xc0);
+        if (c.grcg_on) m.outp(machine::port_grcg_mode, 0xc0);
         if (c.cursor_shown) {
             Regs show{1};
             m.int33(show);
@@ -281,7 +282,7 @@ TEST(Grcg, DrawingWritesFollowTilesCursorAndModeAtOnce) {
     Machine m(quiet_config());
     set_tiles(m, 0xc0, {0xff, 0x00, 0xff, 0x00});
     m.grcg_write(10, 0xff);
-    for (uint8_t t : {0x00, 0xff, 0x00, 0xff}) m.outp(0x7e, t);
+    for (uint8_t t : {0x00, 0xff, 0x00, 0xff}) m.outp(machine::port_grcg_tile, t);
     m.grcg_fill(20, 0xff, 40);
     EXPECT_EQ(m.state().planes.byte(0, 10), 0xff);
     EXPECT_EQ(m.state().planes.byte(1, 10), 0x00);
@@ -321,7 +322,7 @@ TEST(Grcg, DrawingIsPresented) {
     m.advance_retraces(1);
     EXPECT_EQ(shown.presents, first + 1);
     m.grcg_write(80, 0xff);
-    m.outp(0x7c, 0x00);
+    m.outp(machine::port_grcg_mode, 0x00);
     m.advance_retraces(1);
     EXPECT_EQ(shown.presents, first + 2);
     m.advance_retraces(1);

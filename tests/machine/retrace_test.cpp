@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "machine/chips/ports.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 #include "quiet_machine.h"
@@ -22,7 +23,7 @@ struct TickHandler {
         auto* self = static_cast<TickHandler*>(context);
         ++self->ticks;
         self->previous.call();
-        if (self->rearm) self->machine->outp(0x64, 0);
+        if (self->rearm) self->machine->outp(machine::port_vsync, 0);
     }
     void install() {
         previous = machine->dos_get_vector(0x0a);
@@ -32,8 +33,13 @@ struct TickHandler {
 
 class Retrace : public ::testing::Test {
   protected:
-    Retrace() : m(test_support::quiet_config()) { handler.machine = &m; }
-    void unmask() { m.outp(0x02, m.inp(0x02) & 0xfb); }
+    Retrace() : m(make_config()) { handler.machine = &m; }
+    static Config make_config() {
+        Config config;
+        config.virtual_clock = true;
+        return config;
+    }
+    void unmask() { m.outp(machine::port_pic_mask, m.inp(machine::port_pic_mask) & 0xfb); }
     Machine m;
     TickHandler handler;
 };
@@ -42,7 +48,7 @@ TEST_F(Retrace, DeliveredOnlyWhileUnmaskedAndArmed) {
     handler.install();
     m.advance_retraces(3);  // masked and not armed
     EXPECT_EQ(handler.ticks, 0);
-    m.outp(0x64, 0);
+    m.outp(machine::port_vsync, 0);
     m.advance_retraces(3);  // armed but still masked
     EXPECT_EQ(handler.ticks, 0);
     unmask();
@@ -50,7 +56,7 @@ TEST_F(Retrace, DeliveredOnlyWhileUnmaskedAndArmed) {
     EXPECT_EQ(handler.ticks, 1);
     m.advance_retraces(5);
     EXPECT_EQ(handler.ticks, 6);
-    m.outp(0x02, 0x04);
+    m.outp(machine::port_pic_mask, 0x04);
     m.advance_retraces(5);
     EXPECT_EQ(handler.ticks, 6);
     EXPECT_EQ(m.retrace_count(), 17u);
@@ -60,11 +66,11 @@ TEST_F(Retrace, OneCallPerRetraceAndNoneWithoutRearming) {
     handler.install();
     handler.rearm = false;
     unmask();
-    m.outp(0x64, 0);
+    m.outp(machine::port_vsync, 0);
     m.advance_retraces(10);
     EXPECT_EQ(handler.ticks, 1);
-    m.outp(0x64, 0);
-    m.outp(0x64, 0);  // arming twice still gives one interrupt
+    m.outp(machine::port_vsync, 0);
+    m.outp(machine::port_vsync, 0);  // arming twice still gives one interrupt
     m.advance_retraces(1);
     m.advance_retraces(1);
     EXPECT_EQ(handler.ticks, 2);
@@ -73,7 +79,7 @@ TEST_F(Retrace, OneCallPerRetraceAndNoneWithoutRearming) {
 TEST_F(Retrace, ChainedDefaultVectorEndsTheInterrupt) {
     handler.install();
     unmask();
-    m.outp(0x64, 0);
+    m.outp(machine::port_vsync, 0);
     m.set_port_log(true);
     m.advance_retraces(2);
     EXPECT_EQ(handler.ticks, 2);
@@ -93,7 +99,7 @@ TEST_F(Retrace, TwoHandlersBothSeeEveryRetrace) {
     handler.install();
     second.install();  // chains to the first, which chains to the machine's own routine
     unmask();
-    m.outp(0x64, 0);
+    m.outp(machine::port_vsync, 0);
     m.advance_retraces(4);
     EXPECT_EQ(second.ticks, 4);
     EXPECT_EQ(handler.ticks, 4);
@@ -102,7 +108,7 @@ TEST_F(Retrace, TwoHandlersBothSeeEveryRetrace) {
 TEST_F(Retrace, PollsDeliverPassedRetraces) {
     handler.install();
     unmask();
-    m.outp(0x64, 0);
+    m.outp(machine::port_vsync, 0);
     m.state().clock.virtual_retraces += 3;  // time passes outside the machine
     EXPECT_EQ(handler.ticks, 0);
     Regs poll{3};
@@ -134,9 +140,9 @@ TEST(RealClock, DrawingCallsHandOverPassedRetraces) {
         TickHandler handler;
         handler.machine = &m;
         handler.install();
-        m.outp(0x02, m.inp(0x02) & 0xfb);
-        m.outp(0x7c, 0xc0);
-        m.outp(0x64, 0);
+        m.outp(machine::port_pic_mask, m.inp(machine::port_pic_mask) & 0xfb);
+        m.outp(machine::port_grcg_mode, 0xc0);
+        m.outp(machine::port_vsync, 0);
         c.draw(m);
         const int before = handler.ticks;
         std::this_thread::sleep_for(std::chrono::milliseconds(40));  // two retraces or more

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "machine/host/machine.h"
+#include "machine/host/palette_ports.h"
 #include "pc98/display.h"
 #include "quiet_machine.h"
 
@@ -12,14 +13,6 @@ namespace {
 
 constexpr int16_t face = 7;
 constexpr int16_t ink = 0;
-
-// An analog palette entry: index, then green, red and blue levels 0 to 15.
-void set_palette(machine::Machine& m, uint8_t index, uint8_t green, uint8_t red, uint8_t blue) {
-    m.outp(0xa8, index);
-    m.outp(0xaa, green);
-    m.outp(0xac, red);
-    m.outp(0xae, blue);
-}
 
 // A glyph's picture with every pixel as a scale x scale square.
 void draw_magnified(pc98::Display& d, int x, int y, const pc98::GlyphArt& g, int scale) {
@@ -92,8 +85,9 @@ int main(int argc, char** argv) {
     machine::Machine m(test_support::quiet_config());
     pc98::Display d(m);
     d.graphics_start();
-    set_palette(m, face, 12, 12, 12);  // the window face and the pressed face in two greys
-    set_palette(m, 8, 8, 8, 8);
+    // The window face and the pressed face in two greys.
+    machine::out_palette_entry(m, face, {12, 12, 12});
+    machine::out_palette_entry(m, 8, {8, 8, 8});
     d.init_fonts(0);
     d.draw_begin();
     d.fill_box(0, 0, 640, 400, face);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "machine/chips/ports.h"
 #include "machine/host/machine.h"
 #include "pc98/tick_timer.h"
 #include "quiet_machine.h"
@@ -30,14 +31,14 @@ class TickTimerTest : public ::testing::Test {
 };
 
 TEST_F(TickTimerTest, InstallUnmasksIrqTwoThenArmsTheRetraceInterrupt) {
-    m.outp(0x02, 0xff);
+    m.outp(machine::port_pic_mask, 0xff);
     m.set_port_log(true);
     pc98::TickTimer timer(m);
     timer.install_tick_handler();
     EXPECT_EQ(m.port_log(), (PortWrites{{0x02, 0xfb}, {0x64, 0x00}}));
     EXPECT_NE(m.dos_get_vector(0x0a), machine::InterruptVector{});
     timer.remove_tick_handler();
-    EXPECT_EQ(m.inp(0x02) & 0x04, 0);  // removal leaves IRQ 2 unmasked
+    EXPECT_EQ(m.inp(machine::port_pic_mask) & 0x04, 0);  // removal leaves IRQ 2 unmasked
 }
 
 TEST_F(TickTimerTest, HandlerCountsEveryRetraceAndChainsThePreviousVector) {

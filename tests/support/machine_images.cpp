@@ -7,12 +7,12 @@
 #include "fixtures.h"
 #include "kolva/bank/palette_store.h"
 #include "machine/host/machine.h"
+#include "machine/host/palette_ports.h"
 
 namespace fixtures {
 
 namespace {
 
-using kolva::ColorGRB;
 using kolva::PaletteSet;
 using namespace kolva::testing;
 
@@ -35,12 +35,7 @@ void draw_colour_columns(machine::Machine& m) {
 }
 
 void set_registers(machine::Machine& m, const PaletteSet& p) {
-    for (uint8_t i = 0; i < 16; ++i) {
-        m.outp(0xa8, i);
-        m.outp(0xaa, p[i].green);
-        m.outp(0xac, p[i].red);
-        m.outp(0xae, p[i].blue);
-    }
+    for (uint8_t i = 0; i < 16; ++i) machine::out_palette_entry(m, i, p[i]);
 }
 
 }  // namespace
@@ -100,7 +95,7 @@ int print_driver(const std::string& image) {
     store.resident = store.find_resident_palette();
     if (store.resident.is_null())
         return std::fprintf(stderr, "no driver in %s\n", image.c_str()), 1;
-    for (const ColorGRB& c : store.resident_palette())
+    for (const machine::PaletteEntry& c : store.resident_palette())
         std::printf("%d %d %d\n", c.green, c.red, c.blue);
     return 0;
 }

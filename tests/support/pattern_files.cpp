@@ -15,7 +15,7 @@ namespace {
 
 using Sets = std::array<kcf::PaletteSet, 16>;
 
-kcf::ColorGRB pattern(int set, int entry, int salt) {
+machine::PaletteEntry pattern(int set, int entry, int salt) {
     return {uint8_t((set + entry + salt) & 15), uint8_t((set + salt) & 15), uint8_t(entry & 15)};
 }
 
@@ -59,7 +59,7 @@ int write_mag(const std::string& name, int salt) {
     std::string bytes = "MAKI02  PC98tester  a test picture\x1a";
     bytes += std::string(32, '\0');
     for (int e = 0; e < 16; ++e) {
-        kcf::ColorGRB c = pattern(0, e, salt);
+        machine::PaletteEntry c = pattern(0, e, salt);
         for (uint8_t level : {c.green, c.red, c.blue}) bytes += char(level << 4 | level);
     }
     std::ofstream(name, std::ios::binary) << bytes;
@@ -77,7 +77,7 @@ int check_pattern(const std::string& name, int set, int from, int salt) {
     if (read <= set) return std::fprintf(stderr, "%s: only %d sets\n", name.c_str(), read), 1;
     int wrong = 0;
     for (int e = 0; e < 16; ++e) {
-        kcf::ColorGRB got = sets[size_t(set)][size_t(e)], want = pattern(from, e, salt);
+        machine::PaletteEntry got = sets[size_t(set)][size_t(e)], want = pattern(from, e, salt);
         if (got == want) continue;
         std::fprintf(stderr, "%s set %d entry %d: %d,%d,%d instead of %d,%d,%d\n", name.c_str(),
                      set, e, got.green, got.red, got.blue, want.green, want.red, want.blue);

@@ -25,13 +25,8 @@ std::string temp_file(const std::string& name) {
     return (std::filesystem::temp_directory_path() / unique).string();
 }
 
-machine::Hue98Palette registers(Machine& m) {
-    machine::Hue98Palette p{};
-    for (int i = 0; i < 16; ++i) {
-        const auto& e = m.state().palette.entries[i];
-        p[i] = {e.green, e.red, e.blue};
-    }
-    return p;
+const machine::Palette16& registers(Machine& m) {
+    return m.state().palette.entries;
 }
 
 int screen_index(Machine& m, int x, int y) {
@@ -42,8 +37,8 @@ int screen_index(Machine& m, int x, int y) {
     return index;
 }
 
-tools::Palette16 test_palette() {
-    tools::Palette16 p;
+machine::Palette16 test_palette() {
+    machine::Palette16 p;
     for (int i = 0; i < 16; ++i) p[i] = {uint8_t(15 - i), uint8_t(i), uint8_t((i * 5) % 16)};
     return p;
 }
@@ -120,11 +115,11 @@ TEST_P(Load, PutsThePictureAtItsPlaceAndItsPaletteInTheRegisters) {
     for (int y = 0; y < c.height; y += 3)
         for (int x = 0; x < c.width; ++x) {
             const int shown = screen_index(m, c.x + x, c.y + y);
-            ASSERT_EQ(registers(m)[shown], tools::to_hue98_palette(want.palette)[want.at(x, y)]);
+            ASSERT_EQ(registers(m)[shown], want.palette[want.at(x, y)]);
         }
     if (c.source != LoadCase::rgb_png) {
         expect_screen(m, want, 9);
-        EXPECT_EQ(registers(m), tools::to_hue98_palette(want.palette));
+        EXPECT_EQ(registers(m), want.palette);
     }
     EXPECT_TRUE(machine::find_hue98(m).is_null()) << "load installs no driver";
 }
@@ -168,7 +163,7 @@ TEST(LoadWithDriver, TheDriverTakesThePaletteAndTheRegistersShowItAtItsBrightnes
     ASSERT_TRUE(tools::load_picture(m, picture, error)) << error;
     const machine::Hue98 driver = machine::read_hue98(m, machine::find_hue98(m));
     EXPECT_EQ(driver.brightness, 50);
-    EXPECT_EQ(driver.palette, tools::to_hue98_palette(picture.palette));
+    EXPECT_EQ(driver.palette, picture.palette);
     EXPECT_EQ(registers(m), machine::hue98_shown_palette(driver));
 }
 
@@ -176,7 +171,7 @@ TEST(LoadWithDriver, TheDriverTakesThePaletteAndTheRegistersShowItAtItsBrightnes
 
 TEST(InstallDriver, WithoutAFileTakesThePaletteRegisters) {
     Machine m;
-    const machine::Hue98Palette before = registers(m);
+    const machine::Palette16 before = registers(m);
     std::string error;
     ASSERT_TRUE(tools::install_driver(m, 100, std::nullopt, error)) << error;
     const machine::Hue98 driver = machine::read_hue98(m, machine::find_hue98(m));
@@ -194,19 +189,19 @@ TEST(InstallDriver, ABrightnessChangeKeepsTheUndimmedPalette) {
     ASSERT_TRUE(tools::install_driver(m, 30, file, error)) << error;
     machine::Hue98 driver = machine::read_hue98(m, machine::find_hue98(m));
     EXPECT_EQ(registers(m), machine::hue98_shown_palette(driver));
-    EXPECT_NE(registers(m), tools::to_hue98_palette(file.levels));
+    EXPECT_NE(registers(m), file.levels);
     // Back to full brightness: the palette is the file's again, not the dimmed registers.
     ASSERT_TRUE(tools::install_driver(m, 100, std::nullopt, error)) << error;
     driver = machine::read_hue98(m, machine::find_hue98(m));
-    EXPECT_EQ(driver.palette, tools::to_hue98_palette(file.levels));
-    EXPECT_EQ(registers(m), tools::to_hue98_palette(file.levels));
+    EXPECT_EQ(driver.palette, file.levels);
+    EXPECT_EQ(registers(m), file.levels);
 }
 
 TEST(InstallDriver, EntriesAFileLeavesEmptyKeepTheDriversOwn) {
     Machine m;
     std::string error;
     ASSERT_TRUE(tools::install_driver(m, 100, std::nullopt, error));
-    const machine::Hue98Palette first = registers(m);
+    const machine::Palette16 first = registers(m);
     tools::FilePalette file;
     file.levels = test_palette();
     file.present.fill(true);
@@ -214,9 +209,7 @@ TEST(InstallDriver, EntriesAFileLeavesEmptyKeepTheDriversOwn) {
     ASSERT_TRUE(tools::install_driver(m, 100, file, error));
     const machine::Hue98 driver = machine::read_hue98(m, machine::find_hue98(m));
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(driver.palette[i],
-                  file.present[i] ? tools::to_hue98_palette(file.levels)[i] : first[i])
-            << "entry " << i;
+        EXPECT_EQ(driver.palette[i], file.present[i] ? file.levels[i] : first[i]) << "entry " << i;
 }
 
 // --- reset and info ----------------------------------------------------------------------

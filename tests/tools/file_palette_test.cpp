@@ -13,8 +13,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-tools::Palette16 wanted() {
-    tools::Palette16 p;
+machine::Palette16 wanted() {
+    machine::Palette16 p;
     for (int i = 0; i < 16; ++i) p[i] = {uint8_t(i), uint8_t(15 - i), uint8_t((i * 7) % 16)};
     return p;
 }
@@ -24,7 +24,7 @@ Bytes old_format(int sets) {
     Bytes b;
     for (int s = 0; s < sets; ++s)
         for (int i = 0; i < 16; ++i) {
-            const tools::Level3 e = s == 0 ? wanted()[i] : tools::Level3{3, 3, 3};
+            const machine::PaletteEntry e = s == 0 ? wanted()[i] : machine::PaletteEntry{3, 3, 3};
             b.push_back(uint8_t(e.red << 4 | e.blue));
             b.push_back(e.green);
         }
@@ -36,7 +36,7 @@ Bytes kissgs(uint8_t mark, uint8_t bits) {
     b[0] = 'K', b[1] = 'i', b[2] = 'S', b[3] = 'S', b[4] = mark, b[5] = bits, b[8] = 16, b[10] = 2;
     for (int s = 0; s < 2; ++s)
         for (int i = 0; i < 16; ++i) {
-            const tools::Level3 e = s == 0 ? wanted()[i] : tools::Level3{1, 1, 1};
+            const machine::PaletteEntry e = s == 0 ? wanted()[i] : machine::PaletteEntry{1, 1, 1};
             if (bits == 24) {
                 for (uint8_t level : {e.red, e.green, e.blue}) b.push_back(uint8_t(level * 17));
             } else {

@@ -11,6 +11,7 @@
 
 #include "machine/chips/frame.h"
 #include "machine/chips/keyboard.h"
+#include "machine/chips/ports.h"
 
 namespace {
 
@@ -160,8 +161,10 @@ uint32_t window_pixel(int x, int y) {
 // screen (96..103, 50..59).
 struct GreyScreen {
     GreyScreen() {
-        m.outp(0xa8, 0);
-        for (uint16_t port : {0xaa, 0xac, 0xae}) m.outp(port, 8);
+        m.outp(machine::port_palette_index, 0);
+        for (uint16_t port :
+             {machine::port_palette_green, machine::port_palette_red, machine::port_palette_blue})
+            m.outp(port, 8);
         for (int y = 50; y < 60; ++y)
             for (int p = 0; p < 4; ++p)
                 m.vram_write(p, uint16_t(machine::plane_offset(96, y)), 0xff);

@@ -58,7 +58,7 @@ TEST(Hue98Install, UpdatesTheInstalledBlockInsteadOfAddingOne) {
     EXPECT_EQ(machine::install_hue98(m, other, error), first);
     EXPECT_EQ(machine::memory_chain(m).blocks.size(), blocks);
     EXPECT_EQ(machine::read_hue98(m, first).brightness, 40);
-    EXPECT_EQ(machine::read_hue98(m, first).palette[0], (std::array<uint8_t, 3>{9, 9, 9}));
+    EXPECT_EQ(machine::read_hue98(m, first).palette[0], (machine::PaletteEntry{9, 9, 9}));
 }
 
 TEST(Hue98Install, RefusesASignedBlockTooSmallForThePalette) {
@@ -144,11 +144,11 @@ TEST(Hue98Shown, ScalesEachLevelByTheBrightnessRoundingDown) {
     machine::Hue98 driver;
     driver.palette[0] = {15, 9, 1};
     driver.brightness = 50;
-    EXPECT_EQ(machine::hue98_shown_palette(driver)[0], (std::array<uint8_t, 3>{7, 4, 0}));
+    EXPECT_EQ(machine::hue98_shown_palette(driver)[0], (machine::PaletteEntry{7, 4, 0}));
     driver.brightness = 100;
-    EXPECT_EQ(machine::hue98_shown_palette(driver)[0], (std::array<uint8_t, 3>{15, 9, 1}));
+    EXPECT_EQ(machine::hue98_shown_palette(driver)[0], (machine::PaletteEntry{15, 9, 1}));
     driver.brightness = 0;
-    EXPECT_EQ(machine::hue98_shown_palette(driver)[0], (std::array<uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ(machine::hue98_shown_palette(driver)[0], (machine::PaletteEntry{0, 0, 0}));
 }
 
 }  // namespace

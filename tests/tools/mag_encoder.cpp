@@ -74,7 +74,7 @@ MagEncoding encode_mag(const tools::Picture& picture, const MagOptions& options)
     put_word(header, 24, pixel_offset, 4);
     put_word(header, 28, uint32_t(pixel.size()), 4);
     for (int i = 0; i < 16; ++i) {
-        const tools::Level3& c = picture.palette[i];
+        const machine::PaletteEntry& c = picture.palette[i];
         header[32 + 3 * i] = uint8_t(c.green << 4 | (i & 15));
         header[33 + 3 * i] = uint8_t(c.red << 4 | (15 - i));
         header[34 + 3 * i] = uint8_t(c.blue << 4 | 9);

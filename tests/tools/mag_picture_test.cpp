@@ -161,13 +161,13 @@ TEST(MagBytes, FlagsPixelOrderAndCopiesAsWritten) {
     ASSERT_EQ(got.width, 8);
     ASSERT_EQ(got.height, 2);
     EXPECT_EQ(got.pixels, (std::vector<uint8_t>{1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4}));
-    EXPECT_EQ(got.palette[1], (tools::Level3{10, 11, 12}));
+    EXPECT_EQ(got.palette[1], (machine::PaletteEntry{10, 11, 12}));
 }
 
 TEST(MagPalette, LevelsAreTheHighNibbles) {
     Picture want = known_picture(0, 0, 8, 2);
     std::vector<uint8_t> bytes = encode_mag(want).bytes;
-    tools::Palette16 palette;
+    machine::Palette16 palette;
     std::string error;
     ASSERT_TRUE(tools::decode_mag_palette(bytes, palette, error)) << error;
     EXPECT_EQ(palette, want.palette);

@@ -78,10 +78,10 @@ TEST_P(PngRead, GivesPixelsAndPaletteOfTheFile) {
     }
     for (int n = 0; n < c.colors; ++n) {
         if (index_of[n] < 0) continue;
-        const tools::Level3& entry = picture.palette[index_of[n]];
+        const machine::PaletteEntry& entry = picture.palette[index_of[n]];
         const Rgb8 rgb = color_of(n);
-        EXPECT_EQ(entry, (tools::Level3{uint8_t(rgb.green >> 4), uint8_t(rgb.red >> 4),
-                                        uint8_t(rgb.blue >> 4)}))
+        EXPECT_EQ(entry, (machine::PaletteEntry{uint8_t(rgb.green >> 4), uint8_t(rgb.red >> 4),
+                                                uint8_t(rgb.blue >> 4)}))
             << "colour " << n;
     }
     std::filesystem::remove(path);
@@ -138,7 +138,7 @@ TEST_P(PngGray, GreysBecomeEqualLevelsInTheOrderTheyAppear) {
         const int level8 = depth == 16 ? ((greys - 1 - n) * step) >> 8
                                        : ((greys - 1 - n) * step) * 255 / ((1 << depth) - 1);
         const uint8_t level4 = uint8_t(level8 >> 4);
-        EXPECT_EQ(picture.palette[n], (tools::Level3{level4, level4, level4})) << n;
+        EXPECT_EQ(picture.palette[n], (machine::PaletteEntry{level4, level4, level4})) << n;
     }
 }
 

@@ -1,0 +1,48 @@
+// The analog palette: one entry type for every layer, the digital colours a new machine shows
+// and the palette chip's registers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace machine {
+
+// One palette entry in the order of the palette ports: green, red, blue, levels 0..15.
+struct PaletteEntry {
+    uint8_t green = 0, red = 0, blue = 0;
+    bool operator==(const PaletteEntry&) const = default;
+};
+static_assert(sizeof(PaletteEntry) == 3);  // files and DOS memory hold entries byte for byte
+
+using Palette16 = std::array<PaletteEntry, 16>;
+
+// The digital colours: blue = bit 0, red = bit 1, green = bit 2 of the index, at level 7 below
+// index 8 and level 15 from 8 on; 0 and 8 are black.
+constexpr Palette16 digital_colors = [] {
+    Palette16 table{};
+    for (int i = 0; i < 16; ++i) {
+        uint8_t level = i < 8 ? 7 : 15;
+        table[i] = {uint8_t(i & 4 ? level : 0), uint8_t(i & 2 ? level : 0),
+                    uint8_t(i & 1 ? level : 0)};
+    }
+    return table;
+}();
+
+// port 0xa8 entry number, 0xaa green, 0xac red, 0xae blue (levels 0..15, shown as level * 17)
+struct Palette {
+    uint8_t index = 0;
+    Palette16 entries = digital_colors;
+
+    PaletteEntry& current() { return entries[index & 15]; }
+    template <class A>
+    void fields(A& a) {
+        a(index);
+        for (PaletteEntry& e : entries) {
+            a(e.green);
+            a(e.red);
+            a(e.blue);
+        }
+    }
+};
+
+}  // namespace machine
