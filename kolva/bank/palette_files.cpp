@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 #include <span>
 #include <string>
@@ -55,17 +54,9 @@ namespace {
 
 enum class Existing { none, palettes, no_palettes, unreadable };
 
-// Formats the message for io.report; returns -1, the failure result of a save.
-__attribute__((format(printf, 2, 3))) int report(const PaletteIo& io, const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    std::va_list again;
-    va_copy(again, args);
-    std::string message(std::size_t(std::max(std::vsnprintf(nullptr, 0, format, args), 0)), '\0');
-    va_end(args);
-    std::vsnprintf(message.data(), message.size() + 1, format, again);
-    va_end(again);
-    if (io.report) io.report(message);
+// Tells io.report what befell the file `name`; returns -1, the failure result of a save.
+int report(const PaletteIo& io, const char* name, const char* what) {
+    if (io.report) io.report(std::string("``") + name + "'' " + what);
     return -1;
 }
 
@@ -153,7 +144,7 @@ int save_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_
     switch (io.machine.save_target(name)) {
         case machine::Machine::SaveTarget::unnamed:
         case machine::Machine::SaveTarget::refused:
-            return report(io, "``%s'' open error!", name);
+            return report(io, name, "open error!");
         case machine::Machine::SaveTarget::missing:
             break;
         case machine::Machine::SaveTarget::replaceable:
@@ -167,9 +158,9 @@ int save_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_
         case Existing::palettes:
             break;
         case Existing::no_palettes:
-            return report(io, "``%s'' is not a KCF file: not overwritten!", name);
+            return report(io, name, "is not a KCF file: not overwritten!");
         case Existing::unreadable:
-            return report(io, "``%s'' open error!", name);
+            return report(io, name, "open error!");
     }
     auto write = [&](std::FILE* file) {
         return write_colour_file(file, io.files.shape, io.store.bank, row, io.files.kcf_kissgs,
@@ -181,9 +172,9 @@ int save_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_
         case machine::Replaced::yes:
             return 0;
         case machine::Replaced::not_created:
-            return report(io, "``%s'' open error!", name);
+            return report(io, name, "open error!");
         case machine::Replaced::not_written:
-            report(io, "``%s'' write error!", name);
+            report(io, name, "write error!");
             return 1;
     }
     return 1;
