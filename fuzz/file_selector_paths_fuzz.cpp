@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "kolva/entry.h"
 #include "kolva/files/file_list.h"
 #include "kolva/files/paths.h"
 #include "kolva_run.h"
@@ -51,7 +50,7 @@ std::string typed(const Field& field, const std::string& text) {
 // each listing read.
 void walk(const std::string& dir, const std::string& name) {
     machine::Machine m;
-    const machine::FarPtr block = m.farmalloc(kolva::file_list_bytes);
+    const machine::FarPtr block = m.farmalloc(kolva::file_list_block_size);
     kolva::FileListing listing(m, block);
     if (kolva::set_directory(listing, dir.c_str()) != 0) return;
     char joined[kolva::path_size];

@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static kolva::App app(machine);
     const std::string path = fuzz::write_file("palettes", data, size);
     for (const Load& l : loads)
-        kolva::load_palette_file(app, l.row, path.c_str(), l.first, l.count);
+        kolva::load_palette_file(app.palette_io(), l.row, path.c_str(), l.first, l.count);
     return 0;
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kolva/app.h"
-#include "kolva/labels.h"
+#include "kolva/files/labels.h"
 #include "kolva/settings/settings.h"
 
 namespace kolva {

@@ -14,4 +14,26 @@ int App::put_error(const char* format, ...) {
     return result;
 }
 
+LabelContext app_labels(App& app) {
+    return {app.zet, app.view.text_gc, app.view.text2_gc, app.view.face_gc, app.view.face2_gc};
+}
+
+FilesContext files_context(App& app) {
+    return {app.files,
+            app.zet,
+            app.display,
+            app.machine,
+            app.settings,
+            app.options,
+            app.palette_io(),
+            app_labels(app),
+            app.editor.main_window,
+            app.editor.current_cell.row};
+}
+
+PaletteIo App::palette_io() {
+    return {machine, palette, palette_files,
+            [this](const std::string& message) { put_error("%s", message.c_str()); }};
+}
+
 }  // namespace kolva

@@ -24,6 +24,8 @@ struct App {
 
     // Reports an error with the program's name in front; returns -1.
     int put_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The bank's files, whose failed saves report through put_error.
+    PaletteIo palette_io();
 
     machine::Machine& machine;
     pc98::Display display;
@@ -40,5 +42,10 @@ struct App {
     FileSelector files{machine, file_list};
     AboutWindow about;
 };
+
+// The drawing contexts of the editor's main window.
+LabelContext app_labels(App& app);
+// What the file selector works with, lent for one call.
+FilesContext files_context(App& app);
 
 }  // namespace kolva

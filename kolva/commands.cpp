@@ -103,7 +103,7 @@ void pick_color(App& app) {
 
 void step_levels(App& app, int16_t red, int16_t green, int16_t blue, int16_t button) {
     press_button(app.view.buttons, button);
-    adjust_selected(app.palette, app.selection, red, green, blue);
+    adjust_selected(app.palette, app.selection.cell_selected, red, green, blue);
 }
 
 int step_bar_level(App& app, int16_t step) {

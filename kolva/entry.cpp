@@ -53,7 +53,7 @@ int run_kolva(App& app, int argc, const char* const* argv) {
     }
 
     zet::ZetDisplay* display = zet::ZetOpen(app.zet, nullptr);
-    app.file_list = app.machine.farmalloc(file_list_bytes);
+    app.file_list = app.machine.farmalloc(file_list_block_size);
     if (app.file_list.is_null()) {
         app.put_error("More core!");
         zet::ZetClose(app.zet, display);

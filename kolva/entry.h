@@ -9,7 +9,6 @@ namespace kolva {
 
 struct App;
 
-constexpr uint32_t file_list_bytes = 21504;  // 1024 entries of the file selector's list
 constexpr int startup_failure = -1;
 
 // Reads the command line, checks the machine, reads the settings, runs the editor and takes

@@ -40,11 +40,11 @@ void dispatch_event(App& app, LoopState& loop, zet::ZetEvent& ev) {
             } else if (for_about) {
                 if (about_press(ev) == 1) loop.command = command_about;
             } else if (for_files) {
-                if (files_event(app, ev) != 0) loop.command = command_files;
+                if (files_event(files_context(app), ev) != 0) loop.command = command_files;
             }
             break;
         case zet::ButtonRelease:
-            if (for_files) files_event(app, ev);
+            if (for_files) files_event(files_context(app), ev);
             break;
         case zet::MotionNotify:
             if (ev.window == 0) {
@@ -52,7 +52,7 @@ void dispatch_event(App& app, LoopState& loop, zet::ZetEvent& ev) {
             } else if (ev.window == main_window) {
                 loop.redraw_requested = true;
             } else if (for_files) {
-                files_event(app, ev);
+                files_event(files_context(app), ev);
             }
             break;
         case zet::Expose:
@@ -64,7 +64,7 @@ void dispatch_event(App& app, LoopState& loop, zet::ZetEvent& ev) {
             } else if (for_about) {
                 draw_about(app);
             } else if (for_files) {
-                files_event(app, ev);
+                files_event(files_context(app), ev);
             }
             break;
         case zet::ConfigureNotify:
@@ -73,7 +73,7 @@ void dispatch_event(App& app, LoopState& loop, zet::ZetEvent& ev) {
             else if (for_about)
                 app.settings.about_pos = {ev.word[0], ev.word[1]};
             else if (for_files)
-                files_event(app, ev);
+                files_event(files_context(app), ev);
             break;
         default:
             break;
@@ -92,9 +92,9 @@ void follow_window_buttons(App& app) {
     }
     if (b.state[button_files] != b.drawn_state[button_files]) {
         if (b.drawn_state[button_files]) {
-            if (app.files.files_window != 0) files_close(app);
+            if (app.files.files_window != 0) files_close(files_context(app));
         } else if (app.files.files_window == 0) {
-            files_open(app);
+            files_open(files_context(app));
         }
     }
 }
@@ -105,7 +105,8 @@ int start_main_loop(App& app) {
     PaletteStore& store = app.palette;
     store.init_bank();
     compose_about_title(app.about, "kolva");
-    if (load_all_sets(app) <= 0) app.put_error("``%s'' read error!", app.options.color_file);
+    if (load_all_sets(app.palette_io(), app.options.color_file) <= 0)
+        app.put_error("``%s'' read error!", app.options.color_file);
     // Never more rows than the bank holds, whatever a file claimed.
     store.row_count = int16_t(std::min<int>(app.palette_files.loaded_sets + 1, bank_rows));
 
@@ -129,7 +130,7 @@ int start_main_loop(App& app) {
 void run_turn(App& app, LoopState& loop) {
     MainView& view = app.view;
     EditorState& editor = app.editor;
-    if (zet::ZetEventsPending(app.zet) == 0) files_idle(app);
+    if (zet::ZetEventsPending(app.zet) == 0) files_idle(files_context(app));
     for_each_button(view.main_buttons, count_down_button);
     // A button released by its countdown is drawn raised even when nothing else happens.
     if (view.buttons.state != view.buttons.drawn_state) loop.redraw_requested = true;
@@ -166,7 +167,7 @@ void run_turn(App& app, LoopState& loop) {
     if (app.history.undo_enabled) history_record(app.history, app.palette.bank);
     // After the command, so that the save holds what this turn changed.
     if (loop.save_requested) {
-        save_all_sets(app);
+        save_all_sets(app.palette_io(), app.options.color_file);
         loop.save_requested = false;
     }
 
@@ -179,7 +180,7 @@ void run_turn(App& app, LoopState& loop) {
 int end_main_loop(App& app, const LoopState& loop) {
     const PaletteSet& live = app.palette.bank[0];
     for (int16_t i = 0; i < palette_entries; ++i) app.palette.set_palette_entry(i, live[i]);
-    int result = loop.no_save ? 0 : save_all_sets(app);
+    int result = loop.no_save ? 0 : save_all_sets(app.palette_io(), app.options.color_file);
     free_ui_contexts(app);
     zet::ZetCloseWindow(app.zet, app.editor.main_window);
     return result;

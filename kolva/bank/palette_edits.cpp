@@ -51,11 +51,11 @@ void adjust_cell(PaletteStore& store, int16_t row, int16_t column, int16_t red_s
     store.write_cell(row, column, color);
 }
 
-void adjust_selected(PaletteStore& store, const Selection& selection, int16_t red_step,
+void adjust_selected(PaletteStore& store, const CellFlags& selected, int16_t red_step,
                      int16_t green_step, int16_t blue_step) {
     for (int16_t row = 0; row < store.row_count; ++row) {
         for (int16_t column = 0; column < palette_entries; ++column) {
-            if (selection.cell_selected[row][column])
+            if (selected[row][column])
                 adjust_cell(store, row, column, red_step, green_step, blue_step);
         }
     }

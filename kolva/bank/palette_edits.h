@@ -5,14 +5,14 @@
 #include <cstdint>
 
 #include "kolva/bank/palette_store.h"
-#include "kolva/editor_state.h"
 
 namespace kolva {
 
 // Steps each level of a non-empty entry and limits all three to 0..15.
 void adjust_cell(PaletteStore& store, int16_t row, int16_t column, int16_t red_step,
                  int16_t green_step, int16_t blue_step);
-void adjust_selected(PaletteStore& store, const Selection& selection, int16_t red_step,
+// adjust_cell on every entry marked in `selected`.
+void adjust_selected(PaletteStore& store, const CellFlags& selected, int16_t red_step,
                      int16_t green_step, int16_t blue_step);
 
 // The source is read whole before anything is written.

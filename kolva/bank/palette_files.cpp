@@ -1,25 +1,17 @@
 #include "kolva/bank/palette_files.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <span>
 #include <string>
 
 #include "kcf/header.h"
 #include "kcf/levels.h"
-#include "kolva/app.h"
-#include "machine/host/replace_file.h"
 
 namespace kolva {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr char mag_magic[] = "MAKI02  ";
 constexpr std::size_t mag_magic_size = sizeof(mag_magic) - 1;
@@ -34,9 +26,9 @@ bool starts_with(const uint8_t* bytes, std::size_t n, const char* prefix, std::s
 }
 
 // Bank rows from `row` on, as far as both the bank and `count` reach, through the file codec.
-int load_kcf_rows(App& app, int16_t row, std::FILE* file, kcf::WorkBuffer& work, kcf::Layout layout,
-                  int16_t first, int16_t count) {
-    PaletteBank& bank = app.palette.bank;
+int load_kcf_rows(const PaletteIo& io, int16_t row, std::FILE* file, kcf::WorkBuffer& work,
+                  kcf::Layout layout, int16_t first, int16_t count) {
+    PaletteBank& bank = io.store.bank;
     const int rows = row >= 0 && row < bank_rows ? std::clamp<int>(count, 0, bank_rows - row) : 0;
     // With no rows to fill the span starts at the bank, whatever `row` is.
     return kcf::kcf_read_palettes(std::span(bank.data() + (rows ? row : 0), rows), file, work,
@@ -58,10 +50,16 @@ namespace {
 
 enum class Existing { none, palettes, no_palettes, unreadable };
 
+// Tells io.report what befell the file `name`; returns -1, the failure result of a save.
+int report(const PaletteIo& io, const char* name, const char* what) {
+    if (io.report) io.report(std::string("``") + name + "'' " + what);
+    return -1;
+}
+
 // What an existing file holds, for a save that is to replace it. An empty file holds nothing a
 // save could lose; a MAG picture gives a palette but is no colour file.
-Existing existing_file(const fs::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+Existing existing_file(machine::Machine& machine, const char* name) {
+    std::FILE* file = machine.fopen(name, "rb");
     if (!file) return errno == ENOENT ? Existing::none : Existing::unreadable;
     kcf::WorkBuffer work;
     std::size_t n = std::fread(work.data(), 1, work.size(), file);
@@ -100,8 +98,9 @@ int read_mag_palette(PaletteSet& destination, std::FILE* file, kcf::WorkBuffer& 
     return 1;
 }
 
-int load_palette_file(App& app, int16_t row, const char* name, int16_t first, int16_t count) {
-    std::FILE* file = app.machine.fopen(name, "rb");
+int load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
+                      int16_t count) {
+    std::FILE* file = io.machine.fopen(name, "rb");
     if (!file) return -2;
     kcf::WorkBuffer work;
     std::size_t n = std::fread(work.data(), 1, work.size(), file);
@@ -114,17 +113,17 @@ int load_palette_file(App& app, int16_t row, const char* name, int16_t first, in
     int result = -1;
     switch (kind) {
         case kcf_kissgs_file:
-            result = load_kcf_rows(app, row, file, work, kcf::Layout::kissgs, first, count);
-            app.palette_files.kcf_kissgs = true;
+            result = load_kcf_rows(io, row, file, work, kcf::Layout::kissgs, first, count);
+            io.files.kcf_kissgs = true;
             break;
         case kcf_old_file:
-            result = load_kcf_rows(app, row, file, work, kcf::Layout::old_format, first, count);
-            app.palette_files.kcf_kissgs = false;
+            result = load_kcf_rows(io, row, file, work, kcf::Layout::old_format, first, count);
+            io.files.kcf_kissgs = false;
             break;
         case mag_file: {
-            PaletteSet set = row >= 0 && row < bank_rows ? app.palette.bank[row] : PaletteSet{};
+            PaletteSet set = row >= 0 && row < bank_rows ? io.store.bank[row] : PaletteSet{};
             result = read_mag_palette(set, file, work);
-            if (row >= 0 && row < bank_rows) app.palette.bank[row] = set;
+            if (row >= 0 && row < bank_rows) io.store.bank[row] = set;
             break;
         }
         case not_palette_file:
@@ -134,70 +133,72 @@ int load_palette_file(App& app, int16_t row, const char* name, int16_t first, in
     return result;
 }
 
-int save_palette_file(App& app, int16_t row, const char* name, int16_t palettes) {
+int save_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t palettes) {
     // The sets go into a new file beside the old one, which is replaced only once every byte
     // has reached the disk: a failed save leaves the previous colour file whole.
-    std::string host = app.machine.host_path(name);
-    if (host.empty()) return app.put_error("``%s'' open error!", name);
-    const std::string target = machine::link_target(host);
-    struct stat old {};
-    bool existed = ::stat(target.c_str(), &old) == 0;
-    // What could not be opened for writing in place is not replaced either.
-    if (existed && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
-        return app.put_error("``%s'' open error!", name);
+    Existing existing = Existing::none;
+    switch (io.machine.save_target(name)) {
+        case machine::Machine::SaveTarget::unnamed:
+        case machine::Machine::SaveTarget::refused:
+            return report(io, name, "open error!");
+        case machine::Machine::SaveTarget::missing:
+            break;
+        case machine::Machine::SaveTarget::replaceable:
+            existing = existing_file(io.machine, name);
+            break;
     }
     // Palettes never replace what is not palettes: naming a picture, a cel or a damaged file
     // as the colour file must not cost it.
-    switch (existed ? existing_file(target) : Existing::none) {
+    switch (existing) {
         case Existing::none:
         case Existing::palettes:
             break;
         case Existing::no_palettes:
-            return app.put_error("``%s'' is not a KCF file: not overwritten!", name);
+            return report(io, name, "is not a KCF file: not overwritten!");
         case Existing::unreadable:
-            return app.put_error("``%s'' open error!", name);
+            return report(io, name, "open error!");
     }
-    const PaletteFiles& files = app.palette_files;
     auto write = [&](std::FILE* file) {
-        return write_colour_file(file, files.shape, app.palette.bank, row, files.kcf_kissgs,
+        return write_colour_file(file, io.files.shape, io.store.bank, row, io.files.kcf_kissgs,
                                  palettes);
     };
     std::string why;
     // A short name of its own, so that it fits beside a colour file of any name length.
-    switch (machine::replace_file(host, ".kolva-save.XXXXXX", write, why)) {
+    switch (io.machine.replace(name, ".kolva-save.XXXXXX", write, why)) {
         case machine::Replaced::yes:
             return 0;
         case machine::Replaced::not_created:
-            return app.put_error("``%s'' open error!", name);
+            return report(io, name, "open error!");
         case machine::Replaced::not_written:
-            app.put_error("``%s'' write error!", name);
+            report(io, name, "write error!");
             return 1;
     }
     return 1;
 }
 
-int load_sets(App& app, const char* name, int16_t row, int16_t column, int16_t rows,
+int load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column, int16_t rows,
               int16_t columns) {
     if (rows <= 0 || columns <= 0 || row < 0 || column < 0) return 0;
     int16_t first = row > 0 ? int16_t(row - 1) : int16_t(0);
-    return load_palette_file(app, row, name, first, rows);
+    return load_palette_file(io, row, name, first, rows);
 }
 
-int save_sets(App& app, const char* name, int16_t row, int16_t, int16_t rows, int16_t columns) {
+int save_sets(const PaletteIo& io, const char* name, int16_t row, int16_t, int16_t rows,
+              int16_t columns) {
     if (rows <= 0 || columns <= 0) return 0;
-    return save_palette_file(app, row, name, rows);
+    return save_palette_file(io, row, name, rows);
 }
 
-int load_all_sets(App& app) {
-    PaletteFiles& files = app.palette_files;
-    int result = load_sets(app, app.options.color_file, 1, 0, file_sets, 16);
+int load_all_sets(const PaletteIo& io, const char* color_file) {
+    PaletteFiles& files = io.files;
+    int result = load_sets(io, color_file, 1, 0, file_sets, 16);
     files.shape = {};
     if (result > 0) {
         files.kissgs_mode = files.kcf_kissgs;
         // The bank holds 16 sets besides the live palette, whatever the file holds.
         files.loaded_sets = int16_t(std::min<int>(result, file_sets));
-        if (std::FILE* file = app.machine.fopen(app.options.color_file, "rb")) {
-            files.shape = read_shape(file, app.palette.bank);
+        if (std::FILE* file = io.machine.fopen(color_file, "rb")) {
+            files.shape = read_shape(file, io.store.bank);
             std::fclose(file);
         }
     } else {
@@ -206,11 +207,11 @@ int load_all_sets(App& app) {
     return result;
 }
 
-int save_all_sets(App& app) {
-    PaletteFiles& files = app.palette_files;
+int save_all_sets(const PaletteIo& io, const char* color_file) {
+    PaletteFiles& files = io.files;
     files.kcf_kissgs = files.kissgs_mode;
-    const int palettes = palettes_to_save(files.shape, app.palette.bank);
-    return save_sets(app, app.options.color_file, 1, 0, int16_t(palettes), 16);
+    const int palettes = palettes_to_save(files.shape, io.store.bank);
+    return save_sets(io, color_file, 1, 0, int16_t(palettes), 16);
 }
 
 }  // namespace kolva

@@ -5,14 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "kcf/palettes.h"
 #include "kolva/bank/colour_file.h"
 #include "kolva/bank/palette_store.h"
+#include "machine/host/machine.h"
 
 namespace kolva {
-
-struct App;
 
 // What identify_palette_file finds.
 enum PaletteFileKind : int16_t {
@@ -30,6 +31,18 @@ struct PaletteFiles {
     ColourFileShape shape;  // the colour file as last loaded, which a save keeps
 };
 
+// Takes the message of a failed save, without a program name, bell or newline.
+using ReportError = std::function<void(const std::string& message)>;
+
+// What loads and saves work on: the machine's files, the bank, what the colour file held, and
+// where a failed save reports.
+struct PaletteIo {
+    machine::Machine& machine;
+    PaletteStore& store;
+    PaletteFiles& files;
+    ReportError report;
+};
+
 // From the first bytes of a file (as many as one read of up to 1024 bytes gave).
 PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n);
 
@@ -41,25 +54,28 @@ int read_mag_palette(PaletteSet& destination, std::FILE* file, kcf::WorkBuffer& 
 // the palette of a MAG picture. Returns the number of records read (above 0 is success), 0 for
 // a rejected KCF header or a damaged MAG head, -1 for an empty file or one that is not a palette
 // file, -2 when it cannot be opened.
-int load_palette_file(App& app, int16_t row, const char* name, int16_t first, int16_t count);
+int load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
+                      int16_t count);
 
 // Saves `palettes` sets from bank row `row` in the layout of kcf_kissgs, shaped as the colour
 // file was loaded (colour_file.h). The file is replaced only when every byte was written: 0, or
 // -1 when it cannot be created (reported as an open error) or is an existing file that holds
 // no palettes (reported as not overwritten), 1 when a write fell short (reported as a write
 // error; the previous file stays whole).
-int save_palette_file(App& app, int16_t row, const char* name, int16_t palettes = file_sets);
+int save_palette_file(const PaletteIo& io, int16_t row, const char* name,
+                      int16_t palettes = file_sets);
 
 // Sets from file palette row - 1 on (row 0 takes palette 0) into bank rows from `row`;
 // 0 when refused (no rows or columns, or a negative row or column).
-int load_sets(App& app, const char* name, int16_t row, int16_t column, int16_t rows,
+int load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column, int16_t rows,
               int16_t columns);
 // `rows` sets from `row`; 0 when refused (no rows or columns).
-int save_sets(App& app, const char* name, int16_t row, int16_t column, int16_t rows,
+int save_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column, int16_t rows,
               int16_t columns);
 
-// The colour file into rows 1..16, and back as many palettes as it held (palettes_to_save).
-int load_all_sets(App& app);
-int save_all_sets(App& app);
+// The colour file `color_file` into rows 1..16, and back as many palettes as it held
+// (palettes_to_save).
+int load_all_sets(const PaletteIo& io, const char* color_file);
+int save_all_sets(const PaletteIo& io, const char* color_file);
 
 }  // namespace kolva

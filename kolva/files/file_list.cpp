@@ -2,12 +2,9 @@
 
 #include <cstring>
 
-#include "kolva/entry.h"
 #include "kolva/files/paths.h"
 
 namespace kolva {
-
-static_assert(file_list_block_size == file_list_bytes, "start-up takes the block of the list");
 
 FileEntry* FileListing::file_list() const {
     if (file_list_block.is_null()) return nullptr;

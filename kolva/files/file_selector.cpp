@@ -1,8 +1,8 @@
 #include "kolva/files/file_selector.h"
 
 #include <cstring>
+#include <utility>
 
-#include "kolva/app.h"
 #include "kolva/files/paths.h"
 #include "kolva/files/text_field.h"
 #include "kolva/settings/settings.h"
@@ -18,46 +18,51 @@ bool accepted(int key) {
 
 // Sets the busy flag so that the button shows pressed while the load runs, then redraws the
 // main window and the selector above it.
-void run_load(App& app, bool FileSelector::*busy, int result_of_load(App&)) {
-    FileSelector& f = app.files;
+void run_load(const FilesContext& ctx, bool FileSelector::*busy,
+              int result_of_load(const FilesContext&)) {
+    FileSelector& f = ctx.files;
     f.*busy = true;
-    draw_files_labels(app);
-    if (result_of_load(app) <= 0) zet::ZetBell(app.zet);
-    zet::ZetExposeArea(app.zet, app.editor.main_window, 0, 0, 0, 0, 1);
+    draw_files_labels(ctx);
+    if (result_of_load(ctx) <= 0) zet::ZetBell(ctx.zet);
+    zet::ZetExposeArea(ctx.zet, ctx.main_window, 0, 0, 0, 0, 1);
     f.*busy = false;
-    zet::ZetExposeArea(app.zet, f.files_window, 0, 0, 0, 0, 1);
+    zet::ZetExposeArea(ctx.zet, f.files_window, 0, 0, 0, 0, 1);
 }
 
-int load_one_set(App& app) {
+int load_one_set(const FilesContext& ctx) {
     char path[path_size];
-    if (!entry_path(app.files.listing, path, sizeof path, app.files.file_name)) return 0;
-    return load_sets(app, path, app.editor.current_cell.row, 0, 1, 16);
+    if (!entry_path(ctx.files.listing, path, sizeof path, ctx.files.file_name)) return 0;
+    return load_sets(ctx.palette, path, ctx.current_row, 0, 1, 16);
+}
+
+int load_colour_file(const FilesContext& ctx) {
+    return load_all_sets(ctx.palette, ctx.options.color_file);
 }
 
 // The colour file field edits the field's own copy of the name. A name that is wider than the
 // field, or longer than the copy, is shown shortened; accepting it unchanged keeps the full
 // name instead of the shortened one.
-void edit_color_file(App& app) {
-    FileSelector& f = app.files;
+void edit_color_file(const FilesContext& ctx) {
+    FileSelector& f = ctx.files;
     const Rect& field = f.files_layout[color_file_field];
     char edited[path_size] = {};
-    std::strncpy(edited, app.options.color_file, sizeof edited - 1);
-    fit_text(app.display, edited, int16_t(field.width - 2));
+    std::strncpy(edited, ctx.options.color_file, sizeof edited - 1);
+    fit_text(ctx.display, edited, int16_t(field.width - 2));
     char shown[path_size];
     std::strcpy(shown, edited);
-    if (!accepted(edit_field(app.zet, f.files_window, field, edited, sizeof edited))) return;
-    if (app.options.color_file != f.color_file_edit && std::strcmp(edited, shown) == 0) return;
+    if (!accepted(edit_field(ctx.zet, f.files_window, field, edited, sizeof edited))) return;
+    if (ctx.options.color_file != f.color_file_edit && std::strcmp(edited, shown) == 0) return;
     std::strcpy(f.color_file_edit, edited);
-    app.options.color_file = f.color_file_edit;
+    ctx.options.color_file = f.color_file_edit;
 }
 
 // A click into the list: selects the entry under the pointer and enters it when it is a
 // directory; a file becomes the picked name. True when the list must be read again.
-bool click_list(App& app, int16_t pointer_y) {
-    FileSelector& f = app.files;
+bool click_list(const FilesContext& ctx, int16_t pointer_y) {
+    FileSelector& f = ctx.files;
     int16_t row = int16_t(f.top_row + (pointer_y - f.files_layout[list_area].y) / list_row_height);
     if (row < f.listing.file_count) f.selected_row = row;
-    draw_list(app);
+    draw_list(ctx);
     const char* name = f.listing.file_list()[f.selected_row].name;
     if (std::strcmp(name, "..") == 0) {
         go_up(f.listing);
@@ -69,157 +74,213 @@ bool click_list(App& app, int16_t pointer_y) {
         return true;
     std::strncpy(f.file_name, name, sizeof f.file_name - 1);
     f.file_name[sizeof f.file_name - 1] = '\0';
-    draw_files_labels(app);
+    draw_files_labels(ctx);
     return false;
 }
 
-int files_press(App& app, const zet::ZetEvent& event) {
-    FileSelector& f = app.files;
-    Settings& s = app.settings;
-    const FilesLayout& layout = f.files_layout;
-    int16_t old_top = f.top_row;
-    int16_t old_selected = f.selected_row;
-    bool rescan = false, labels = false, rows = false;
-    auto hit = [&](FilesWidget widget) { return point_in_rect(event, layout[widget]) != 0; };
+// What is left to do after a press.
+struct AfterPress {
+    bool close = false;   // the window is to close
+    bool rescan = false;  // the directory is read again
+    bool labels = false;  // the fields and buttons are drawn again
+    bool rows = false;    // the list is drawn again
+};
 
-    if (hit(close_button)) return 1;
-    if (hit(scroll_down_arrow)) {
-        f.scroll_dir = 1;
-        f.down_pressed = true;
-        draw_arrows(app);
-    } else if (hit(scroll_up_arrow)) {
-        f.scroll_dir = -1;
-        f.up_pressed = true;
-        draw_arrows(app);
-    } else if (hit(scroll_thumb)) {
-        f.thumb_grab = int16_t(event.word[2] - layout[scroll_thumb].y);
-        zet::ZetSetEventMask(app.zet, f.files_window, files_drag_mask);
-    } else if (hit(directory_field)) {
-        char buffer[path_size];
-        std::strcpy(buffer, f.listing.current_dir);
-        if (s.files_lower) lower_name(buffer);
-        int key =
-            edit_field(app.zet, f.files_window, layout[directory_field], buffer, sizeof buffer);
-        if (accepted(key) && set_directory(f.listing, buffer) == 0) rescan = true;
-        labels = true;
-    } else if (hit(sort_toggle)) {
-        s.files_sort = !s.files_sort;
-        rescan = true;
-    } else if (hit(lower_toggle)) {
-        s.files_lower = !s.files_lower;
-        labels = rows = true;
-    } else if (hit(stat_toggle)) {
-        s.files_stat = !s.files_stat;
-        labels = rows = true;
-    } else if (hit(mask_toggle)) {
-        s.files_mask = !s.files_mask;
-        rescan = true;
-    } else if (hit(load1_button)) {
-        run_load(app, &FileSelector::load1_busy, load_one_set);
-    } else if (hit(kissgs_toggle)) {
-        app.palette_files.kissgs_mode = !app.palette_files.kissgs_mode;
-        labels = true;
-    } else if (hit(loadall_button)) {
-        run_load(app, &FileSelector::loadall_busy, load_all_sets);
-    } else if (hit(saveall_button)) {
-        f.saveall_busy = true;
-        draw_files_labels(app);
-        save_all_sets(app);
-        f.saveall_busy = false;
-        labels = true;
-    } else if (hit(color_file_field)) {
-        edit_color_file(app);
-        labels = true;
-    } else if (hit(file_name_field)) {
-        edit_field(app.zet, f.files_window, layout[file_name_field], f.file_name, file_name_limit);
-        labels = true;
-    } else if (hit(list_area) && f.listing.file_count > 0) {
-        rescan = click_list(app, event.word[2]);
+using PressHandler = AfterPress (*)(const FilesContext&, const zet::ZetEvent&);
+
+AfterPress press_close(const FilesContext&, const zet::ZetEvent&) {
+    return {.close = true};
+}
+
+template <int16_t direction, bool FileSelector::*pressed>
+AfterPress press_arrow(const FilesContext& ctx, const zet::ZetEvent&) {
+    ctx.files.scroll_dir = direction;
+    ctx.files.*pressed = true;
+    draw_arrows(ctx);
+    return {};
+}
+
+AfterPress press_thumb(const FilesContext& ctx, const zet::ZetEvent& event) {
+    FileSelector& f = ctx.files;
+    f.thumb_grab = int16_t(event.word[2] - f.files_layout[scroll_thumb].y);
+    zet::ZetSetEventMask(ctx.zet, f.files_window, files_drag_mask);
+    return {};
+}
+
+AfterPress press_directory(const FilesContext& ctx, const zet::ZetEvent&) {
+    FileSelector& f = ctx.files;
+    char buffer[path_size];
+    std::strcpy(buffer, f.listing.current_dir);
+    if (ctx.settings.files_lower) lower_name(buffer);
+    int key =
+        edit_field(ctx.zet, f.files_window, f.files_layout[directory_field], buffer, sizeof buffer);
+    return {.rescan = accepted(key) && set_directory(f.listing, buffer) == 0, .labels = true};
+}
+
+// A list option: Sort and Mask change what the list holds, Lower and Stat how it shows.
+template <uint8_t Settings::*option, AfterPress after>
+AfterPress press_toggle(const FilesContext& ctx, const zet::ZetEvent&) {
+    ctx.settings.*option = !(ctx.settings.*option);
+    return after;
+}
+constexpr AfterPress read_again{.rescan = true};
+constexpr AfterPress show_again{.labels = true, .rows = true};
+
+template <bool FileSelector::*busy, int result_of_load(const FilesContext&)>
+AfterPress press_load(const FilesContext& ctx, const zet::ZetEvent&) {
+    run_load(ctx, busy, result_of_load);
+    return {};
+}
+
+AfterPress press_kissgs(const FilesContext& ctx, const zet::ZetEvent&) {
+    ctx.palette.files.kissgs_mode = !ctx.palette.files.kissgs_mode;
+    return {.labels = true};
+}
+
+AfterPress press_save_all(const FilesContext& ctx, const zet::ZetEvent&) {
+    FileSelector& f = ctx.files;
+    f.saveall_busy = true;
+    draw_files_labels(ctx);
+    save_all_sets(ctx.palette, ctx.options.color_file);
+    f.saveall_busy = false;
+    return {.labels = true};
+}
+
+AfterPress press_color_file(const FilesContext& ctx, const zet::ZetEvent&) {
+    edit_color_file(ctx);
+    return {.labels = true};
+}
+
+AfterPress press_file_name(const FilesContext& ctx, const zet::ZetEvent&) {
+    FileSelector& f = ctx.files;
+    edit_field(ctx.zet, f.files_window, f.files_layout[file_name_field], f.file_name,
+               file_name_limit);
+    return {.labels = true};
+}
+
+AfterPress press_list(const FilesContext& ctx, const zet::ZetEvent& event) {
+    if (ctx.files.listing.file_count <= 0) return {};
+    return {.rescan = click_list(ctx, event.word[2])};
+}
+
+// The first widget in this order that the pointer is in takes the press; the scroll track
+// outside the thumb takes none.
+constexpr std::pair<FilesWidget, PressHandler> press_handlers[] = {
+    {close_button, press_close},
+    {scroll_down_arrow, press_arrow<1, &FileSelector::down_pressed>},
+    {scroll_up_arrow, press_arrow<-1, &FileSelector::up_pressed>},
+    {scroll_thumb, press_thumb},
+    {directory_field, press_directory},
+    {sort_toggle, press_toggle<&Settings::files_sort, read_again>},
+    {lower_toggle, press_toggle<&Settings::files_lower, show_again>},
+    {stat_toggle, press_toggle<&Settings::files_stat, show_again>},
+    {mask_toggle, press_toggle<&Settings::files_mask, read_again>},
+    {load1_button, press_load<&FileSelector::load1_busy, load_one_set>},
+    {kissgs_toggle, press_kissgs},
+    {loadall_button, press_load<&FileSelector::loadall_busy, load_colour_file>},
+    {saveall_button, press_save_all},
+    {color_file_field, press_color_file},
+    {file_name_field, press_file_name},
+    {list_area, press_list},
+};
+
+int files_press(const FilesContext& ctx, const zet::ZetEvent& event) {
+    FileSelector& f = ctx.files;
+    const Settings& s = ctx.settings;
+    const int16_t old_top = f.top_row;
+    const int16_t old_selected = f.selected_row;
+    AfterPress after;
+    for (const auto& [widget, handler] : press_handlers) {
+        if (point_in_rect(event, f.files_layout[widget]) != 0) {
+            after = handler(ctx, event);
+            break;
+        }
     }
+    if (after.close) return 1;
 
-    if (rescan || labels) draw_files_labels(app);
-    if (rescan) {
+    if (after.rescan || after.labels) draw_files_labels(ctx);
+    if (after.rescan) {
         f.list_valid = false;
-        draw_list_placeholder(app);
+        draw_list_placeholder(ctx);
         rescan_files(f.listing, s.files_mask, s.files_sort);
         update_thumb(f);
         f.list_valid = true;
         f.selected_row = 0;
         f.top_row = 0;
         update_thumb(f);
-        rows = true;
+        after.rows = true;
     }
-    if (rows || f.top_row != old_top || f.selected_row != old_selected) draw_list(app);
+    if (after.rows || f.top_row != old_top || f.selected_row != old_selected) draw_list(ctx);
     return 0;
 }
 
 }  // namespace
 
-int files_open(App& app) {
-    FileSelector& f = app.files;
+int files_open(const FilesContext& ctx) {
+    FileSelector& f = ctx.files;
     if (f.listing.current_dir[0] == '\0') {
         // A working directory too long for the buffer is refused; the drive alone then stands
         // for it, so the list still shows the working directory.
         char cwd[path_size];
-        if (!app.machine.getcwd(cwd, sizeof cwd) || set_directory(f.listing, cwd) != 0)
+        if (!ctx.machine.getcwd(cwd, sizeof cwd) || set_directory(f.listing, cwd) != 0)
             set_directory(f.listing, "A:");
     }
-    const ScreenPos& pos = app.settings.files_pos;
+    const ScreenPos& pos = ctx.settings.files_pos;
     zet::ZetWindow w =
-        zet::ZetOpenWindow(app.zet, 0, pos.x, pos.y, files_width, files_height, 1, 0, 15);
+        zet::ZetOpenWindow(ctx.zet, 0, pos.x, pos.y, files_width, files_height, 1, 0, 15);
     if (w <= 0) return -1;  // stays closed
     f.files_window = w;
-    zet::ZetSetEventMask(app.zet, w, files_event_mask);
-    zet::ZetQueueExpose(app.zet, w);
+    zet::ZetSetEventMask(ctx.zet, w, files_event_mask);
+    zet::ZetQueueExpose(ctx.zet, w);
     return 0;
 }
 
-void files_close(App& app) {
-    zet::ZetCloseWindow(app.zet, app.files.files_window);
-    app.files.files_window = 0;
+void files_close(const FilesContext& ctx) {
+    zet::ZetCloseWindow(ctx.zet, ctx.files.files_window);
+    ctx.files.files_window = 0;
 }
 
-int files_event(App& app, zet::ZetEvent event) {
-    FileSelector& f = app.files;
+int files_event(const FilesContext& ctx, zet::ZetEvent event) {
+    FileSelector& f = ctx.files;
     switch (event.type) {
         case zet::ButtonPress:
-            if (event.detail() == 1) return files_press(app, event);
+            if (event.detail() == 1) return files_press(ctx, event);
             return 0;
         case zet::ButtonRelease:
             if (event.detail() != 1) return 0;
             if (f.scroll_dir != 0) {
                 f.scroll_dir = 0;
                 f.up_pressed = f.down_pressed = false;
-                draw_arrows(app);
+                draw_arrows(ctx);
             }
-            zet::ZetSetEventMask(app.zet, f.files_window, files_event_mask);
+            zet::ZetSetEventMask(ctx.zet, f.files_window, files_event_mask);
             return 0;
         case zet::MotionNotify:
-            drag_thumb(app, event);
+            drag_thumb(ctx, event);
             return 0;
         case zet::Expose:
-            draw_files_labels(app);
-            draw_list(app);
+            draw_files_labels(ctx);
+            draw_list(ctx);
             return 0;
         case zet::ConfigureNotify:
-            app.settings.files_pos = {event.word[0], event.word[1]};
+            ctx.settings.files_pos = {event.word[0], event.word[1]};
             return 0;
         default:
             return 0;
     }
 }
 
-int files_idle(App& app) {
-    FileSelector& f = app.files;
+int files_idle(const FilesContext& ctx) {
+    FileSelector& f = ctx.files;
     if (f.files_window == 0) return 0;
     int16_t old_top = f.top_row;
     if (!f.list_valid) {
-        rescan_files(f.listing, app.settings.files_mask, app.settings.files_sort);
+        rescan_files(f.listing, ctx.settings.files_mask, ctx.settings.files_sort);
         update_thumb(f);
         f.top_row = 0;
         f.list_valid = true;
         update_thumb(f);
-        draw_list(app);
+        draw_list(ctx);
     }
     if (f.scroll_dir < 0) f.top_row = int16_t(f.top_row - 1);
     if (f.scroll_dir > 0) {
@@ -229,8 +290,8 @@ int files_idle(App& app) {
     }
     if (f.top_row < 0) f.top_row = 0;
     if (f.top_row == old_top) return 0;
-    draw_file_rows(app);
-    move_thumb(app);
+    draw_file_rows(ctx);
+    move_thumb(ctx);
     return 1;
 }
 

@@ -6,14 +6,17 @@
 #include <array>
 #include <cstdint>
 
+#include "kolva/bank/palette_files.h"
 #include "kolva/files/file_list.h"
-#include "kolva/labels.h"
+#include "kolva/files/labels.h"
+#include "kolva/settings/options.h"
+#include "kolva/settings/settings.h"
 #include "machine/host/machine.h"
+#include "pc98/display.h"
 #include "zet/event.h"
+#include "zet/zet.h"
 
 namespace kolva {
-
-struct App;
 
 // The widgets, in the order of the layout table.
 enum FilesWidget : int {
@@ -83,27 +86,41 @@ struct FileSelector {
     char color_file_edit[path_size] = {};
 };
 
-int files_open(App& app);
-void files_close(App& app);
+// What the selector works with besides its own state, lent by the editor for each call.
+struct FilesContext {
+    FileSelector& files;
+    zet::Zet& zet;
+    pc98::Display& display;
+    machine::Machine& machine;
+    Settings& settings;
+    Options& options;
+    PaletteIo palette;           // what the load and save buttons work on
+    LabelContext labels;         // the main window's drawing contexts
+    zet::ZetWindow main_window;  // drawn again after a load
+    int16_t current_row;         // the bank row that Load 1set fills
+};
+
+int files_open(const FilesContext& ctx);
+void files_close(const FilesContext& ctx);
 // 1 when the close button was pressed.
-int files_event(App& app, zet::ZetEvent event);
+int files_event(const FilesContext& ctx, zet::ZetEvent event);
 // The background step: the first reading of the list and held-arrow scrolling; 1 when the
 // list scrolled.
-int files_idle(App& app);
+int files_idle(const FilesContext& ctx);
 
-void draw_files_labels(App& app);
-void draw_arrows(App& app);
-void draw_list(App& app);
-void draw_file_rows(App& app);
-void draw_scroll_bar(App& app);
-void draw_list_placeholder(App& app);
-void move_thumb(App& app);
+void draw_files_labels(const FilesContext& ctx);
+void draw_arrows(const FilesContext& ctx);
+void draw_list(const FilesContext& ctx);
+void draw_file_rows(const FilesContext& ctx);
+void draw_scroll_bar(const FilesContext& ctx);
+void draw_list_placeholder(const FilesContext& ctx);
+void move_thumb(const FilesContext& ctx);
 
 // Thumb height and position from the list length and `top_row`.
 void update_thumb(FileSelector& files);
 // `top_row` for a thumb dragged with the pointer at `pointer_y`; true when it changed.
 bool drag_thumb_to(FileSelector& files, int16_t pointer_y);
-void drag_thumb(App& app, const zet::ZetEvent& event);
+void drag_thumb(const FilesContext& ctx, const zet::ZetEvent& event);
 
 // What a list row shows for an entry: its name ("/" after a directory with Stat on) and the
 // right-aligned info (its size, or "?" when its status cannot be read). Asks the status once.
@@ -111,6 +128,6 @@ struct RowText {
     char name[file_name_size + 1] = {};
     char info[16] = {};
 };
-RowText file_row_text(App& app, int16_t entry);
+RowText file_row_text(const FilesContext& ctx, int16_t entry);
 
 }  // namespace kolva

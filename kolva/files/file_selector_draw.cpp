@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kolva/app.h"
 #include "kolva/files/file_selector.h"
 #include "kolva/files/paths.h"
 
@@ -15,59 +14,59 @@ constexpr int16_t track_inner_y = 83;  // first row inside the track
 constexpr int16_t track_inner_height = 138;
 constexpr int16_t min_thumb_height = 10;
 
-void draw_field(App& app, FilesWidget widget, const char* text, bool lower) {
-    const Rect& r = app.files.files_layout[widget];
+void draw_field(const FilesContext& ctx, FilesWidget widget, const char* text, bool lower) {
+    const Rect& r = ctx.files.files_layout[widget];
     char buffer[path_size] = {};
     std::strncpy(buffer, text, sizeof buffer - 1);
     if (lower) lower_name(buffer);
-    fit_text(app.display, buffer, int16_t(r.width - 2));
-    text_button(app_labels(app), app.files.files_window, r, buffer, false);
+    fit_text(ctx.display, buffer, int16_t(r.width - 2));
+    text_button(ctx.labels, ctx.files.files_window, r, buffer, false);
 }
 
 }  // namespace
 
-void draw_files_labels(App& app) {
-    FileSelector& f = app.files;
-    const Settings& s = app.settings;
-    LabelContext c = app_labels(app);
+void draw_files_labels(const FilesContext& ctx) {
+    FileSelector& f = ctx.files;
+    const Settings& s = ctx.settings;
+    const LabelContext& c = ctx.labels;
     const FilesLayout& layout = f.files_layout;
-    app.display.draw_begin();
-    draw_field(app, directory_field, f.listing.current_dir, s.files_lower);
-    draw_field(app, file_name_field, f.file_name, s.files_lower);
+    ctx.display.draw_begin();
+    draw_field(ctx, directory_field, f.listing.current_dir, s.files_lower);
+    draw_field(ctx, file_name_field, f.file_name, s.files_lower);
     text_button(c, f.files_window, layout[close_button], "Close", false);
     text_button(c, f.files_window, layout[sort_toggle], "Sort", s.files_sort);
     text_button(c, f.files_window, layout[lower_toggle], "Lower", s.files_lower);
     text_button(c, f.files_window, layout[stat_toggle], "Stat", s.files_stat);
     text_button(c, f.files_window, layout[mask_toggle], "Mask", s.files_mask);
     text_button(c, f.files_window, layout[load1_button], "Load 1set", f.load1_busy);
-    draw_field(app, color_file_field, app.options.color_file, false);
-    text_button(c, f.files_window, layout[kissgs_toggle], "KISS/GS", app.palette_files.kissgs_mode);
+    draw_field(ctx, color_file_field, ctx.options.color_file, false);
+    text_button(c, f.files_window, layout[kissgs_toggle], "KISS/GS", ctx.palette.files.kissgs_mode);
     text_button(c, f.files_window, layout[loadall_button], "Load all", f.loadall_busy);
     text_button(c, f.files_window, layout[saveall_button], "Save all", f.saveall_busy);
-    app.display.draw_end();
-    draw_arrows(app);
+    ctx.display.draw_end();
+    draw_arrows(ctx);
 }
 
-void draw_arrows(App& app) {
-    FileSelector& f = app.files;
-    LabelContext c = app_labels(app);
-    app.display.draw_begin();
+void draw_arrows(const FilesContext& ctx) {
+    FileSelector& f = ctx.files;
+    const LabelContext& c = ctx.labels;
+    ctx.display.draw_begin();
     text_button(c, f.files_window, f.files_layout[scroll_up_arrow], " ^", f.up_pressed);
     text_button(c, f.files_window, f.files_layout[scroll_down_arrow], " v", f.down_pressed);
-    app.display.draw_end();
+    ctx.display.draw_end();
 }
 
-void draw_list(App& app) {
-    draw_file_rows(app);
-    draw_scroll_bar(app);
+void draw_list(const FilesContext& ctx) {
+    draw_file_rows(ctx);
+    draw_scroll_bar(ctx);
 }
 
-RowText file_row_text(App& app, int16_t index) {
-    FileSelector& f = app.files;
+RowText file_row_text(const FilesContext& ctx, int16_t index) {
+    FileSelector& f = ctx.files;
     RowText text;
     FileEntry& entry = f.listing.file_list()[index];
     std::memcpy(text.name, entry.name, sizeof entry.name - 1);
-    if (app.settings.files_stat) {
+    if (ctx.settings.files_stat) {
         std::strcpy(text.info, "?");
         if (entry.stat_state == stat_not_asked) stat_entry(f.listing, entry, entry.name);
         if (entry.stat_state == stat_valid) {
@@ -76,66 +75,66 @@ RowText file_row_text(App& app, int16_t index) {
             if (entry.mode & mode_directory) std::strcat(text.name, "/");
         }
     }
-    if (app.settings.files_lower) lower_name(text.name);
+    if (ctx.settings.files_lower) lower_name(text.name);
     return text;
 }
 
-void draw_file_rows(App& app) {
-    FileSelector& f = app.files;
+void draw_file_rows(const FilesContext& ctx) {
+    FileSelector& f = ctx.files;
     if (!f.list_valid) {
-        draw_list_placeholder(app);
+        draw_list_placeholder(ctx);
         return;
     }
-    LabelContext c = app_labels(app);
+    const LabelContext& c = ctx.labels;
     const Rect& area = f.files_layout[list_area];
-    app.display.draw_begin();
+    ctx.display.draw_begin();
     for (int16_t i = 0; i < list_rows; ++i) {
         int16_t y = int16_t(area.y + list_row_height * i);
         int16_t entry = int16_t(f.top_row + i);
         RowText text;
-        if (i < f.listing.file_count - f.top_row) text = file_row_text(app, entry);
-        zet::ZetFillBox(app.zet, f.files_window, entry == f.selected_row ? c.face2_gc : c.face_gc,
+        if (i < f.listing.file_count - f.top_row) text = file_row_text(ctx, entry);
+        zet::ZetFillBox(ctx.zet, f.files_window, entry == f.selected_row ? c.face2_gc : c.face_gc,
                         area.x, y, area.width, list_row_height);
         shadow_text(c, f.files_window, area.x, y, text.name, false);
         int16_t info_x =
-            int16_t(area.x + area.width - 1 - app.display.text_width(pc98::text_font, text.info));
+            int16_t(area.x + area.width - 1 - ctx.display.text_width(pc98::text_font, text.info));
         shadow_text(c, f.files_window, info_x, y, text.info, false);
     }
-    app.display.draw_end();
+    ctx.display.draw_end();
 }
 
-void draw_list_placeholder(App& app) {
-    FileSelector& f = app.files;
-    LabelContext c = app_labels(app);
+void draw_list_placeholder(const FilesContext& ctx) {
+    FileSelector& f = ctx.files;
+    const LabelContext& c = ctx.labels;
     const Rect& area = f.files_layout[list_area];
-    app.display.draw_begin();
-    zet::ZetFillBox(app.zet, f.files_window, c.face_gc, area.x, area.y, area.width, area.height);
+    ctx.display.draw_begin();
+    zet::ZetFillBox(ctx.zet, f.files_window, c.face_gc, area.x, area.y, area.width, area.height);
     int16_t wx = 0, wy = 0;
-    zet::ZetGetGeometry(app.zet, f.files_window, &wx, &wy, nullptr, nullptr);
-    app.display.draw_icon_shadowed(
-        int16_t(wx + area.x + (area.width - app.display.icon_width(disk_icon)) / 2),
-        int16_t(wy + area.y + (area.height - app.display.icon_height(disk_icon)) / 2), disk_icon);
-    app.display.draw_end();
+    zet::ZetGetGeometry(ctx.zet, f.files_window, &wx, &wy, nullptr, nullptr);
+    ctx.display.draw_icon_shadowed(
+        int16_t(wx + area.x + (area.width - ctx.display.icon_width(disk_icon)) / 2),
+        int16_t(wy + area.y + (area.height - ctx.display.icon_height(disk_icon)) / 2), disk_icon);
+    ctx.display.draw_end();
 }
 
-void draw_scroll_bar(App& app) {
-    FileSelector& f = app.files;
-    LabelContext c = app_labels(app);
-    app.display.draw_begin();
+void draw_scroll_bar(const FilesContext& ctx) {
+    FileSelector& f = ctx.files;
+    const LabelContext& c = ctx.labels;
+    ctx.display.draw_begin();
     text_button(c, f.files_window, f.files_layout[scroll_track], "", true);
     text_button(c, f.files_window, f.files_layout[scroll_thumb], "", false);
-    app.display.draw_end();
+    ctx.display.draw_end();
 }
 
-void move_thumb(App& app) {
-    FileSelector& f = app.files;
-    LabelContext c = app_labels(app);
+void move_thumb(const FilesContext& ctx) {
+    FileSelector& f = ctx.files;
+    const LabelContext& c = ctx.labels;
     Rect old = f.files_layout[scroll_thumb];
     update_thumb(f);
-    app.display.draw_begin();
-    zet::ZetFillBox(app.zet, f.files_window, c.face2_gc, old.x, old.y, old.width, old.height);
+    ctx.display.draw_begin();
+    zet::ZetFillBox(ctx.zet, f.files_window, c.face2_gc, old.x, old.y, old.width, old.height);
     text_button(c, f.files_window, f.files_layout[scroll_thumb], "", false);
-    app.display.draw_end();
+    ctx.display.draw_end();
 }
 
 void update_thumb(FileSelector& f) {
@@ -159,10 +158,10 @@ bool drag_thumb_to(FileSelector& f, int16_t pointer_y) {
     return f.top_row != old_top;
 }
 
-void drag_thumb(App& app, const zet::ZetEvent& event) {
-    if (!drag_thumb_to(app.files, event.word[2])) return;
-    draw_file_rows(app);
-    move_thumb(app);
+void drag_thumb(const FilesContext& ctx, const zet::ZetEvent& event) {
+    if (!drag_thumb_to(ctx.files, event.word[2])) return;
+    draw_file_rows(ctx);
+    move_thumb(ctx);
 }
 
 }  // namespace kolva

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kolva/labels.h"
+#include "kolva/files/labels.h"
 #include "pc98/display.h"
 #include "zet/zet.h"
 

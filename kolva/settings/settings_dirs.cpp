@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "kolva/settings/state_file.h"
@@ -32,10 +31,7 @@ std::string xdg_base(const char* variable, const char* fallback) {
 bool folder_takes_state_file(machine::Machine& machine, const Options& options) {
     char path[state_read_path_size];
     if (!state_file_path(options, path, sizeof path)) return false;
-    const std::string folder = std::filesystem::path(machine.host_path(path)).parent_path();
-    struct stat status;
-    return !folder.empty() && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           ::access(folder.c_str(), W_OK | X_OK) == 0;
+    return machine.folder_takes_files(path);
 }
 
 // The folder and its missing parents, each private to the user as the XDG rules ask. A failure

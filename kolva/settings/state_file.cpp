@@ -4,7 +4,6 @@
 #include <string>
 
 #include "kolva/settings/config_files.h"
-#include "machine/host/replace_file.h"
 #include "pc98/put_error.h"
 
 namespace kolva {
@@ -93,8 +92,7 @@ void write_state_file(machine::Machine& machine, const Options& options, const S
     // A path in program_dir must fit 80 characters; the user's state folder may lie deeper.
     char path[state_read_path_size];
     const std::size_t fits = options.state_dir.empty() ? path_buffer_size : sizeof path;
-    std::string host = state_file_path(options, path, fits) ? machine.host_path(path) : "";
-    if (host.empty()) {
+    if (!state_file_path(options, path, fits)) {
         report_open_error(options, path);
         return;
     }
@@ -110,7 +108,7 @@ void write_state_file(machine::Machine& machine, const Options& options, const S
     // A new file beside the old one replaces it only once all the lines were written: a full
     // disk or a size limit leaves the previous state file whole.
     std::string why;
-    switch (machine::replace_file(host, std::string(state_file_name) + ".XXXXXX", write, why)) {
+    switch (machine.replace(path, std::string(state_file_name) + ".XXXXXX", write, why)) {
         case machine::Replaced::yes:
             break;
         case machine::Replaced::not_created:

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "machine/chips/screen.h"
 #include "machine/dos/dos_files.h"
 #include "machine/dos/dos_memory.h"
+#include "machine/host/replace_file.h"
 
 namespace machine {
 
@@ -122,6 +124,20 @@ class Machine {
     bool findnext(FindRecord* record);
     int remove(const char* name);
     std::string host_path(const char* name);  // the host path a name stands for
+
+    // Saves, which touch the host's files without the machine's time passing. `name` is looked
+    // up as for fopen; a save writes the file its symbolic links lead to.
+    enum class SaveTarget { unnamed, missing, replaceable, refused };
+    // unnamed when the name stands for no host path; refused when the file is there but is no
+    // regular file or may not be written.
+    SaveTarget save_target(const char* name);
+    // replace_file (replace_file.h) on the host file of `name`; not_created also when the name
+    // stands for no host path.
+    Replaced replace(const char* name, const std::string& temp_name,
+                     const std::function<bool(std::FILE*)>& write, std::string& error);
+    // Whether a new file can be made beside the host file of `name`: its folder is there and
+    // may be written and searched.
+    bool folder_takes_files(const char* name);
 
     // --- Time ------------------------------------------------------------------------------
     // With the virtual clock, lets n retraces pass (tests without a script).

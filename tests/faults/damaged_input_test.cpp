@@ -74,7 +74,7 @@ TEST_P(DamagedColourFile, ReadsWholeRecordsOnlyAndLeavesTheRestOfTheBank) {
             app.palette.write_cell(row, column, untouched);
     const std::string path = scratch.write("colours.kcf", c.bytes);
 
-    EXPECT_EQ(kolva::load_palette_file(app, 1, path.c_str(), 0, 16), c.result);
+    EXPECT_EQ(kolva::load_palette_file(app.palette_io(), 1, path.c_str(), 0, 16), c.result);
 
     const int read = std::max(c.result, 0);
     for (int16_t row = 0; row < kolva::bank_rows; ++row) {

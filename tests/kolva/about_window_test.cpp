@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "kolva/labels.h"
+#include "kolva/files/labels.h"
 #include "window_fixture.h"
 
 namespace {

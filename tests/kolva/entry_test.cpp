@@ -106,7 +106,7 @@ TEST_F(Entry, NoRoomForTheFileListIsMoreCore) {
     // Leave 16 KB of far memory, less than the list needs.
     uint16_t filler = machine.dos_allocate(uint16_t(machine.farcoreleft() / 16 - 1024));
     ASSERT_NE(filler, 0);
-    ASSERT_LT(machine.farcoreleft(), file_list_bytes);
+    ASSERT_LT(machine.farcoreleft(), file_list_block_size);
     dir.write("kolvastat", "");
     EXPECT_EQ(run({"-i", program_dir_option.c_str()}), -1);
     EXPECT_EQ(err, " kolva:More core!\a\n");

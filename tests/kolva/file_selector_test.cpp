@@ -32,7 +32,7 @@ TEST_F(WindowTest, OpeningReadsTheWorkingDirectoryAtTheFirstIdleStep) {
     std::replace(expected.begin(), expected.end(), '/', '\\');
     EXPECT_EQ(std::string(files().listing.current_dir), expected);
     EXPECT_FALSE(files().list_valid);  // the disk icon shows until the list is read
-    EXPECT_EQ(kolva::files_idle(*app_), 0);
+    EXPECT_EQ(kolva::files_idle(kolva::files_context(*app_)), 0);
     EXPECT_TRUE(files().list_valid);
     EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "PAL.KCF", "SUB"}));
     EXPECT_EQ(files().selected_row, 0);
@@ -43,7 +43,8 @@ TEST_F(WindowTest, TheListAreaShowsTheDiskIconUntilTheListIsRead) {
     write("PAL.KCF", 16);
     start();
     open();
-    kolva::files_event(*app_, zet::expose_event(files().files_window, 0, 0, 180, 240));
+    kolva::files_event(kolva::files_context(*app_),
+                       zet::expose_event(files().files_window, 0, 0, 180, 240));
     int16_t wx = 0, wy = 0;
     zet::ZetGetGeometry(app_->zet, files().files_window, &wx, &wy, nullptr, nullptr);
     const int16_t face = app_->display.colors.window_color_index;
@@ -57,7 +58,7 @@ TEST_F(WindowTest, TheListAreaShowsTheDiskIconUntilTheListIsRead) {
     EXPECT_GT(count_not_face(2 + 40, 68 + 68, 2 + 72, 68 + 100), 20);
     EXPECT_EQ(count_not_face(2, 68, 114, 68 + 40), 0);
     EXPECT_EQ(count_not_face(2, 68 + 130, 114, 68 + 168), 0);
-    kolva::files_idle(*app_);
+    kolva::files_idle(kolva::files_context(*app_));
     EXPECT_EQ(count_not_face(2 + 40, 68 + 82, 2 + 72, 68 + 86), 0);  // an empty row now
     EXPECT_EQ(machine_->bracket_violations(), 0u);
 }
@@ -71,7 +72,7 @@ TEST_F(WindowTest, AWorkingDirectoryTooLongForTheFieldIsShownAsTheDrive) {
     start();
     open();
     EXPECT_STREQ(files().listing.current_dir, "A:");
-    kolva::files_idle(*app_);
+    kolva::files_idle(kolva::files_context(*app_));
     EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "DEEP.KCF"}));
 }
 
@@ -84,14 +85,15 @@ TEST_F(WindowTest, HeldArrowsScrollUntilTheLastRowIsShown) {
     EXPECT_EQ(files().scroll_dir, 1);
     EXPECT_TRUE(files().down_pressed);
     int scrolled = 0;
-    for (int turn = 0; turn < 30; ++turn) scrolled += kolva::files_idle(*app_);
+    for (int turn = 0; turn < 30; ++turn)
+        scrolled += kolva::files_idle(kolva::files_context(*app_));
     EXPECT_EQ(files().top_row, 8);  // entry 8 in the first row, entry 19 in the last
     EXPECT_EQ(scrolled, 8);
     release(118, 225);
     EXPECT_EQ(files().scroll_dir, 0);
     EXPECT_FALSE(files().down_pressed);
     press(118, 70);  // up arrow
-    for (int turn = 0; turn < 3; ++turn) kolva::files_idle(*app_);
+    for (int turn = 0; turn < 3; ++turn) kolva::files_idle(kolva::files_context(*app_));
     release(118, 70);
     EXPECT_EQ(files().top_row, 5);
     EXPECT_EQ(machine_->bracket_violations(), 0u);
@@ -103,7 +105,8 @@ TEST_F(WindowTest, AShortListDoesNotScroll) {
     open_and_read();
     ASSERT_EQ(files().listing.file_count, 5);
     press(118, 225);
-    for (int turn = 0; turn < 5; ++turn) EXPECT_EQ(kolva::files_idle(*app_), 0);
+    for (int turn = 0; turn < 5; ++turn)
+        EXPECT_EQ(kolva::files_idle(kolva::files_context(*app_)), 0);
     EXPECT_EQ(files().top_row, 0);
 }
 
@@ -294,20 +297,20 @@ TEST_F(WindowTest, StatShowsSizesDirectoriesAndUnreadableEntries) {
         const char* info;
     } rows[] = {{2, "BROKEN", "?"}, {3, "PAL.KCF", "512"}, {0, "./", nullptr}};
     for (const Row& r : rows) {
-        kolva::RowText text = kolva::file_row_text(*app_, r.entry);
+        kolva::RowText text = kolva::file_row_text(kolva::files_context(*app_), r.entry);
         EXPECT_STREQ(text.name, r.name);
         if (r.info) {
             EXPECT_STREQ(text.info, r.info);
         }
     }
-    kolva::RowText sub = kolva::file_row_text(*app_, 4);
+    kolva::RowText sub = kolva::file_row_text(kolva::files_context(*app_), 4);
     EXPECT_STREQ(sub.name, "SUB/");
     // The status is asked once: what the entry holds is shown from then on.
     kolva::FileEntry& pal = files().listing.file_list()[3];
     pal.size = 77;
-    EXPECT_STREQ(kolva::file_row_text(*app_, 3).info, "77");
+    EXPECT_STREQ(kolva::file_row_text(kolva::files_context(*app_), 3).info, "77");
     app_->settings.files_lower = 1;
-    EXPECT_STREQ(kolva::file_row_text(*app_, 3).name, "pal.kcf");
+    EXPECT_STREQ(kolva::file_row_text(kolva::files_context(*app_), 3).name, "pal.kcf");
 }
 
 // The selector's drawing against the same widgets drawn by hand at the places they belong.
@@ -330,7 +333,8 @@ class SelectorLookTest : public WindowTest {
         return area(r);
     }
     void expose() {
-        kolva::files_event(*app_, zet::expose_event(files().files_window, 0, 0, 180, 240));
+        kolva::files_event(kolva::files_context(*app_),
+                           zet::expose_event(files().files_window, 0, 0, 180, 240));
     }
     // A lower-case text just wider than `width`: it fits two pixels more, but not `width`. It
     // ends with wide letters, so that the one cut off would show inside the field.
@@ -403,7 +407,8 @@ TEST_F(SelectorLookTest, ARowShowsItsNameAtTheLeftAndItsSizeEndingAtColumn113) {
         SCOPED_TRACE(row.row);
         const kolva::Rect r{2, int16_t(68 + 14 * row.row), 112, 14};
         std::vector<int> drawn = area(r);
-        std::string info = row.info ? row.info : kolva::file_row_text(*app_, 0).info;
+        std::string info =
+            row.info ? row.info : kolva::file_row_text(kolva::files_context(*app_), 0).info;
         EXPECT_EQ(drawn, drawn_by_hand(r, [&](const kolva::LabelContext& c, zet::ZetWindow w) {
                       zet::ZetFillBox(app_->zet, w, row.selected ? c.face2_gc : c.face_gc, r.x, r.y,
                                       r.width, r.height);
@@ -422,9 +427,9 @@ TEST_F(WindowTest, CloseLeavesTheStateForTheNextOpening) {
     files().top_row = 2;
     click(20, 68 + 3 * 14 + 3);
     EXPECT_EQ(press(150, 228), 1);  // Close
-    kolva::files_close(*app_);
+    kolva::files_close(kolva::files_context(*app_));
     EXPECT_EQ(files().files_window, 0);
-    EXPECT_EQ(kolva::files_idle(*app_), 0);  // nothing while closed
+    EXPECT_EQ(kolva::files_idle(kolva::files_context(*app_)), 0);  // nothing while closed
     open();
     EXPECT_TRUE(files().list_valid);
     EXPECT_EQ(files().selected_row, 5);
@@ -437,7 +442,8 @@ TEST_F(WindowTest, TogglesAreDrawnPressedWhileTheirOptionIsOn) {
     write("B.KCF", 1);
     start();
     open_and_read();
-    kolva::files_event(*app_, zet::expose_event(files().files_window, 0, 0, 180, 240));
+    kolva::files_event(kolva::files_context(*app_),
+                       zet::expose_event(files().files_window, 0, 0, 180, 240));
     int16_t wx = 0, wy = 0;
     zet::ZetGetGeometry(app_->zet, files().files_window, &wx, &wy, nullptr, nullptr);
     const pc98::UiColors colors = app_->display.colors;
@@ -481,7 +487,7 @@ TEST_F(WindowTest, TogglesAreDrawnPressedWhileTheirOptionIsOn) {
     EXPECT_EQ(row_face(2), look(true));
     // With the list scrolled, the entry selected keeps the highlight in the row it lies in.
     files().top_row = 1;
-    kolva::draw_file_rows(*app_);
+    kolva::draw_file_rows(kolva::files_context(*app_));
     EXPECT_EQ(row_face(1), look(true));
     EXPECT_EQ(row_face(2), look(false));
     EXPECT_EQ(machine_->bracket_violations(), 0u);
@@ -504,7 +510,8 @@ TEST_F(WindowTest, OnlyTheLeftButtonActs) {
 TEST_F(WindowTest, AMovedWindowKeepsItsPosition) {
     start();
     open();
-    kolva::files_event(*app_, zet::configure_event(files().files_window, 300, 120));
+    kolva::files_event(kolva::files_context(*app_),
+                       zet::configure_event(files().files_window, 300, 120));
     EXPECT_EQ(app_->settings.files_pos, (kolva::ScreenPos{300, 120}));
 }
 

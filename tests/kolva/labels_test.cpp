@@ -1,4 +1,4 @@
-#include "kolva/labels.h"
+#include "kolva/files/labels.h"
 
 #include <gtest/gtest.h>
 

@@ -73,12 +73,12 @@ TEST_F(PaletteEditsTest, AdjustCellFlagsTheColumnInEveryRowInUse) {
 
 TEST_F(PaletteEditsTest, AdjustSelectedSkipsRowsOutsideThoseInUse) {
     store.row_count = 3;
-    Selection selection;
-    selection.cell_selected[1][4] = 1;
-    selection.cell_selected[5][4] = 1;  // left over from a longer grid
+    CellFlags selected{};
+    selected[1][4] = 1;
+    selected[5][4] = 1;  // left over from a longer grid
     store.bank[1][4] = {1, 1, 1};
     store.bank[5][4] = {1, 1, 1};
-    adjust_selected(store, selection, 0, 1, 0);
+    adjust_selected(store, selected, 0, 1, 0);
     EXPECT_EQ(store.bank[1][4], (machine::PaletteEntry{2, 1, 1}));
     EXPECT_EQ(store.bank[5][4], (machine::PaletteEntry{1, 1, 1}));
 }

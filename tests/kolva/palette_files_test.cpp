@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "kolva/app.h"
+#include "pc98/put_error.h"
 #include "scratch_dir.h"
 
 namespace kolva {
@@ -71,7 +71,7 @@ class PaletteFilesTest : public ::testing::Test {
   protected:
     PaletteFilesTest() {
         dir.enter();
-        for (PaletteSet& row : app.palette.bank) row.fill(marker);
+        for (PaletteSet& row : store.bank) row.fill(marker);
     }
     // Rows whose entries were not loaded must still hold the marker.
     void expect_rows(int first_row, int rows, int first_palette, int colors = 16) {
@@ -80,13 +80,19 @@ class PaletteFilesTest : public ::testing::Test {
                 bool loaded = r >= first_row && r < first_row + rows && k < colors;
                 machine::PaletteEntry want =
                     loaded ? numbered(first_palette + r - first_row, k) : marker;
-                ASSERT_EQ(app.palette.bank[r][k], want) << "row " << r << " entry " << k;
+                ASSERT_EQ(store.bank[r][k], want) << "row " << r << " entry " << k;
             }
         }
     }
     test_support::ScratchDir dir;
     machine::Machine machine;
-    App app{machine};
+    PaletteStore store{machine};
+    PaletteFiles palette_files;
+    // Messages as the editor reports them, here without a program name.
+    PaletteIo io{machine, store, palette_files, [](const std::string& message) {
+                     pc98::put_error(nullptr, "%s", message.c_str());
+                 }};
+    const char* colour_file = "kolvatemp.kcf";
 };
 
 struct ColourFileCase {
@@ -104,12 +110,12 @@ class LoadColourFile : public PaletteFilesTest,
 
 TEST_P(LoadColourFile, FillsRowsOneToSixteen) {
     const ColourFileCase& c = GetParam();
-    app.palette_files.kissgs_mode = !c.kissgs_mode;  // a successful load sets it
+    palette_files.kissgs_mode = !c.kissgs_mode;  // a successful load sets it
     c.make(dir);
-    EXPECT_EQ(load_all_sets(app), c.result);
-    EXPECT_EQ(app.palette_files.loaded_sets, c.loaded_sets);
+    EXPECT_EQ(load_all_sets(io, colour_file), c.result);
+    EXPECT_EQ(palette_files.loaded_sets, c.loaded_sets);
     if (c.result > 0) {
-        EXPECT_EQ(app.palette_files.kissgs_mode, c.kissgs_mode);
+        EXPECT_EQ(palette_files.kissgs_mode, c.kissgs_mode);
     }
     expect_rows(1, c.rows, 0, c.colors);
 }
@@ -154,10 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PaletteFilesTest, RejectedKissgsHeaderStillSetsTheLoadedLayout) {
     dir.write("kolvatemp.kcf", header(0x20, 24, 16, 16) + records24(16));
-    app.palette_files.kissgs_mode = false;
-    EXPECT_EQ(load_all_sets(app), 0);
-    EXPECT_TRUE(app.palette_files.kcf_kissgs);
-    EXPECT_FALSE(app.palette_files.kissgs_mode);
+    palette_files.kissgs_mode = false;
+    EXPECT_EQ(load_all_sets(io, colour_file), 0);
+    EXPECT_TRUE(palette_files.kcf_kissgs);
+    EXPECT_FALSE(palette_files.kissgs_mode);
 }
 
 TEST(IdentifyPaletteFile, ByPrefixThenBySize) {
@@ -184,21 +190,21 @@ TEST(IdentifyPaletteFile, ByPrefixThenBySize) {
 
 TEST_F(PaletteFilesTest, LoadOneSetTakesTheFilePaletteBeforeTheRow) {
     dir.write("sets.kcf", old_records(16));
-    app.palette_files.kissgs_mode = true;
-    EXPECT_EQ(load_sets(app, "sets.kcf", 5, 0, 1, 16), 16);
+    palette_files.kissgs_mode = true;
+    EXPECT_EQ(load_sets(io, "sets.kcf", 5, 0, 1, 16), 16);
     expect_rows(5, 1, 4);
-    EXPECT_FALSE(app.palette_files.kcf_kissgs);
-    EXPECT_TRUE(app.palette_files.kissgs_mode) << "only the colour file sets the toggle";
+    EXPECT_FALSE(palette_files.kcf_kissgs);
+    EXPECT_TRUE(palette_files.kissgs_mode) << "only the colour file sets the toggle";
 
-    EXPECT_EQ(load_sets(app, "sets.kcf", 0, 0, 1, 16), 16);
-    for (int k = 0; k < 16; ++k) EXPECT_EQ(app.palette.bank[0][k], numbered(0, k));
+    EXPECT_EQ(load_sets(io, "sets.kcf", 0, 0, 1, 16), 16);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(store.bank[0][k], numbered(0, k));
 }
 
 TEST_F(PaletteFilesTest, LoadOneSetIsRefusedWithoutRowsColumnsOrPlace) {
     dir.write("sets.kcf", old_records(16));
     const int16_t refused[][4] = {{5, 0, 0, 16}, {5, 0, 1, 0}, {-1, 0, 1, 16}, {5, -1, 1, 16}};
     for (const auto& r : refused) {
-        EXPECT_EQ(load_sets(app, "sets.kcf", r[0], r[1], r[2], r[3]), 0);
+        EXPECT_EQ(load_sets(io, "sets.kcf", r[0], r[1], r[2], r[3]), 0);
     }
     expect_rows(0, 0, 0);
 }
@@ -207,13 +213,13 @@ TEST_F(PaletteFilesTest, LoadOneSetFromAMagPicture) {
     Bytes palette;
     for (int k = 0; k < 16; ++k) palette += k == 0 ? Bytes("\xf0\x8f\x0f") : Bytes("\x10\x20\x30");
     dir.write("doll.mag", mag(palette));
-    app.palette_files.kcf_kissgs = true;
-    EXPECT_EQ(load_sets(app, "doll.mag", 7, 0, 1, 16), 1);
-    EXPECT_EQ(app.palette.bank[7][0], (machine::PaletteEntry{15, 8, 0}));
-    EXPECT_EQ(app.palette.bank[7][15], (machine::PaletteEntry{1, 2, 3}));
-    EXPECT_EQ(app.palette.bank[6][0], marker);
-    EXPECT_EQ(app.palette.bank[8][0], marker);
-    EXPECT_TRUE(app.palette_files.kcf_kissgs) << "a MAG file leaves the layout alone";
+    palette_files.kcf_kissgs = true;
+    EXPECT_EQ(load_sets(io, "doll.mag", 7, 0, 1, 16), 1);
+    EXPECT_EQ(store.bank[7][0], (machine::PaletteEntry{15, 8, 0}));
+    EXPECT_EQ(store.bank[7][15], (machine::PaletteEntry{1, 2, 3}));
+    EXPECT_EQ(store.bank[6][0], marker);
+    EXPECT_EQ(store.bank[8][0], marker);
+    EXPECT_TRUE(palette_files.kcf_kissgs) << "a MAG file leaves the layout alone";
 }
 
 TEST_F(PaletteFilesTest, DamagedMagPicturesChangeNothing) {
@@ -224,7 +230,7 @@ TEST_F(PaletteFilesTest, DamagedMagPicturesChangeNothing) {
     };
     for (const Bytes& bytes : damaged) {
         dir.write("bad.mag", bytes);
-        EXPECT_EQ(load_sets(app, "bad.mag", 3, 0, 1, 16), 0) << bytes.size();
+        EXPECT_EQ(load_sets(io, "bad.mag", 3, 0, 1, 16), 0) << bytes.size();
         expect_rows(0, 0, 0);
     }
 }
@@ -235,15 +241,15 @@ std::string saved(test_support::ScratchDir& dir, const char* name = "kolvatemp.k
 
 TEST_F(PaletteFilesTest, SaveKeepsTheFilesPalettesAndAddsRowsGivenColours) {
     dir.write("kolvatemp.kcf", old_records(10));
-    ASSERT_EQ(load_all_sets(app), 10);
+    ASSERT_EQ(load_all_sets(io, colour_file), 10);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(save_all_sets(app), 0);
+    EXPECT_EQ(save_all_sets(io, colour_file), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(saved(dir), old_records(10)) << "rows 11 to 16 held what they held before the load";
 
     // A row below the file's palettes that takes colours joins the file, with the rows between.
-    app.palette.bank[13][3] = machine::PaletteEntry{4, 5, 6};
-    EXPECT_EQ(save_all_sets(app), 0);
+    store.bank[13][3] = machine::PaletteEntry{4, 5, 6};
+    EXPECT_EQ(save_all_sets(io, colour_file), 0);
     Bytes out = saved(dir);
     ASSERT_EQ(out.size(), 13 * 32u);
     EXPECT_EQ(out.substr(0, 320), old_records(10));
@@ -251,14 +257,14 @@ TEST_F(PaletteFilesTest, SaveKeepsTheFilesPalettesAndAddsRowsGivenColours) {
     EXPECT_EQ(out.substr(12 * 32 + 6, 2), Bytes("\x56\x04", 2));
 
     // An empty row does not: emptied again, the file is back to its own ten.
-    app.palette.bank[13].fill(empty_color);
-    app.palette.bank[12].fill(empty_color);
-    app.palette.bank[11].fill(empty_color);
-    EXPECT_EQ(save_all_sets(app), 0);
+    store.bank[13].fill(empty_color);
+    store.bank[12].fill(empty_color);
+    store.bank[11].fill(empty_color);
+    EXPECT_EQ(save_all_sets(io, colour_file), 0);
     EXPECT_EQ(saved(dir).size(), 320u);
 
-    app.palette_files.kissgs_mode = true;
-    EXPECT_EQ(save_all_sets(app), 0);
+    palette_files.kissgs_mode = true;
+    EXPECT_EQ(save_all_sets(io, colour_file), 0);
     out = saved(dir);
     ASSERT_EQ(out.size(), 32 + 10 * 48u);
     EXPECT_EQ(out.substr(0, 32), header(0x10, 24, 16, 10));
@@ -272,46 +278,46 @@ TEST_F(PaletteFilesTest, KissgsSaveKeepsTheHeaderAndTheColoursTheBankDoesNotHold
     Bytes records;
     for (int i = 0; i < 20 * 20 * 2; ++i) records += char(i * 37 + 5);
     dir.write("kolvatemp.kcf", head + records);
-    ASSERT_EQ(load_all_sets(app), 20);
-    ASSERT_EQ(save_all_sets(app), 0);
+    ASSERT_EQ(load_all_sets(io, colour_file), 20);
+    ASSERT_EQ(save_all_sets(io, colour_file), 0);
     EXPECT_EQ(saved(dir), head + records);
 
-    app.palette.bank[1][0] = machine::PaletteEntry{1, 2, 3};
-    ASSERT_EQ(save_all_sets(app), 0);
+    store.bank[1][0] = machine::PaletteEntry{1, 2, 3};
+    ASSERT_EQ(save_all_sets(io, colour_file), 0);
     Bytes want = head + records;
     want.replace(32, 2, Bytes("\x23\x01", 2));
     EXPECT_EQ(saved(dir), want);
 }
 
 TEST_F(PaletteFilesTest, NewColourFileTakesTheRowsThatHoldColours) {
-    for (PaletteSet& row : app.palette.bank) row.fill(empty_color);
-    app.palette.bank[3][7] = machine::PaletteEntry{1, 2, 3};
-    EXPECT_LT(load_all_sets(app), 0);
-    EXPECT_EQ(save_all_sets(app), 0);
+    for (PaletteSet& row : store.bank) row.fill(empty_color);
+    store.bank[3][7] = machine::PaletteEntry{1, 2, 3};
+    EXPECT_LT(load_all_sets(io, colour_file), 0);
+    EXPECT_EQ(save_all_sets(io, colour_file), 0);
     EXPECT_EQ(saved(dir).size(), 3 * 32u);
-    app.palette.bank[3][7] = empty_color;
-    EXPECT_EQ(save_all_sets(app), 0);
+    store.bank[3][7] = empty_color;
+    EXPECT_EQ(save_all_sets(io, colour_file), 0);
     EXPECT_EQ(saved(dir).size(), 32u) << "a file of no palettes would not load";
 }
 
 TEST_F(PaletteFilesTest, KissgsColourFileIsSavedInItsLayoutUntilTheToggleChanges) {
     dir.write("kolvatemp.kcf", gs24(16));
-    ASSERT_EQ(load_all_sets(app), 16);
-    ASSERT_EQ(save_all_sets(app), 0);
+    ASSERT_EQ(load_all_sets(io, colour_file), 16);
+    ASSERT_EQ(save_all_sets(io, colour_file), 0);
     EXPECT_EQ(saved(dir).size(), 800u);
-    app.palette_files.kissgs_mode = false;
-    ASSERT_EQ(save_all_sets(app), 0);
+    palette_files.kissgs_mode = false;
+    ASSERT_EQ(save_all_sets(io, colour_file), 0);
     EXPECT_EQ(saved(dir).size(), 512u);
     // What was saved loads back the same.
-    PaletteBank before = app.palette.bank;
-    for (PaletteSet& row : app.palette.bank) row.fill(marker);
-    ASSERT_EQ(load_all_sets(app), 16);
-    for (int r = 1; r <= 16; ++r) EXPECT_EQ(app.palette.bank[r], before[r]) << r;
+    PaletteBank before = store.bank;
+    for (PaletteSet& row : store.bank) row.fill(marker);
+    ASSERT_EQ(load_all_sets(io, colour_file), 16);
+    for (int r = 1; r <= 16; ++r) EXPECT_EQ(store.bank[r], before[r]) << r;
 }
 
 TEST_F(PaletteFilesTest, SaveIsRefusedWithoutRowsOrColumns) {
-    EXPECT_EQ(save_sets(app, "x.kcf", 1, 0, 0, 16), 0);
-    EXPECT_EQ(save_sets(app, "x.kcf", 1, 0, 16, 0), 0);
+    EXPECT_EQ(save_sets(io, "x.kcf", 1, 0, 0, 16), 0);
+    EXPECT_EQ(save_sets(io, "x.kcf", 1, 0, 16, 0), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path("x.kcf")));
 }
 
@@ -327,7 +333,7 @@ TEST_F(PaletteFilesTest, SaveThatCannotOpenReportsAnOpenError) {
     for (const Case& c : cases) {
         if (!c.applies) continue;
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(save_palette_file(app, 1, c.name), -1) << c.name;
+        EXPECT_EQ(save_palette_file(io, 1, c.name), -1) << c.name;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   std::string("``") + c.name + "'' open error!\a\n");
     }
@@ -353,7 +359,7 @@ TEST_F(PaletteFilesTest, SaveNeverReplacesAFileThatHoldsNoPalettes) {
     for (const auto& [name, bytes] : cels) {
         dir.write(name, bytes);
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(save_palette_file(app, 1, name), -1) << name;
+        EXPECT_EQ(save_palette_file(io, 1, name), -1) << name;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   std::string("``") + name + "'' is not a KCF file: not overwritten!\a\n");
         EXPECT_EQ(saved(dir, name), bytes) << name;
@@ -361,13 +367,13 @@ TEST_F(PaletteFilesTest, SaveNeverReplacesAFileThatHoldsNoPalettes) {
     for (const auto& [name, bytes] : kept) {
         dir.write(name, bytes);
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(save_palette_file(app, 1, name), -1) << name;
+        EXPECT_EQ(save_palette_file(io, 1, name), -1) << name;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   std::string("``") + name + "'' is not a KCF file: not overwritten!\a\n");
         EXPECT_EQ(saved(dir, name), bytes) << name;
     }
     dir.write("empty.kcf", "");
-    EXPECT_EQ(save_palette_file(app, 1, "empty.kcf"), 0);
+    EXPECT_EQ(save_palette_file(io, 1, "empty.kcf"), 0);
     EXPECT_EQ(saved(dir, "empty.kcf").size(), 512u);
 }
 
@@ -375,8 +381,8 @@ TEST_F(PaletteFilesTest, SaveKeepsPermissionBitsAndSymbolicLinks) {
     dir.write("real/colours.kcf", old_records(16));
     ::chmod(dir.path("real/colours.kcf").c_str(), 0640);
     std::filesystem::create_symlink("real/colours.kcf", dir.path("kolvatemp.kcf"));
-    app.palette_files.kissgs_mode = true;
-    ASSERT_EQ(save_all_sets(app), 0);
+    palette_files.kissgs_mode = true;
+    ASSERT_EQ(save_all_sets(io, colour_file), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path("kolvatemp.kcf")));
     EXPECT_EQ(saved(dir, "real/colours.kcf").size(), 800u);
     struct stat st {};
@@ -390,16 +396,16 @@ TEST_F(PaletteFilesTest, SaveKeepsPermissionBitsAndSymbolicLinks) {
 
 TEST_F(PaletteFilesTest, SaveReplacesTheFileTheNameFindsInAnyCase) {
     dir.write("KOLVATEMP.KCF", old_records(16));
-    ASSERT_EQ(load_all_sets(app), 16);
-    app.palette_files.kissgs_mode = true;
-    ASSERT_EQ(save_all_sets(app), 0);
+    ASSERT_EQ(load_all_sets(io, colour_file), 16);
+    palette_files.kissgs_mode = true;
+    ASSERT_EQ(save_all_sets(io, colour_file), 0);
     EXPECT_EQ(saved(dir, "KOLVATEMP.KCF").size(), 800u);
     EXPECT_FALSE(std::filesystem::exists(dir.path("kolvatemp.kcf")));
 }
 
 TEST_F(PaletteFilesTest, NewColourFileIsCreatedWithTheUsualBits) {
     mode_t mask = ::umask(022);
-    EXPECT_EQ(save_all_sets(app), 0);
+    EXPECT_EQ(save_all_sets(io, colour_file), 0);
     ::umask(mask);
     struct stat st {};
     ASSERT_EQ(::stat(dir.path("kolvatemp.kcf").c_str(), &st), 0);
@@ -411,14 +417,14 @@ TEST_F(PaletteFilesTest, NewColourFileIsCreatedWithTheUsualBits) {
 // goes through the rename like any other.
 TEST_F(PaletteFilesTest, SaveOfALongNameGoesThroughTheNewFileBesideIt) {
     const std::string name = std::string(247, 'p') + ".kcf";  // 251 of at most 255 bytes
-    app.palette_files.kcf_kissgs = true;
-    ASSERT_EQ(save_palette_file(app, 1, "kolvatemp.kcf"), 0);
+    palette_files.kcf_kissgs = true;
+    ASSERT_EQ(save_palette_file(io, 1, "kolvatemp.kcf"), 0);
     for (bool existed : {true, false}) {
         SCOPED_TRACE(existed ? "replacing a file" : "a new file");
         std::filesystem::remove(dir.path(name));
         if (existed) dir.write(name, old_records(10));
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(save_palette_file(app, 1, name.c_str()), 0);
+        EXPECT_EQ(save_palette_file(io, 1, name.c_str()), 0);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(saved(dir, name.c_str()), saved(dir));
     }
@@ -427,9 +433,9 @@ TEST_F(PaletteFilesTest, SaveOfALongNameGoesThroughTheNewFileBesideIt) {
 // A file-size limit makes the write fall short after the first bytes.
 TEST_F(PaletteFilesTest, SaveThatFailsPartWayLeavesThePreviousFileWhole) {
     dir.write("kolvatemp.kcf", old_records(10));
-    ASSERT_EQ(load_all_sets(app), 10);
-    app.palette.bank[1][0] = machine::PaletteEntry{9, 9, 9};
-    app.palette_files.kissgs_mode = true;
+    ASSERT_EQ(load_all_sets(io, colour_file), 10);
+    store.bank[1][0] = machine::PaletteEntry{9, 9, 9};
+    palette_files.kissgs_mode = true;
 
     struct rlimit previous {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -438,7 +444,7 @@ TEST_F(PaletteFilesTest, SaveThatFailsPartWayLeavesThePreviousFileWhole) {
     auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     ::testing::internal::CaptureStderr();
-    int result = save_all_sets(app);
+    int result = save_all_sets(io, colour_file);
     std::string messages = ::testing::internal::GetCapturedStderr();
     ::setrlimit(RLIMIT_FSIZE, &previous);
     ::signal(SIGXFSZ, old_handler);

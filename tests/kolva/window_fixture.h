@@ -45,17 +45,17 @@ class WindowTest : public ::testing::Test {
         app_ = std::make_unique<kolva::App>(*machine_);
         app_->display.pointer_reset();
         zet_display_ = zet::ZetOpen(app_->zet, nullptr);
-        app_->file_list = machine_->farmalloc(kolva::file_list_bytes);
+        app_->file_list = machine_->farmalloc(kolva::file_list_block_size);
         kolva::create_ui_contexts(*app_);
     }
-    void open() { ASSERT_EQ(kolva::files_open(*app_), 0); }
+    void open() { ASSERT_EQ(kolva::files_open(kolva::files_context(*app_)), 0); }
     void open_and_read() {
         open();
-        kolva::files_idle(*app_);
+        kolva::files_idle(kolva::files_context(*app_));
     }
     int send(int16_t type, int16_t detail, int16_t x, int16_t y) {
         zet::ZetEvent event{type, files().files_window, {detail, x, y, 0}};
-        return kolva::files_event(*app_, event);
+        return kolva::files_event(kolva::files_context(*app_), event);
     }
     int press(int16_t x, int16_t y) { return send(zet::ButtonPress, 1, x, y); }
     void release(int16_t x, int16_t y) { send(zet::ButtonRelease, 1, x, y); }

@@ -1,15 +1,9 @@
-#include "kolva/labels.h"
+#include "kolva/files/labels.h"
 
 #include <cstring>
 #include <string>
 
-#include "kolva/app.h"
-
 namespace kolva {
-
-LabelContext app_labels(App& app) {
-    return {app.zet, app.view.text_gc, app.view.text2_gc, app.view.face_gc, app.view.face2_gc};
-}
 
 void shadow_text(const LabelContext& c, zet::ZetWindow w, int16_t x, int16_t y, const char* text,
                  bool pressed) {

@@ -27,10 +27,6 @@ struct LabelContext {
     zet::ZetContext face2_gc;  // face of a pressed button
 };
 
-struct App;
-// The contexts of the editor's main window.
-LabelContext app_labels(App& app);
-
 // The text with a one-pixel shadow below and right of it; pressed exchanges the two colours.
 void shadow_text(const LabelContext& c, zet::ZetWindow w, int16_t x, int16_t y, const char* text,
                  bool pressed);
