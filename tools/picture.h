@@ -1,26 +1,17 @@
-// A 16-colour picture as the host tool reads it from a file, before it goes onto the screen.
+// A 16-colour picture as the host tool reads it from a file, before it goes onto the screen:
+// PNG pictures are read into the form MAG pictures decode into.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <vector>
+
+#include "mag/picture.h"
 
 namespace tools {
 
 // One palette entry in the order of the palette ports: green, red, blue, levels 0..15.
-struct Level3 {
-    uint8_t green = 0, red = 0, blue = 0;
-    bool operator==(const Level3&) const = default;
-};
-using Palette16 = std::array<Level3, 16>;
-
-struct Picture {
-    int x = 0, y = 0;             // top-left corner on the screen
-    int width = 0, height = 0;    // in screen pixels
-    std::vector<uint8_t> pixels;  // colour index 0..15 of each pixel, row by row
-    Palette16 palette{};
-    uint8_t at(int px, int py) const { return pixels[std::size_t(py) * width + px]; }
-};
+using Level3 = mag::Color;
+using Palette16 = mag::Palette;
+using Picture = mag::Picture;
 
 // 8-bit colour level to the 4-bit level of the palette: the high nibble.
 constexpr uint8_t level4(uint8_t level8) {
