@@ -12,7 +12,7 @@ set(pc98_layers
   "pc98=machine"
   "zet=pc98 machine"
   "kcf=machine/chips"
-  "mag=machine"
+  "mag=kcf machine/chips"
   "kiss=machine kcf mag"
   "kolva/bank=machine kcf mag"
   "kolva/settings=kolva/bank machine kcf pc98"

@@ -5,15 +5,14 @@
 #include <span>
 #include <string>
 
-#include "tools/mag_picture.h"
-#include "tools/picture.h"
+#include "mag/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     std::string error;
-    tools::Picture picture;
-    tools::decode_mag_picture(bytes, picture, error);
-    machine::Palette16 palette;
-    tools::decode_mag_palette(bytes, palette, error);
+    mag::Picture picture;
+    mag::decode_picture(bytes, picture, error);
+    mag::Palette palette;
+    mag::read_palette(bytes, palette, error);
     return 0;
 }

@@ -40,11 +40,6 @@ std::optional<KcfFormat> parse_kcf_header(std::span<const uint8_t, header_size> 
                      .palettes = get_u16(bytes, palettes_at)};
 }
 
-bool has_kcf_magic(std::span<const uint8_t> bytes) {
-    return bytes.size() >= kcf_magic.size() &&
-           std::equal(kcf_magic.begin(), kcf_magic.end(), bytes.begin());
-}
-
 bool kcf_format_sound(const KcfFormat& format) {
     return (format.bits == 12 || format.bits == 24) && format.colors > 0;
 }

@@ -34,8 +34,6 @@ KcfHeader make_kcf_header(const KcfFormat& format);
 // The magic is the caller's to check, since it decides the layout before the header is read.
 std::optional<KcfFormat> parse_kcf_header(std::span<const uint8_t, header_size> bytes);
 
-bool has_kcf_magic(std::span<const uint8_t> bytes);
-
 // A header the editor can take palettes from: 12 or 24 bits a colour and at least one colour a
 // palette. Other bits values and empty palettes make records that are no colours at all.
 bool kcf_format_sound(const KcfFormat& format);

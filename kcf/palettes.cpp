@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kcf/header.h"
+#include "kcf/identify.h"
 #include "kcf/levels.h"
 
 namespace kcf {
@@ -26,34 +27,18 @@ bool read_record(std::FILE* file, WorkBuffer& work, uint32_t length) {
     return true;
 }
 
-// Byte j of an entry of `size` bytes; bytes an entry does not have count as 0.
-uint8_t entry_byte(const uint8_t* entry, uint32_t size, uint32_t j) {
-    return j < size ? entry[j] : 0;
-}
-
 void decode_set(const WorkBuffer& work, const KcfFormat& format, PaletteSet& row) {
-    uint32_t size = entry_bytes(format.bits);
-    std::size_t n = std::min<std::size_t>(format.colors, set_entries);
-    for (std::size_t k = 0; k < n; ++k) {
-        const uint8_t* entry = work.data() + k * size;
-        machine::PaletteEntry& color = row[k];
-        if (format.bits == 12) {
-            color.blue = entry[0] & 0x0f;
-            color.red = entry[0] >> 4;
-            color.green = entry[1];
-        } else {
-            color.red = level_from_8bit(entry_byte(entry, size, 0));
-            color.green = level_from_8bit(entry_byte(entry, size, 1));
-            color.blue = level_from_8bit(entry_byte(entry, size, 2));
-        }
-    }
+    const uint32_t size = entry_bytes(format.bits);
+    const std::size_t n = std::min<std::size_t>(format.colors, set_entries);
+    for (std::size_t k = 0; k < n; ++k) row[k] = decode_entry(work.data() + k * size, format.bits);
 }
 
 }  // namespace
 
 int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBuffer& work,
                       Layout layout, int16_t first, int16_t count) {
-    KcfFormat format;
+    KcfFormat format = old_layout;
+    format.palettes = headerless_palettes(headerless_sets);
     if (layout == Layout::kissgs) {
         if (std::fread(work.data(), 1, header_size, file) != header_size) return 0;
         auto parsed =
@@ -74,17 +59,9 @@ int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBu
 }
 
 void kcf_encode_set(const PaletteSet& row, uint8_t bits, std::size_t colors, uint8_t* out) {
-    for (std::size_t k = 0; k < std::min(colors, set_entries); ++k) {
-        const machine::PaletteEntry& color = row[k];
-        if (bits == 12) {
-            *out++ = uint8_t((color.red << 4) | color.blue);
-            *out++ = color.green;
-        } else {
-            *out++ = level_to_8bit(color.red);
-            *out++ = level_to_8bit(color.green);
-            *out++ = level_to_8bit(color.blue);
-        }
-    }
+    const uint32_t size = entry_bytes(bits);
+    for (std::size_t k = 0; k < std::min(colors, set_entries); ++k, out += size)
+        encode_entry(row[k], bits, out);
 }
 
 int kcf_write_palettes(std::span<const PaletteSet> source, std::FILE* file, Layout layout) {

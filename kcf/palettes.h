@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <span>
 
-#include "machine/chips/palette.h"
+#include "kcf/entry.h"
 
 namespace kcf {
 
@@ -17,6 +17,9 @@ static_assert(sizeof(PaletteSet) == 48);
 enum class Layout { old_format, kissgs };
 
 using WorkBuffer = std::array<uint8_t, 1024>;
+
+// The most palettes the editor takes from a file without a header.
+constexpr uint16_t headerless_sets = 16;
 
 // Reads `file` from its current position, which is its first byte. File palettes numbered
 // first <= i < first + count go into consecutive rows of `destination`, each into a row of its

@@ -1,5 +1,7 @@
 #include "kcf/stream_codec.h"
 
+#include "kcf/entry.h"
+#include "kcf/identify.h"
 #include "kcf/levels.h"
 
 namespace kcf {
@@ -9,8 +11,9 @@ int read_kcf_header(std::FILE* file, std::span<uint8_t> record, KcfInput& input)
     if (record.size() < header_size || std::fread(record.data(), 1, magic, file) != magic) {
         return 1;
     }
-    if (!has_kcf_magic(record)) {
-        input.format = KcfFormat{.kissgs = false, .bits = 12, .colors = 16, .palettes = 10};
+    if (identify(record.first(magic), 0).kind != FileKind::kissgs) {
+        input.format = old_layout;
+        input.format.palettes = headerless_palettes(filter_headerless_palettes);
         input.carried = magic;
         return 0;
     }
@@ -30,50 +33,30 @@ int write_kcf_header(std::FILE* file, const KcfFormat& output) {
 }
 
 void decode_entries(const uint8_t* record, uint8_t bits, uint32_t colors, InColor* out) {
-    if (bits == 12) {
-        for (uint32_t k = 0; k < colors; ++k, record += 2) {
-            out[k] = InColor{.red = uint8_t((record[0] >> 4) * 17),
-                             .green = uint8_t((record[1] & 0x0f) * 17),
-                             .blue = uint8_t((record[0] & 0x0f) * 17),
-                             .inherit = uint8_t(record[1] >> 4)};
-        }
-        return;
-    }
     const uint32_t size = entry_bytes(bits);
-    if (size >= 3) {
-        for (uint32_t k = 0; k < colors; ++k, record += size) {
-            out[k] = InColor{.red = record[0], .green = record[1], .blue = record[2]};
-        }
-        return;
-    }
     for (uint32_t k = 0; k < colors; ++k, record += size) {
-        uint8_t bytes[3] = {};
-        for (uint32_t j = 0; j < size; ++j) bytes[j] = record[j];
-        out[k] = InColor{.red = bytes[0], .green = bytes[1], .blue = bytes[2]};
+        const auto [red, green, blue] = read_entry(record, bits);
+        if (bits == 12) {
+            out[k] = InColor{.red = uint8_t(red * 17),
+                             .green = uint8_t((green & 0x0f) * 17),
+                             .blue = uint8_t(blue * 17),
+                             .inherit = uint8_t(green >> 4)};
+        } else {
+            out[k] = InColor{.red = red, .green = green, .blue = blue};
+        }
     }
 }
 
 void encode_entries(const InColor* colors_in, uint8_t bits, uint32_t colors, uint8_t* record) {
-    if (bits == 12) {
-        for (uint32_t k = 0; k < colors; ++k, record += 2) {
-            const InColor& c = colors_in[k];
-            record[0] = uint8_t((c.red & 0xf0) | (c.blue >> 4));
-            record[1] = uint8_t(c.green >> 4);
-        }
-        return;
-    }
     const uint32_t size = entry_bytes(bits);
-    if (size == 3) {
-        for (uint32_t k = 0; k < colors; ++k, record += 3) {
-            record[0] = colors_in[k].red;
-            record[1] = colors_in[k].green;
-            record[2] = colors_in[k].blue;
-        }
-        return;
-    }
     for (uint32_t k = 0; k < colors; ++k, record += size) {
-        const uint8_t bytes[3] = {colors_in[k].red, colors_in[k].green, colors_in[k].blue};
-        for (uint32_t j = 0; j < size; ++j) record[j] = j < 3 ? bytes[j] : 0;
+        const InColor& c = colors_in[k];
+        // At 12 bits a level keeps its high nibble, and no mark is written.
+        const StoredEntry stored =
+            bits == 12
+                ? StoredEntry{uint8_t(c.red >> 4), uint8_t(c.green >> 4), uint8_t(c.blue >> 4)}
+                : StoredEntry{c.red, c.green, c.blue};
+        write_entry(stored, bits, record);
     }
 }
 

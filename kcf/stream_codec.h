@@ -26,6 +26,9 @@ struct KcfInput {
     uint32_t carried = 0;
 };
 
+// The filter takes a file without a KiSS header as ten palettes, whatever its length.
+constexpr uint16_t filter_headerless_palettes = 10;
+
 // Reads the head of `file` into `record` (at least 32 bytes). "KiSS" starts a header that must
 // be a palette file's; anything else is the old layout taken as 10 palettes, and its first 4
 // bytes stay in `record`. Returns 0, or 1 when the head is short or rejected.

@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "kcf/header.h"
-#include "kcf/levels.h"
+#include "kcf/entry.h"
+#include "kcf/identify.h"
 #include "kiss/cel.h"
 #include "kiss/config.h"
 #include "kiss/files.h"
@@ -26,13 +26,13 @@ bool read_kcf_palette(const std::string& path, int number, machine::Palette16& p
                       std::string& error) {
     std::vector<uint8_t> bytes;
     if (!kiss::read_bytes(path, max_kcf_size, bytes, error)) return false;
-    kcf::KcfFormat format;
+    // The doll loader takes any number of palettes from a file without a header.
+    constexpr uint16_t headerless_limit = 0xffff;
+    const kcf::Identity identity = kcf::identify(bytes, headerless_limit);
+    kcf::KcfFormat format = kcf::old_layout;
     std::size_t header = 0;
-    if (kcf::has_kcf_magic(bytes)) {
-        std::optional<kcf::KcfFormat> parsed;
-        if (bytes.size() >= kcf::header_size)
-            parsed = kcf::parse_kcf_header(
-                std::span<const uint8_t, kcf::header_size>(bytes.data(), kcf::header_size));
+    if (identity.kind == kcf::FileKind::kissgs) {
+        const std::optional<kcf::KcfFormat>& parsed = identity.format;
         if (!parsed || (parsed->bits != 12 && parsed->bits != 24) ||
             (parsed->colors != 16 && parsed->colors != 256) || parsed->palettes == 0 ||
             bytes.size() <
@@ -46,22 +46,19 @@ bool read_kcf_palette(const std::string& path, int number, machine::Palette16& p
     } else {
         // The old layout: no header, 16 colours of 12 bits a palette; a tail that is no whole
         // palette is not read.
-        if (bytes.size() < format.record_size()) {
+        format.palettes = kcf::headerless_palettes(headerless_limit, bytes.size());
+        if (format.palettes == 0) {
             error = quoted(path) + " is no KCF palette file (shorter than one palette)";
             return false;
         }
-        format.palettes =
-            uint16_t(std::min<std::size_t>(bytes.size() / format.record_size(), 0xffff));
     }
     const int chosen = number < format.palettes ? number : 0;
     const uint8_t* entry = bytes.data() + header + std::size_t(chosen) * format.record_size();
     const uint32_t size = kcf::entry_bytes(format.bits);
     for (int i = 0; i < 16; ++i, entry += size) {
-        if (format.bits == 12)
-            palette[i] = {uint8_t(entry[1] & 15), uint8_t(entry[0] >> 4), uint8_t(entry[0] & 15)};
-        else
-            palette[i] = {kcf::level_from_8bit(entry[1]), kcf::level_from_8bit(entry[0]),
-                          kcf::level_from_8bit(entry[2])};
+        // The palette takes 4-bit levels; the marks of a 12-bit green byte are not a level.
+        const machine::PaletteEntry c = kcf::decode_entry(entry, format.bits);
+        palette[i] = {uint8_t(c.green & 15), c.red, c.blue};
     }
     return true;
 }

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "kcf/header.h"
+#include "kcf/identify.h"
 #include "kcf/palettes.h"
 #include "machine/host/read_file.h"
-#include "tools/mag_picture.h"
+#include "mag/header.h"
 #include "tools/png_picture.h"
 
 namespace tools {
@@ -53,13 +53,14 @@ bool read_file_palette(const std::string& path, FilePalette& palette, std::strin
         if (!read_png_picture(path, picture, error)) return false;
         result.levels = picture.palette;
         result.present.fill(true);
-    } else if (is_mag_signature(bytes)) {
-        if (!decode_mag_palette(bytes, result.levels, error)) return false;
+    } else if (mag::has_signature(bytes)) {
+        if (!mag::read_palette(bytes, result.levels, error)) return false;
         result.present.fill(true);
-    } else if (kcf::has_kcf_magic(bytes)) {
+    } else if (const kcf::FileKind kind = kcf::identify(bytes, kcf::headerless_sets).kind;
+               kind == kcf::FileKind::kissgs) {
         if (!read_kcf_first_set(path, kcf::Layout::kissgs, result, error)) return false;
-    } else if (bytes.size() >= 32 && bytes.size() <= 512 && bytes.size() % 32 == 0) {
-        // Headerless: the old format of 1 to 16 whole palettes, as kolva reads and saves it.
+    } else if (kind == kcf::FileKind::headerless) {
+        // The old format of 1 to 16 whole palettes, as kolva reads and saves it.
         if (!read_kcf_first_set(path, kcf::Layout::old_format, result, error)) return false;
     } else {
         error = "is neither a KCF palette file nor a MAG or PNG picture";

@@ -1,20 +1,14 @@
-// A 16-colour picture as the host tool reads it from a file, before it goes onto the screen.
+// A 16-colour picture as the host tool reads it from a file, before it goes onto the screen:
+// PNG pictures are read into the form MAG pictures decode into.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "machine/chips/palette.h"
+#include "mag/picture.h"
 
 namespace tools {
 
-struct Picture {
-    int x = 0, y = 0;             // top-left corner on the screen
-    int width = 0, height = 0;    // in screen pixels
-    std::vector<uint8_t> pixels;  // colour index 0..15 of each pixel, row by row
-    machine::Palette16 palette{};
-    uint8_t at(int px, int py) const { return pixels[std::size_t(py) * width + px]; }
-};
+using Picture = mag::Picture;
 
 // 8-bit colour level to the 4-bit level of the palette: the high nibble.
 constexpr uint8_t level4(uint8_t level8) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "machine/host/read_file.h"
-#include "tools/mag_picture.h"
+#include "mag/picture.h"
 #include "tools/png_picture.h"
 
 namespace tools {
@@ -13,7 +13,7 @@ namespace tools {
 bool read_picture(const std::string& path, Picture& picture, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!machine::read_file(path, 4u << 20, bytes, error)) return false;
-    if (is_mag_signature(bytes)) return decode_mag_picture(bytes, picture, error);
+    if (mag::has_signature(bytes)) return mag::decode_picture(bytes, picture, error);
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
         error = "is neither a PNG nor a MAG picture";
         return false;

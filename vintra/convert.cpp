@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "kcf/identify.h"
+
 namespace vintra {
 
 namespace {
@@ -82,7 +84,7 @@ void refuse_head(Messages& messages, const Vintra& v, std::FILE* in, const std::
     } else if (!std::feof(in)) {
         messages.say("%s is not a KCF file: its KiSS header has file mark 0x%02x, not 0x%02x\n",
                      input.c_str(), v.record[4], kcf::palette_file_mark);
-    } else if (kcf::has_kcf_magic(v.record)) {
+    } else if (kcf::identify(v.record, 0).kind == kcf::FileKind::kissgs) {
         messages.say("%s is not a KCF file: its KiSS header is cut short\n", input.c_str());
     } else {
         messages.say("%s is not a KCF file: shorter than %zu bytes\n", input.c_str(),

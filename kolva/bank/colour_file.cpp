@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "kcf/identify.h"
 #include "kcf/palettes.h"
 #include "kolva/bank/palette_files.h"
 
@@ -35,18 +36,18 @@ ColourFileShape read_shape(std::FILE* file, const PaletteBank& bank) {
     if (kind != kcf_old_file && kind != kcf_kissgs_file) return {};
     std::size_t at = 0;
     kcf::KcfFormat format = old_format;
-    std::size_t most = file_sets;
-    if (kcf::has_kcf_magic(bytes)) {
-        if (bytes.size() < kcf::header_size) return {};
-        std::copy_n(bytes.begin(), kcf::header_size, shape.header.begin());
-        auto parsed = kcf::parse_kcf_header(shape.header);
+    std::size_t palettes = kcf::headerless_palettes(file_sets, bytes.size());
+    if (kind == kcf_kissgs_file) {
+        const std::optional<kcf::KcfFormat> parsed = kcf::identify(bytes, file_sets).format;
         if (!parsed || !kcf::kcf_format_sound(*parsed)) return {};
+        std::copy_n(bytes.begin(), kcf::header_size, shape.header.begin());
         format = *parsed;
-        most = format.palettes;
         at = kcf::header_size;
+        palettes =
+            std::min<std::size_t>(format.palettes, (bytes.size() - at) / format.record_size());
     }
     const std::size_t record = format.record_size();
-    shape.palettes = int(std::min(most, (bytes.size() - at) / record));
+    shape.palettes = int(palettes);
     shape.format = format;
     shape.records.assign(bytes.begin() + long(at),
                          bytes.begin() + long(at + std::size_t(shape.palettes) * record));

@@ -7,23 +7,14 @@
 #include <string>
 
 #include "kcf/header.h"
-#include "kcf/levels.h"
+#include "kcf/identify.h"
+#include "mag/header.h"
 
 namespace kolva {
 
 namespace {
 
-constexpr char mag_magic[] = "MAKI02  ";
-constexpr std::size_t mag_magic_size = sizeof(mag_magic) - 1;
-constexpr std::size_t mag_header_rest = 31;  // the header's bytes after its first, zero byte
-constexpr std::size_t old_record_size = 32;
-constexpr std::size_t old_largest_file = 16 * old_record_size;
-
 static_assert(sizeof(kcf::PaletteSet) == sizeof(PaletteSet));
-
-bool starts_with(const uint8_t* bytes, std::size_t n, const char* prefix, std::size_t size) {
-    return n >= size && std::memcmp(bytes, prefix, size) == 0;
-}
 
 // Bank rows from `row` on, as far as both the bank and `count` reach, through the file codec.
 int load_kcf_rows(const PaletteIo& io, int16_t row, std::FILE* file, kcf::WorkBuffer& work,
@@ -38,11 +29,12 @@ int load_kcf_rows(const PaletteIo& io, int16_t row, std::FILE* file, kcf::WorkBu
 }  // namespace
 
 PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n) {
-    if (kcf::has_kcf_magic(std::span(bytes, n))) return kcf_kissgs_file;
-    if (starts_with(bytes, n, mag_magic, mag_magic_size)) return mag_file;
-    // Whole 32-byte palettes, 1 to 16 of them, all within the first read.
-    if (n >= old_record_size && n <= old_largest_file && n % old_record_size == 0)
-        return kcf_old_file;
+    const std::span<const uint8_t> head(bytes, n);
+    // Whole palettes of the old layout, 1 to 16 of them, all within the first read.
+    const kcf::FileKind kind = kcf::identify(head, file_sets).kind;
+    if (kind == kcf::FileKind::kissgs) return kcf_kissgs_file;
+    if (mag::has_signature(head)) return mag_file;
+    if (kind == kcf::FileKind::headerless) return kcf_old_file;
     return not_palette_file;
 }
 
@@ -79,22 +71,8 @@ Existing existing_file(machine::Machine& machine, const char* name) {
 
 }  // namespace
 
-int read_mag_palette(PaletteSet& destination, std::FILE* file, kcf::WorkBuffer& work) {
-    for (int c;;) {
-        c = std::fgetc(file);
-        if (c == EOF) return 0;
-        if (c == 0) break;
-    }
-    if (std::fread(work.data(), 1, mag_header_rest, file) != mag_header_rest) return 0;
-    // The whole palette is read before any of it is stored, so a file that ends inside it
-    // leaves the row as it was.
-    const std::size_t palette_bytes = 3 * destination.size();
-    if (std::fread(work.data(), 1, palette_bytes, file) != palette_bytes) return 0;
-    for (std::size_t k = 0; k < destination.size(); ++k) {
-        destination[k] = machine::PaletteEntry{kcf::level_from_8bit(work[3 * k]),
-                                               kcf::level_from_8bit(work[3 * k + 1]),
-                                               kcf::level_from_8bit(work[3 * k + 2])};
-    }
+int read_mag_palette(PaletteSet& destination, std::FILE* file) {
+    return mag::read_palette(file, destination) ? 1 : 0;
     return 1;
 }
 
@@ -122,7 +100,7 @@ int load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_
             break;
         case mag_file: {
             PaletteSet set = row >= 0 && row < bank_rows ? io.store.bank[row] : PaletteSet{};
-            result = read_mag_palette(set, file, work);
+            result = read_mag_palette(set, file);
             if (row >= 0 && row < bank_rows) io.store.bank[row] = set;
             break;
         }

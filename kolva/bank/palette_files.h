@@ -48,7 +48,7 @@ PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n);
 
 // The 16-colour palette of a MAG picture, read from the file's first byte into `destination`;
 // 1, or 0 when the file ends before the palette is whole (the row is then left as it was).
-int read_mag_palette(PaletteSet& destination, std::FILE* file, kcf::WorkBuffer& work);
+int read_mag_palette(PaletteSet& destination, std::FILE* file);
 
 // Loads into bank rows from `row`: file palettes first .. first + count - 1 of a KCF file, or
 // the palette of a MAG picture. Returns the number of records read (above 0 is success), 0 for

@@ -17,10 +17,9 @@
 #include "kolva/settings/config_files.h"
 #include "kolva/settings/state_file.h"
 #include "machine/host/machine.h"
-#include "mag_encoder.h"
+#include "mag/picture.h"
 #include "scratch_dir.h"
-#include "tools/mag_picture.h"
-#include "tools/picture.h"
+#include "tests/mag/mag_encoder.h"
 
 namespace {
 
@@ -176,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- MAG pictures --------------------------------------------------------------------------
 
-tools::Picture sample_picture() {
-    tools::Picture p;
+mag::Picture sample_picture() {
+    mag::Picture p;
     p.x = 16;
     p.y = 8;
     p.width = 48;
@@ -187,7 +186,7 @@ tools::Picture sample_picture() {
     return p;
 }
 
-void expect_same_picture(const tools::Picture& a, const tools::Picture& b) {
+void expect_same_picture(const mag::Picture& a, const mag::Picture& b) {
     EXPECT_EQ(a.x, b.x);
     EXPECT_EQ(a.y, b.y);
     EXPECT_EQ(a.width, b.width);
@@ -198,13 +197,13 @@ void expect_same_picture(const tools::Picture& a, const tools::Picture& b) {
 
 struct MagFixture : ::testing::Test {
     MagFixture() {
-        const std::vector<uint8_t> encoded = tools_test::encode_mag(sample_picture()).bytes;
+        const std::vector<uint8_t> encoded = mag_test::encode_mag(sample_picture()).bytes;
         whole.assign(encoded.begin(), encoded.end());
         std::string error;
-        EXPECT_TRUE(tools::decode_mag_picture(whole, reference, error)) << error;
+        EXPECT_TRUE(mag::decode_picture(whole, reference, error)) << error;
     }
     std::vector<uint8_t> whole;
-    tools::Picture reference;
+    mag::Picture reference;
 };
 
 // A cut file either is refused or, where only unused bytes were cut, gives the same picture.
@@ -212,9 +211,9 @@ TEST_F(MagFixture, CutAnywhereIsRefusedOrUnchanged) {
     for (std::size_t size = 0; size < whole.size(); ++size) {
         SCOPED_TRACE("cut to " + std::to_string(size) + " bytes");
         std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(size));
-        tools::Picture picture;
+        mag::Picture picture;
         std::string error;
-        if (tools::decode_mag_picture(cut, picture, error))
+        if (mag::decode_picture(cut, picture, error))
             expect_same_picture(picture, reference);
         else
             EXPECT_FALSE(error.empty());
@@ -225,9 +224,9 @@ TEST_F(MagFixture, BytesAfterTheEndAreIgnored) {
     const Bytes junk = noise(4096, 7);
     std::vector<uint8_t> longer = whole;
     longer.insert(longer.end(), junk.begin(), junk.end());
-    tools::Picture picture;
+    mag::Picture picture;
     std::string error;
-    ASSERT_TRUE(tools::decode_mag_picture(longer, picture, error)) << error;
+    ASSERT_TRUE(mag::decode_picture(longer, picture, error)) << error;
     expect_same_picture(picture, reference);
 }
 
@@ -245,9 +244,9 @@ TEST_F(MagFixture, NoiseGivesARefusalOrAPictureOnTheScreen) {
         inputs.push_back(damaged);
     }
     for (const auto& input : inputs) {
-        tools::Picture picture;
+        mag::Picture picture;
         std::string error;
-        if (!tools::decode_mag_picture(input, picture, error)) continue;
+        if (!mag::decode_picture(input, picture, error)) continue;
         EXPECT_GE(picture.x, 0);
         EXPECT_GE(picture.y, 0);
         EXPECT_LE(picture.x + picture.width, 640);

@@ -7,7 +7,7 @@
 
 #include "machine/host/hue98_driver.h"
 #include "machine/host/state.h"
-#include "tests/tools/mag_encoder.h"
+#include "tests/mag/mag_encoder.h"
 #include "tests/tools/png_writer.h"
 #include "tools/read_picture.h"
 #include "tools/screen.h"
@@ -101,7 +101,7 @@ TEST_P(Load, PutsThePictureAtItsPlaceAndItsPaletteInTheRegisters) {
         for (uint8_t i : want.pixels) pixels.push_back(colors[i]);
         tools_test::write_rgb_png(path, c.width, c.height, pixels);
     } else {
-        write_bytes(path, tools_test::encode_mag(want).bytes);
+        write_bytes(path, mag_test::encode_mag(want).bytes);
     }
     Picture picture;
     std::string error;

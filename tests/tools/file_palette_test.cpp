@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-#include "tests/tools/mag_encoder.h"
+#include "tests/mag/mag_encoder.h"
 #include "tests/tools/png_writer.h"
 
 namespace {
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                      picture.height = 1;
                      picture.pixels.assign(8, 0);
                      picture.palette = wanted();
-                     write_bytes(p, tools_test::encode_mag(picture).bytes);
+                     write_bytes(p, mag_test::encode_mag(picture).bytes);
                  },
                  true, ""},
         FileCase{"png",

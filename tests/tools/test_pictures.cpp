@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/mag_encoder.h"
+#include "tests/mag/mag_encoder.h"
 #include "tests/tools/png_writer.h"
 #include "tools/png_picture.h"
 
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "mag") == 0) {
         tools::Picture picture;
         if (!read(argv[2], picture)) return 2;
-        const auto bytes = tools_test::encode_mag(picture).bytes;
+        const auto bytes = mag_test::encode_mag(picture).bytes;
         std::ofstream(argv[3], std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return 0;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/picture.h"
+#include "mag/picture.h"
 
-namespace tools_test {
+namespace mag_test {
 
 struct MagOptions {
     uint8_t screen_mode = 0;  // bit 0: the picture's lines are 200-line lines
@@ -28,6 +28,6 @@ struct MagEncoding {
 
 // Encodes `picture` (x and width multiples of 8; y and height in the picture's own lines).
 // The palette goes out as level << 4 plus a low nibble of noise, which the decoder drops.
-MagEncoding encode_mag(const tools::Picture& picture, const MagOptions& options = {});
+MagEncoding encode_mag(const mag::Picture& picture, const MagOptions& options = {});
 
-}  // namespace tools_test
+}  // namespace mag_test

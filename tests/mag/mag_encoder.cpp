@@ -1,6 +1,6 @@
-#include "tests/tools/mag_encoder.h"
+#include "tests/mag/mag_encoder.h"
 
-namespace tools_test {
+namespace mag_test {
 namespace {
 
 constexpr std::array<int, 16> copy_dx{0, 1, 2, 4, 0, 1, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
@@ -12,7 +12,7 @@ void put_word(std::vector<uint8_t>& out, std::size_t at, uint32_t value, int byt
 
 }  // namespace
 
-MagEncoding encode_mag(const tools::Picture& picture, const MagOptions& options) {
+MagEncoding encode_mag(const mag::Picture& picture, const MagOptions& options) {
     const int units = picture.width / 4;
     std::vector<uint16_t> unit(std::size_t(units) * picture.height);
     for (int y = 0; y < picture.height; ++y)
@@ -90,4 +90,4 @@ MagEncoding encode_mag(const tools::Picture& picture, const MagOptions& options)
     return result;
 }
 
-}  // namespace tools_test
+}  // namespace mag_test

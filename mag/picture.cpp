@@ -1,71 +1,18 @@
-#include "tools/mag_picture.h"
+#include "mag/picture.h"
 
 #include <array>
-#include <cstring>
 #include <optional>
-#include <vector>
 
-#include "machine/host/machine.h"
-#include "machine/host/read_file.h"
+#include "machine/chips/screen.h"
 
-namespace tools {
+namespace mag {
 namespace {
-
-constexpr char signature[] = "MAKI02  ";
-constexpr std::size_t header_size = 32;
-constexpr std::size_t palette_size = 48;
-// The largest picture, 640 x 400, needs far less than this; anything larger is not a MAG.
-constexpr std::size_t max_file_size = 4u << 20;
 
 constexpr std::array<int, 16> copy_dx{0, 1, 2, 4, 0, 1, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
 constexpr std::array<int, 16> copy_dy{0, 0, 0, 0, 1, 1, 2, 2, 2, 4, 4, 4, 8, 8, 8, 16};
 
-uint16_t word_at(std::span<const uint8_t> b, std::size_t at) {
-    return uint16_t(b[at] | b[at + 1] << 8);
-}
-uint32_t dword_at(std::span<const uint8_t> b, std::size_t at) {
-    return uint32_t(word_at(b, at)) | uint32_t(word_at(b, at + 2)) << 16;
-}
-
-struct Header {
-    std::size_t start = 0;  // offsets below count from here
-    uint8_t screen_mode = 0;
-    uint16_t x_start = 0, y_start = 0, x_end = 0, y_end = 0;
-    uint32_t flag_a_offset = 0, flag_b_offset = 0, flag_b_size = 0;
-    uint32_t pixel_offset = 0, pixel_size = 0;
-};
-
-// screen mode byte of the header: bit 0 200 lines, bit 7 256 colours
 constexpr uint8_t mode_200_lines = 0x01;
 constexpr uint8_t mode_256_colours = 0x80;
-
-bool find_header(std::span<const uint8_t> b, Header& h, std::string& error) {
-    if (!is_mag_signature(b)) {
-        error = "is not a MAG picture";
-        return false;
-    }
-    // The 4-byte machine code follows the signature; the comment after the user name ends
-    // with 0x1a, and the header starts at the next zero byte.
-    std::size_t at = 12;
-    while (at < b.size() && b[at] != 0x1a) ++at;
-    while (at < b.size() && b[at] != 0x00) ++at;
-    if (at + header_size + palette_size > b.size()) {
-        error = "is a damaged MAG picture: its header is cut short";
-        return false;
-    }
-    h.start = at;
-    h.screen_mode = b[at + 3];
-    h.x_start = word_at(b, at + 4);
-    h.y_start = word_at(b, at + 6);
-    h.x_end = word_at(b, at + 8);
-    h.y_end = word_at(b, at + 10);
-    h.flag_a_offset = dword_at(b, at + 12);
-    h.flag_b_offset = dword_at(b, at + 16);
-    h.flag_b_size = dword_at(b, at + 20);
-    h.pixel_offset = dword_at(b, at + 24);
-    h.pixel_size = dword_at(b, at + 28);
-    return true;
-}
 
 // A stream of the file: [offset, offset + size) counted from the header, read front to back.
 class Stream {
@@ -149,29 +96,9 @@ bool decode_units(std::span<const uint8_t> file, const Header& h, int units, int
     return true;
 }
 
-machine::Palette16 palette_after(std::span<const uint8_t> b, const Header& h) {
-    machine::Palette16 palette;
-    const std::size_t at = h.start + header_size;
-    for (int i = 0; i < 16; ++i)
-        palette[i] = {level4(b[at + 3 * i]), level4(b[at + 3 * i + 1]), level4(b[at + 3 * i + 2])};
-    return palette;
-}
-
 }  // namespace
 
-bool is_mag_signature(std::span<const uint8_t> bytes) {
-    return bytes.size() >= 8 && std::memcmp(bytes.data(), signature, 8) == 0;
-}
-
-bool decode_mag_palette(std::span<const uint8_t> bytes, machine::Palette16& palette,
-                        std::string& error) {
-    Header h;
-    if (!find_header(bytes, h, error)) return false;
-    palette = palette_after(bytes, h);
-    return true;
-}
-
-bool decode_mag_picture(std::span<const uint8_t> bytes, Picture& picture, std::string& error) {
+bool decode_picture(std::span<const uint8_t> bytes, Picture& picture, std::string& error) {
     Header h;
     if (!find_header(bytes, h, error)) return false;
     if (h.screen_mode & mode_256_colours) {
@@ -212,10 +139,4 @@ bool decode_mag_picture(std::span<const uint8_t> bytes, Picture& picture, std::s
     return true;
 }
 
-bool read_mag_picture(const std::string& path, Picture& picture, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!machine::read_file(path, max_file_size, bytes, error)) return false;
-    return decode_mag_picture(bytes, picture, error);
-}
-
-}  // namespace tools
+}  // namespace mag

@@ -1,4 +1,4 @@
-#include "tools/mag_picture.h"
+#include "mag/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,15 @@
 #include <fstream>
 #include <functional>
 
-#include "tests/tools/mag_encoder.h"
+#include "tests/mag/mag_encoder.h"
+#include "tools/read_picture.h"
 
 namespace {
 
-using tools::Picture;
-using tools_test::encode_mag;
-using tools_test::MagEncoding;
-using tools_test::MagOptions;
+using mag::Picture;
+using mag_test::encode_mag;
+using mag_test::MagEncoding;
+using mag_test::MagOptions;
 
 uint32_t next_random(uint32_t& seed) {
     seed = seed * 1664525u + 1013904223u;
@@ -47,7 +48,7 @@ Picture known_picture(int x, int y, int width, int height, uint32_t seed = 1) {
 Picture decode_ok(const std::vector<uint8_t>& bytes) {
     Picture out;
     std::string error;
-    EXPECT_TRUE(tools::decode_mag_picture(bytes, out, error)) << error;
+    EXPECT_TRUE(mag::decode_picture(bytes, out, error)) << error;
     return out;
 }
 
@@ -167,12 +168,13 @@ TEST(MagBytes, FlagsPixelOrderAndCopiesAsWritten) {
 TEST(MagPalette, LevelsAreTheHighNibbles) {
     Picture want = known_picture(0, 0, 8, 2);
     std::vector<uint8_t> bytes = encode_mag(want).bytes;
-    machine::Palette16 palette;
+    mag::Palette palette;
     std::string error;
-    ASSERT_TRUE(tools::decode_mag_palette(bytes, palette, error)) << error;
+    ASSERT_TRUE(mag::read_palette(bytes, palette, error)) << error;
     EXPECT_EQ(palette, want.palette);
 }
 
+// The host tool reads a MAG file from its path whole, then decodes it.
 TEST(MagFile, ReadsFromDisk) {
     const Picture want = known_picture(40, 40, 120, 80);
     const auto path = std::filesystem::temp_directory_path() / "mag_file_reads_from_disk.mag";
@@ -181,10 +183,10 @@ TEST(MagFile, ReadsFromDisk) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     Picture got;
     std::string error;
-    ASSERT_TRUE(tools::read_mag_picture(path.string(), got, error)) << error;
+    ASSERT_TRUE(tools::read_picture(path.string(), got, error)) << error;
     expect_same(got, want);
     std::filesystem::remove(path);
-    EXPECT_FALSE(tools::read_mag_picture(path.string(), got, error));
+    EXPECT_FALSE(tools::read_picture(path.string(), got, error));
     EXPECT_NE(error.find("cannot be opened"), std::string::npos);
 }
 
@@ -222,7 +224,7 @@ TEST_P(MagRefused, GivesAClearMessageAndDrawsNothing) {
     Picture picture;
     picture.width = 3;
     std::string error;
-    EXPECT_FALSE(tools::decode_mag_picture(mag.bytes, picture, error));
+    EXPECT_FALSE(mag::decode_picture(mag.bytes, picture, error));
     EXPECT_NE(error.find(GetParam().message_part), std::string::npos) << error;
     EXPECT_EQ(picture.width, 3);
     EXPECT_TRUE(picture.pixels.empty());
