@@ -38,6 +38,13 @@ struct Config {
     int scale = 0;  // window scale of the sdl front end; 0: the largest that fits the display
 };
 
+// Thrown by the machine call that finds the input script used up, once the program has ended
+// (its DOS blocks freed, the snapshot written) and "input script ended" is said. The program's
+// main returns `status` without shutting down: the image is not written back.
+struct ScriptEnded {
+    int status = 3;
+};
+
 class DosFiles;
 class Frame;
 class FrontEnd;
@@ -189,7 +196,7 @@ class Machine {
     void pointer_poll();
     void script_poll();
     void key_taken();
-    [[noreturn]] void end_of_script();
+    void end_of_script();
     void plane_access();  // counts an access while the cursor is shown
     void plane_accesses(uint32_t n);
     void grcg_apply(uint32_t offset, uint8_t mask);
@@ -211,6 +218,7 @@ class Machine {
     bool planes_skip_clock_ = false;  // virtual clock, and no script waiting to start
     uint32_t plane_calls_until_service_ = 0;
     bool program_ended_ = false;
+    bool script_ended_ = false;
     bool snapshot_failed_ = false;
     // Set by boot(): the image this program writes back at shutdown and the lock it holds.
     std::string program_name_;
