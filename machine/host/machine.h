@@ -63,6 +63,8 @@ class Machine {
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
+    // ===== Chips: ports, planes, BIOS and the mouse driver =================================
+
     // --- I/O ports -------------------------------------------------------------------------
     void outp(uint16_t port, uint8_t value);
     uint8_t inp(uint16_t port);
@@ -92,7 +94,9 @@ class Machine {
     void int18(Regs& regs);  // CRT BIOS: AH = 40h graphics on, 42h display area (CH)
     void int33(Regs& regs);  // mouse driver: AX = 0 reset, 1 show, 2 hide, 3 position/buttons
 
-    // --- DOS -------------------------------------------------------------------------------
+    // ===== DOS: memory, the console, the command processor, files ==========================
+
+    // --- Memory ----------------------------------------------------------------------------
     FarPtr dos_list_of_lists();  // function 52h: the word before it is the first MCB segment
     InterruptVector dos_get_vector(uint8_t number);
     void dos_set_vector(uint8_t number, InterruptVector vector);
@@ -109,6 +113,7 @@ class Machine {
     void near_free(void* block);
     uint16_t coreleft();
 
+    // --- Keyboard, console and command processor -------------------------------------------
     bool kbhit();
     int getch();  // one key without echo; waits for one
 
@@ -119,6 +124,7 @@ class Machine {
     void console_write(std::string_view text);
     int console_printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // --- Files -----------------------------------------------------------------------------
     // File services. A name is looked up as given, else case-insensitively; backslashes are
     // separators and a drive prefix ("A:") stands for the host's root. A short alias resolves
     // back to its long host name.
@@ -129,6 +135,8 @@ class Machine {
     bool findnext(FindRecord* record);
     int remove(const char* name);
     std::string host_path(const char* name);  // the host path a name stands for
+
+    // ===== Host: time, the whole machine, checks for tests =================================
 
     // --- Time ------------------------------------------------------------------------------
     // With the virtual clock, lets n retraces pass (tests without a script).
@@ -156,6 +164,8 @@ class Machine {
 
     // Ends the program's run: its DOS blocks are freed and the snapshot is written.
     void end_program();
+
+    // ===== Front ends ======================================================================
 
     // Installs a pointer and key source for tests and front ends.
     void set_front_end(std::unique_ptr<FrontEnd> front_end);
