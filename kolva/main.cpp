@@ -30,9 +30,11 @@ int main(int argc, char** argv) {
     const std::string self = argc > 0 ? own_path(argv[0]) : std::string();
     if (argc > 0) args[0] = self.c_str();
     int status;
-    {
+    try {
         kolva::App app(*boot.machine);
         status = kolva::run_kolva(app, argc, args.data());
+    } catch (const machine::ScriptEnded& ended) {
+        return ended.status;
     }
     return machine::shutdown(std::move(boot.machine), status);
 }

@@ -64,12 +64,8 @@ void Display::set_pattern(const uint8_t* pattern) {
 
 int16_t Display::get_pixel(int16_t x, int16_t y) {
     if (x < 0 || x >= machine::screen_width || y < 0 || y >= machine::screen_height) return 0;
-    const auto offset = uint16_t(machine::plane_offset(x, y));
-    int16_t color = 0;
-    for (int plane = 0; plane < 4; ++plane) {
-        if (machine_.vram_read(plane, offset) & machine::pixel_mask(x)) color |= plane_bits[plane];
-    }
-    return color;
+    return int16_t(machine::pixel_index(
+        [&](int plane, uint16_t offset) { return machine_.vram_read(plane, offset); }, x, y));
 }
 
 void Display::draw_begin() {

@@ -5,13 +5,8 @@
 namespace vintra {
 
 int16_t origin_pixel(machine::Machine& m) {
-    const uint16_t offset = uint16_t(machine::plane_offset(0, 0));
-    const uint8_t mask = machine::pixel_mask(0);
-    int16_t index = 0;
-    for (int plane = 0; plane < int(machine::plane_segments.size()); ++plane) {
-        if (m.vram_read(plane, offset) & mask) index = int16_t(index | (1 << plane));
-    }
-    return index;
+    return int16_t(machine::pixel_index(
+        [&](int plane, uint16_t offset) { return m.vram_read(plane, offset); }, 0, 0));
 }
 
 std::optional<int16_t> boot_origin_pixel() {

@@ -11,16 +11,6 @@ namespace kolva {
 
 namespace {
 
-constexpr uint8_t mcb_kind_middle = 'M';
-constexpr uint8_t mcb_kind_last = 'Z';
-
-// A memory control block: kind at 0, owner word at 1 (0 = free), size in paragraphs at 3.
-struct ControlBlock {
-    uint8_t kind;
-    uint16_t owner;
-    uint16_t size;
-};
-
 uint16_t read_word(const uint8_t* p) {
     return uint16_t(p[0] | (p[1] << 8));
 }
@@ -42,11 +32,8 @@ PaletteBank initial_bank() {
 }
 
 machine::FarPtr PaletteStore::find_resident_palette() {
-    auto read_block_header = [&](uint16_t segment, ControlBlock& block) {
-        const uint8_t* p = machine_.far_bytes({segment, 0}, 16);
-        if (!p) return false;
-        block = {p[0], read_word(p + 1), read_word(p + 3)};
-        return true;
+    auto control_block = [&](uint16_t segment) {
+        return machine_.far_bytes({segment, 0}, machine::control_block_bytes);
     };
     auto chain_broken = [] {
         std::fputs(" MCB chain broken!\n", stderr);
@@ -56,23 +43,25 @@ machine::FarPtr PaletteStore::find_resident_palette() {
     machine::FarPtr lists = machine_.dos_list_of_lists();
     const uint8_t* first = machine_.far_bytes({lists.segment, uint16_t(lists.offset - 2)}, 2);
     if (!first) return chain_broken();
-    uint16_t segment = read_word(first);
-    ControlBlock block{};
-    if (!read_block_header(segment, block)) return chain_broken();
-    for (;;) {
-        uint32_t next = uint32_t(segment) + block.size + 1;
-        // A chain only runs upwards; a step that wraps around would walk it for ever.
-        if (next > 0xffff || !read_block_header(uint16_t(next), block)) return chain_broken();
-        segment = uint16_t(next);
-        if (block.kind != mcb_kind_middle && block.kind != mcb_kind_last) return chain_broken();
-        if (block.owner != 0) {
-            machine::FarPtr memory{uint16_t(segment + 1), 0};
-            const uint8_t* bytes = machine_.far_bytes(memory, resident_signature_size);
-            if (bytes && std::memcmp(bytes, resident_signature, resident_signature_size) == 0)
-                return memory;
-        }
-        if (block.kind == mcb_kind_last) return {};
-    }
+    const uint16_t first_segment = read_word(first);
+    const uint8_t* first_block = control_block(first_segment);
+    if (!first_block) return chain_broken();
+    // The first block is DOS's own: only its size is used, to step over it.
+    const uint32_t next =
+        uint32_t(first_segment) + machine::memory_block(first_segment, first_block).paragraphs + 1;
+
+    machine::FarPtr found{};
+    const machine::ChainEnd end =
+        machine::walk_memory_chain(next, control_block, [&](const machine::MemoryBlock& block) {
+            if (block.owner == 0) return true;
+            const machine::FarPtr memory{block.block(), 0};
+            const uint8_t* bytes = machine_.far_bytes(memory, machine::hue98_signature.size());
+            if (bytes &&
+                std::equal(machine::hue98_signature.begin(), machine::hue98_signature.end(), bytes))
+                found = memory;
+            return found.is_null();
+        });
+    return end == machine::ChainEnd::broken ? chain_broken() : found;
 }
 
 void PaletteStore::hw_set_color(int16_t entry, const machine::PaletteEntry& color) {
@@ -80,25 +69,25 @@ void PaletteStore::hw_set_color(int16_t entry, const machine::PaletteEntry& colo
 }
 
 uint8_t* PaletteStore::resident_bytes() {
-    return machine_.far_bytes(resident, resident_block_size);
+    return machine_.far_bytes(resident, machine::hue98_block_bytes);
 }
 
 PaletteSet PaletteStore::resident_palette() {
     PaletteSet palette{};
     if (const uint8_t* block = resident_bytes())
-        std::memcpy(palette.data(), block + resident_palette_offset, sizeof palette);
+        std::memcpy(palette.data(), block + machine::hue98_palette_at, sizeof palette);
     return palette;
 }
 
 uint8_t PaletteStore::resident_brightness() {
     const uint8_t* block = resident_bytes();
-    return block ? block[resident_brightness_offset] : 100;
+    return block ? block[machine::hue98_brightness_at] : 100;
 }
 
 void PaletteStore::set_palette_entry(int16_t entry, const machine::PaletteEntry& color) {
     uint8_t* block = resident_bytes();
     if (!block || !valid_entry(entry)) return;
-    uint8_t* driver_palette = block + resident_palette_offset;
+    uint8_t* driver_palette = block + machine::hue98_palette_at;
     auto store = [&](int16_t n, const machine::PaletteEntry& c) {
         std::memcpy(driver_palette + 3 * n, &c, sizeof c);
     };

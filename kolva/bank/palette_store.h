@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "machine/chips/palette.h"
+#include "machine/dos/hue98.h"
 #include "machine/host/machine.h"
 
 namespace kolva {
@@ -23,15 +24,10 @@ constexpr bool is_empty(const machine::PaletteEntry& color) {
 using PaletteSet = machine::Palette16;
 using PaletteBank = std::array<PaletteSet, bank_rows>;
 static_assert(sizeof(PaletteSet) == 48 && sizeof(PaletteBank) == 816);
+// The driver's block holds its palette as a PaletteSet.
+static_assert(machine::hue98_palette_at + sizeof(PaletteSet) <= machine::hue98_block_bytes);
 
 using CellFlags = std::array<std::array<uint8_t, palette_entries>, bank_rows>;
-
-// The resident driver's data block, as far as the editor reads or writes it.
-constexpr char resident_signature[] = "hue98 grb";  // compared with its terminating zero
-constexpr uint32_t resident_signature_size = sizeof(resident_signature);
-constexpr uint32_t resident_brightness_offset = 10;  // percent, 100 = as stored
-constexpr uint32_t resident_palette_offset = 16;     // a PaletteSet
-constexpr uint32_t resident_block_size = resident_palette_offset + sizeof(PaletteSet);
 
 // Row 0 zero, row 1 a grey ramp, row 2 the digital colours, rows 3..16 zero.
 PaletteBank initial_bank();

@@ -8,6 +8,7 @@
 #endif
 
 #include "machine/chips/block_copies.h"
+#include "machine/chips/host_features.h"
 
 namespace machine {
 namespace {
@@ -269,16 +270,14 @@ using AreaIn = void (*)(uint32_t*, uint32_t, uint32_t, uint32_t, const uint8_t*)
 
 AreaOut best_area_out() {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return area_out_avx2;
-    if (__builtin_cpu_supports("ssse3")) return area_out_ssse3;
+    if (host_features().avx2) return area_out_avx2;
+    if (host_features().ssse3) return area_out_ssse3;
 #endif
     return area_out_sse2;
 }
 AreaIn best_area_in() {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return area_in_avx2;
+    if (host_features().avx2) return area_in_avx2;
 #endif
     return area_in_sse2;
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine/chips/host_features.h"
 #include "machine/chips/planes.h"
 
 namespace machine {
@@ -82,9 +83,8 @@ using Words16 = uint32_t __attribute__((vector_size(64)));
 using SetWords = void (*)(uint32_t*, uint32_t, uint32_t);
 SetWords widest_set() {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return set_words_avx512;
-    if (__builtin_cpu_supports("avx2")) return set_words_avx2;
+    if (host_features().avx512f) return set_words_avx512;
+    if (host_features().avx2) return set_words_avx2;
 #endif
     return set_words_portable;
 }

@@ -8,6 +8,7 @@
 #include "machine/chips/render.h"
 
 #include "machine/chips/chips.h"
+#include "machine/chips/host_features.h"
 #include "machine/chips/screen.h"
 
 namespace machine {
@@ -146,13 +147,11 @@ void render_portable(const Chips& state, uint32_t* pixels, int first_row, int ro
 bool render_shuffled([[maybe_unused]] const Chips& state, [[maybe_unused]] uint32_t* pixels,
                      [[maybe_unused]] int first_row, [[maybe_unused]] int rows) {
 #if defined(__x86_64__)
-    static const bool has_avx2 = __builtin_cpu_supports("avx2");
-    static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
-    if (has_avx2) {
+    if (host_features().avx2) {
         render_avx2(state, colours_of(state.palette), pixels, first_row, rows);
         return true;
     }
-    if (has_ssse3) {
+    if (host_features().ssse3) {
         render_ssse3(state, colours_of(state.palette), pixels, first_row, rows);
         return true;
     }

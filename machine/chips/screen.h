@@ -19,4 +19,15 @@ constexpr uint8_t pixel_mask(int x) {
     return uint8_t(0x80 >> (x & 7));
 }
 
+// The colour index of pixel (x, y): bit p of it from plane p. `read(plane, offset)` gives a
+// plane's byte; it is asked for planes 0 to 3 in turn.
+template <class ReadByte>
+int pixel_index(ReadByte&& read, int x, int y) {
+    const auto offset = uint16_t(plane_offset(x, y));
+    int index = 0;
+    for (int plane = 0; plane < int(plane_segments.size()); ++plane)
+        if (read(plane, offset) & pixel_mask(x)) index |= 1 << plane;
+    return index;
+}
+
 }  // namespace machine

@@ -14,6 +14,25 @@ constexpr uint16_t shell_environment_size = 0x0010;
 
 }  // namespace
 
+MemoryBlock memory_block(uint16_t segment, const uint8_t* bytes) {
+    return {segment, char(bytes[0]), uint16_t(bytes[1] | bytes[2] << 8),
+            uint16_t(bytes[3] | bytes[4] << 8)};
+}
+
+ChainEnd walk_memory_chain(uint32_t first, const ControlBlockReader& read,
+                           const MemoryBlockVisitor& visit) {
+    for (uint32_t segment = first; segment <= 0xffff;) {
+        const uint8_t* bytes = read(uint16_t(segment));
+        if (!bytes) return ChainEnd::broken;
+        const MemoryBlock block = memory_block(uint16_t(segment), bytes);
+        if (block.kind != 'M' && block.kind != 'Z') return ChainEnd::broken;
+        if (!visit(block)) return ChainEnd::stopped;
+        if (block.last()) return ChainEnd::last;
+        segment += uint32_t(block.paragraphs) + 1;
+    }
+    return ChainEnd::broken;
+}
+
 std::vector<uint8_t> DosMemory::fresh(int memory_kb) {
     std::vector<uint8_t> bytes(std::size_t(memory_kb) * 1024, 0);
     DosMemory memory(bytes);
@@ -43,44 +62,41 @@ void DosMemory::set_word(uint32_t at, uint16_t value) {
     bytes_[at + 1] = uint8_t(value >> 8);
 }
 
-std::optional<Mcb> DosMemory::read(uint16_t segment) const {
-    uint32_t at = linear(segment);
-    if (at + 16 > bytes_.size()) return std::nullopt;
-    Mcb mcb{segment, bytes_[at], word(at + 1), word(at + 3)};
-    if (mcb.kind != 'M' && mcb.kind != 'Z') return std::nullopt;
-    if (linear(mcb.block(), 0) + uint32_t(mcb.size) * 16 > bytes_.size()) return std::nullopt;
-    return mcb;
+void DosMemory::write(const MemoryBlock& block) {
+    uint32_t at = linear(block.segment);
+    if (at + control_block_bytes > bytes_.size()) return;
+    bytes_[at] = uint8_t(block.kind);
+    set_word(at + 1, block.owner);
+    set_word(at + 3, block.paragraphs);
 }
 
-void DosMemory::write(const Mcb& mcb) {
-    uint32_t at = linear(mcb.segment);
-    if (at + 16 > bytes_.size()) return;
-    bytes_[at] = mcb.kind;
-    set_word(at + 1, mcb.owner);
-    set_word(at + 3, mcb.size);
-}
-
-std::vector<Mcb> DosMemory::chain() const {
-    std::vector<Mcb> blocks;
-    uint32_t segment = word(linear(list_of_lists_segment, list_of_lists_offset - 2));
-    while (segment < 0x10000) {
-        std::optional<Mcb> mcb = read(uint16_t(segment));
-        if (!mcb) return {};
-        blocks.push_back(*mcb);
-        if (mcb->last()) return blocks;
-        segment += uint32_t(mcb->size) + 1;
-    }
-    return {};
+std::vector<MemoryBlock> DosMemory::chain() const {
+    std::vector<MemoryBlock> blocks;
+    bool past_memory = false;
+    const ChainEnd end = walk_memory_chain(
+        word(linear(list_of_lists_segment, list_of_lists_offset - 2)),
+        [&](uint16_t segment) -> const uint8_t* {
+            uint32_t at = linear(segment);
+            return at + control_block_bytes <= bytes_.size() ? bytes_.data() + at : nullptr;
+        },
+        [&](const MemoryBlock& block) {
+            past_memory = linear(block.block()) + uint32_t(block.paragraphs) * 16 > bytes_.size();
+            if (past_memory) return false;
+            blocks.push_back(block);
+            return true;
+        });
+    if (end != ChainEnd::last || past_memory) return {};
+    return blocks;
 }
 
 uint16_t DosMemory::allocate(uint16_t paragraphs, uint16_t owner) {
-    for (Mcb mcb : chain()) {
-        if (mcb.owner != 0 || mcb.size < paragraphs) continue;
-        if (mcb.size > paragraphs) {
+    for (MemoryBlock mcb : chain()) {
+        if (mcb.owner != 0 || mcb.paragraphs < paragraphs) continue;
+        if (mcb.paragraphs > paragraphs) {
             write({uint16_t(mcb.segment + paragraphs + 1), mcb.kind, 0,
-                   uint16_t(mcb.size - paragraphs - 1)});
+                   uint16_t(mcb.paragraphs - paragraphs - 1)});
             mcb.kind = 'M';
-            mcb.size = paragraphs;
+            mcb.paragraphs = paragraphs;
         }
         mcb.owner = owner;
         write(mcb);
@@ -90,7 +106,7 @@ uint16_t DosMemory::allocate(uint16_t paragraphs, uint16_t owner) {
 }
 
 bool DosMemory::free(uint16_t block_segment) {
-    std::vector<Mcb> blocks = chain();
+    std::vector<MemoryBlock> blocks = chain();
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (blocks[i].block() != block_segment) continue;
         if (blocks[i].owner == 0) return false;
@@ -99,10 +115,11 @@ bool DosMemory::free(uint16_t block_segment) {
         while (first > 0 && blocks[first - 1].owner == 0) --first;
         std::size_t last = i;
         while (last + 1 < blocks.size() && blocks[last + 1].owner == 0) ++last;
-        Mcb merged = blocks[first];
+        MemoryBlock merged = blocks[first];
         merged.owner = 0;
         merged.kind = blocks[last].kind;
-        merged.size = uint16_t(blocks[last].segment + blocks[last].size - merged.segment);
+        merged.paragraphs =
+            uint16_t(blocks[last].segment + blocks[last].paragraphs - merged.segment);
         write(merged);
         return true;
     }
@@ -112,7 +129,7 @@ bool DosMemory::free(uint16_t block_segment) {
 void DosMemory::free_owner(uint16_t owner) {
     for (bool freed = true; freed;) {
         freed = false;
-        for (const Mcb& mcb : chain()) {
+        for (const MemoryBlock& mcb : chain()) {
             if (mcb.owner == owner && free(mcb.block())) {
                 freed = true;
                 break;
@@ -123,8 +140,8 @@ void DosMemory::free_owner(uint16_t owner) {
 
 uint16_t DosMemory::largest_free() const {
     uint16_t largest = 0;
-    for (const Mcb& mcb : chain())
-        if (mcb.owner == 0 && mcb.size > largest) largest = mcb.size;
+    for (const MemoryBlock& mcb : chain())
+        if (mcb.owner == 0 && mcb.paragraphs > largest) largest = mcb.paragraphs;
     return largest;
 }
 

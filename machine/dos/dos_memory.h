@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <vector>
 
 namespace machine {
@@ -38,14 +38,35 @@ constexpr uint16_t dos_owner = 0x0008;
 constexpr int smallest_memory_kb = 16;
 constexpr int largest_memory_kb = 640;
 
-struct Mcb {
-    uint16_t segment = 0;  // of the control block itself
-    uint8_t kind = 0;
-    uint16_t owner = 0;
-    uint16_t size = 0;
+constexpr uint32_t control_block_bytes = 16;
+
+// One memory control block of the chain.
+struct MemoryBlock {
+    uint16_t segment = 0;  // of the control block; its memory starts at segment + 1
+    char kind = 0;         // 'M', or 'Z' for the last
+    uint16_t owner = 0;    // 0 = free
+    uint16_t paragraphs = 0;
     uint16_t block() const { return uint16_t(segment + 1); }
     bool last() const { return kind == 'Z'; }
 };
+
+// The fields of the control block at `segment`, from its bytes, whatever its kind.
+MemoryBlock memory_block(uint16_t segment, const uint8_t* bytes);
+
+// A control block's 16 bytes, or null when they are not inside memory.
+using ControlBlockReader = std::function<const uint8_t*(uint16_t segment)>;
+// Called for each block in chain order; false stops the walk there.
+using MemoryBlockVisitor = std::function<bool(const MemoryBlock&)>;
+
+enum class ChainEnd {
+    last,     // the 'Z' block was visited
+    stopped,  // the visitor stopped the walk
+    broken,   // a block outside memory or past segment FFFFh, or neither 'M' nor 'Z'
+};
+
+// Walks the chain from the control block at `first`; a broken block is not visited.
+ChainEnd walk_memory_chain(uint32_t first, const ControlBlockReader& read,
+                           const MemoryBlockVisitor& visit);
 
 class DosMemory {
   public:
@@ -57,7 +78,7 @@ class DosMemory {
 
     // The chain from the first block; empty when it is broken (a bad kind byte, a block past the
     // end of memory, or no 'Z' block).
-    std::vector<Mcb> chain() const;
+    std::vector<MemoryBlock> chain() const;
     uint16_t allocate(uint16_t paragraphs, uint16_t owner);  // the block's segment, or 0
     bool free(uint16_t block_segment);
     void free_owner(uint16_t owner);
@@ -67,8 +88,7 @@ class DosMemory {
     void set_word(uint32_t linear, uint16_t value);
 
   private:
-    std::optional<Mcb> read(uint16_t segment) const;
-    void write(const Mcb& mcb);
+    void write(const MemoryBlock& block);
 
     std::vector<uint8_t>& bytes_;
 };

@@ -3,21 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace machine {
 namespace {
-
-constexpr int control_block_bytes = 16;
-
-bool read_control_block(Machine& machine, uint16_t segment, MemoryBlock& block) {
-    const uint8_t* bytes = machine.far_bytes(FarPtr{segment, 0}, control_block_bytes);
-    if (!bytes) return false;
-    block.segment = segment;
-    block.kind = char(bytes[0]);
-    block.owner = uint16_t(bytes[1] | bytes[2] << 8);
-    block.paragraphs = uint16_t(bytes[3] | bytes[4] << 8);
-    return true;
-}
 
 uint16_t first_control_block(Machine& machine) {
     const FarPtr list = machine.dos_list_of_lists();
@@ -25,44 +14,42 @@ uint16_t first_control_block(Machine& machine) {
     return word ? uint16_t(word[0] | word[1] << 8) : 0;
 }
 
+ChainEnd walk_chain(Machine& machine, const MemoryBlockVisitor& visit) {
+    return walk_memory_chain(
+        first_control_block(machine),
+        [&](uint16_t segment) {
+            return machine.far_bytes(FarPtr{segment, 0}, control_block_bytes);
+        },
+        visit);
+}
+
+std::optional<MemoryBlock> find_block(Machine& machine) {
+    std::optional<MemoryBlock> found;
+    bool first = true;
+    walk_chain(machine, [&](const MemoryBlock& block) {
+        if (std::exchange(first, false) || block.owner == 0) return true;
+        const uint8_t* bytes = machine.far_bytes(FarPtr{block.block(), 0}, hue98_signature.size());
+        if (bytes && std::equal(hue98_signature.begin(), hue98_signature.end(), bytes))
+            found = block;
+        return !found;
+    });
+    return found;
+}
+
 }  // namespace
 
 MemoryChain memory_chain(Machine& machine) {
     MemoryChain chain;
-    uint32_t segment = first_control_block(machine);
-    MemoryBlock block;
-    while (true) {
-        if (segment > 0xffff || !read_control_block(machine, uint16_t(segment), block) ||
-            (block.kind != 'M' && block.kind != 'Z')) {
-            chain.broken = true;
-            return chain;
-        }
-        chain.blocks.push_back(block);
-        if (block.kind == 'Z') return chain;
-        segment += block.paragraphs + 1u;
-    }
+    chain.broken = walk_chain(machine, [&](const MemoryBlock& block) {
+                       chain.blocks.push_back(block);
+                       return true;
+                   }) == ChainEnd::broken;
+    return chain;
 }
-
-namespace {
-
-std::optional<MemoryBlock> find_block(Machine& machine) {
-    const MemoryChain chain = memory_chain(machine);
-    for (std::size_t i = 1; i < chain.blocks.size(); ++i) {
-        const MemoryBlock& block = chain.blocks[i];
-        if (block.owner == 0) continue;
-        const uint8_t* bytes =
-            machine.far_bytes(FarPtr{uint16_t(block.segment + 1), 0}, hue98_signature.size());
-        if (bytes && std::equal(hue98_signature.begin(), hue98_signature.end(), bytes))
-            return block;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 FarPtr find_hue98(Machine& machine) {
     const auto block = find_block(machine);
-    return block ? FarPtr{uint16_t(block->segment + 1), 0} : FarPtr{};
+    return block ? FarPtr{block->block(), 0} : FarPtr{};
 }
 
 Hue98 read_hue98(Machine& machine, FarPtr block) {
@@ -84,7 +71,7 @@ FarPtr install_hue98(Machine& machine, const Hue98& driver, std::string& error) 
             error = "the palette driver's block is too small to hold its palette";
             return FarPtr{};
         }
-        block = FarPtr{uint16_t(found->segment + 1), 0};
+        block = FarPtr{found->block(), 0};
     } else {
         const uint16_t segment = machine.dos_allocate(paragraphs);
         uint8_t* control =

@@ -5,21 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "machine/dos/dos_memory.h"
 #include "machine/dos/hue98.h"
 #include "machine/host/machine.h"
 
 namespace machine {
 
-// One memory control block of the chain.
-struct MemoryBlock {
-    uint16_t segment = 0;  // of the control block; its memory starts at segment + 1
-    char kind = 0;         // 'M', or 'Z' for the last
-    uint16_t owner = 0;    // 0 = free
-    uint16_t paragraphs = 0;
-};
-
-// The chain from its first block. `broken` is set when a block is neither 'M' nor 'Z' or the
-// chain leaves conventional memory; the list then ends before that block.
+// The chain from its first block, read through the machine's far addresses. `broken` is set when
+// a block is neither 'M' nor 'Z' or the chain leaves conventional memory; the list then ends
+// before that block.
 struct MemoryChain {
     std::vector<MemoryBlock> blocks;
     bool broken = false;

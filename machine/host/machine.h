@@ -40,6 +40,13 @@ struct Config {
     int scale = 0;  // window scale of the sdl front end; 0: the largest that fits the display
 };
 
+// Thrown by the machine call that finds the input script used up, once the program has ended
+// (its DOS blocks freed, the snapshot written) and "input script ended" is said. The program's
+// main returns `status` without shutting down: the image is not written back.
+struct ScriptEnded {
+    int status = 3;
+};
+
 class DosFiles;
 class Frame;
 class FrontEnd;
@@ -57,6 +64,8 @@ class Machine {
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
+
+    // ===== Chips: ports, planes, BIOS and the mouse driver =================================
 
     // --- I/O ports -------------------------------------------------------------------------
     void outp(uint16_t port, uint8_t value);
@@ -87,7 +96,9 @@ class Machine {
     void int18(Regs& regs);  // CRT BIOS: AH = 40h graphics on, 42h display area (CH)
     void int33(Regs& regs);  // mouse driver: AX = 0 reset, 1 show, 2 hide, 3 position/buttons
 
-    // --- DOS -------------------------------------------------------------------------------
+    // ===== DOS: memory, the console, the command processor, files ==========================
+
+    // --- Memory ----------------------------------------------------------------------------
     FarPtr dos_list_of_lists();  // function 52h: the word before it is the first MCB segment
     InterruptVector dos_get_vector(uint8_t number);
     void dos_set_vector(uint8_t number, InterruptVector vector);
@@ -104,6 +115,7 @@ class Machine {
     void near_free(void* block);
     uint16_t coreleft();
 
+    // --- Keyboard, console and command processor -------------------------------------------
     bool kbhit();
     int getch();  // one key without echo; waits for one
 
@@ -114,6 +126,7 @@ class Machine {
     void console_write(std::string_view text);
     int console_printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // --- Files -----------------------------------------------------------------------------
     // File services. A name is looked up as given, else case-insensitively; backslashes are
     // separators and a drive prefix ("A:") stands for the host's root. A short alias resolves
     // back to its long host name.
@@ -138,6 +151,8 @@ class Machine {
     // Whether a new file can be made beside the host file of `name`: its folder is there and
     // may be written and searched.
     bool folder_takes_files(const char* name);
+
+    // ===== Host: time, the whole machine, checks for tests =================================
 
     // --- Time ------------------------------------------------------------------------------
     // With the virtual clock, lets n retraces pass (tests without a script).
@@ -165,6 +180,8 @@ class Machine {
 
     // Ends the program's run: its DOS blocks are freed and the snapshot is written.
     void end_program();
+
+    // ===== Front ends ======================================================================
 
     // Installs a pointer and key source for tests and front ends.
     void set_front_end(std::unique_ptr<FrontEnd> front_end);
@@ -205,7 +222,7 @@ class Machine {
     void pointer_poll();
     void script_poll();
     void key_taken();
-    [[noreturn]] void end_of_script();
+    void end_of_script();
     void plane_access();  // counts an access while the cursor is shown
     void plane_accesses(uint32_t n);
     void grcg_apply(uint32_t offset, uint8_t mask);
@@ -227,6 +244,7 @@ class Machine {
     bool planes_skip_clock_ = false;  // virtual clock, and no script waiting to start
     uint32_t plane_calls_until_service_ = 0;
     bool program_ended_ = false;
+    bool script_ended_ = false;
     bool snapshot_failed_ = false;
     // Set by boot(): the image this program writes back at shutdown and the lock it holds.
     std::string program_name_;

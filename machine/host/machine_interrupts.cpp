@@ -1,6 +1,5 @@
 // The Machine's interrupts: the CRT BIOS, the mouse driver and the console keyboard.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "machine/front_ends/front_end.h"
@@ -19,10 +18,13 @@ bool Machine::pointing_device() const {
     return script_ || config_.pointing_device || front_end_->has_pointer();
 }
 
+// Thrown once: a poll while the program unwinds finds no input.
 void Machine::end_of_script() {
+    if (script_ended_) return;
+    script_ended_ = true;
     end_program();
     std::fputs("input script ended\n", stderr);
-    std::exit(3);
+    throw ScriptEnded{};
 }
 
 void Machine::script_poll() {
@@ -108,6 +110,7 @@ int Machine::getch() {
             // A program waiting for a key polls no mouse, so the wait itself takes the script's
             // pointer commands and waits up to the key: the run never stalls behind them.
             script_poll();
+            if (script_ended_) return -1;
             continue;
         }
         front_end_->pump(s.keyboard);

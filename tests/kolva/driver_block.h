@@ -1,10 +1,12 @@
 // Test helpers that put a resident palette driver's data block into a machine's DOS memory.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "kolva/bank/palette_store.h"
+#include "machine/dos/hue98.h"
 #include "machine/host/machine.h"
 
 namespace kolva::testing {
@@ -30,12 +32,17 @@ inline uint16_t first_control_block(machine::Machine& m) {
 
 // Segment of the control block of the last block of the chain.
 inline uint16_t last_control_block(machine::Machine& m) {
-    uint16_t segment = first_control_block(m);
-    for (;;) {
-        const uint8_t* mcb = m.far_bytes({segment, 0}, 16);
-        if (mcb[0] == 'Z') return segment;
-        segment = uint16_t(segment + read_word(mcb + 3) + 1);
-    }
+    uint16_t last = 0;
+    machine::walk_memory_chain(
+        first_control_block(m),
+        [&](uint16_t segment) {
+            return m.far_bytes({segment, 0}, machine::control_block_bytes);
+        },
+        [&](const machine::MemoryBlock& block) {
+            last = block.segment;
+            return true;
+        });
+    return last;
 }
 
 struct DriverBlock {
@@ -55,12 +62,12 @@ inline uint16_t install_driver_block(machine::Machine& m, const DriverBlock& d) 
     }
     uint16_t segment = m.dos_allocate(paragraphs);
     if (segment == 0) return 0;
-    uint8_t* block = m.far_bytes({segment, 0}, resident_block_size);
-    std::memset(block, 0, resident_block_size);
-    std::memcpy(block, resident_signature, resident_signature_size);
-    if (!d.signature_zero) block[resident_signature_size - 1] = '!';
-    block[resident_brightness_offset] = d.brightness;
-    std::memcpy(block + resident_palette_offset, d.palette.data(), sizeof d.palette);
+    uint8_t* block = m.far_bytes({segment, 0}, machine::hue98_block_bytes);
+    std::memset(block, 0, machine::hue98_block_bytes);
+    std::copy(machine::hue98_signature.begin(), machine::hue98_signature.end(), block);
+    if (!d.signature_zero) block[machine::hue98_signature.size() - 1] = '!';
+    block[machine::hue98_brightness_at] = d.brightness;
+    std::memcpy(block + machine::hue98_palette_at, d.palette.data(), sizeof d.palette);
     write_word(control_block(m, segment) + 1, d.owner);
     return segment;
 }

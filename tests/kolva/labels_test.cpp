@@ -39,13 +39,9 @@ class LabelsTest : public ::testing::Test {
 
     // The colour of a window pixel, read from the four planes.
     int pixel(int x, int y) {
-        int sx = 100 + x, sy = 50 + y;
-        int color = 0;
-        for (int plane = 0; plane < 4; ++plane)
-            if (machine_.vram_read(plane, uint16_t(machine::plane_offset(sx, sy))) &
-                machine::pixel_mask(sx))
-                color |= 1 << plane;
-        return color;
+        return machine::pixel_index(
+            [&](int plane, uint16_t offset) { return machine_.vram_read(plane, offset); }, 100 + x,
+            50 + y);
     }
     void draw_button(const kolva::Rect& r, const char* text, bool pressed) {
         display.draw_begin();

@@ -64,12 +64,11 @@ class MainWindowTest : public EditorTest {
     int pixel(int x, int y) { return app.display.get_pixel(int16_t(x), int16_t(y)); }
     // The colour of a pixel in a copy of the planes.
     static int color_in(const std::vector<uint8_t>& planes, int x, int y) {
-        const size_t offset = size_t(y) * 80 + size_t(x) / 8;
-        int color = 0;
-        for (int plane = 0; plane < 4; ++plane)
-            if (planes[size_t(plane) * machine::screen_bytes + offset] & (0x80 >> (x & 7)))
-                color |= 1 << plane;
-        return color;
+        return machine::pixel_index(
+            [&](int plane, uint16_t offset) {
+                return planes[size_t(plane) * machine::screen_bytes + offset];
+            },
+            x, y);
     }
     void refresh() {
         app.editor.previous_cell = app.editor.current_cell;

@@ -31,7 +31,7 @@ class PaletteStoreTest : public ::testing::Test {
     }
     PaletteSet driver_palette() {
         PaletteSet p;
-        std::memcpy(p.data(), machine.far_bytes(store.resident, resident_block_size) + 16,
+        std::memcpy(p.data(), machine.far_bytes(store.resident, machine::hue98_block_bytes) + 16,
                     sizeof p);
         return p;
     }
@@ -82,8 +82,8 @@ TEST_F(PaletteStoreTest, TheFirstControlBlockIsNeverExamined) {
     uint16_t first = kolva::testing::first_control_block(machine);
     uint8_t* first_mcb = machine.far_bytes({first, 0}, 16);
     ASSERT_NE(kolva::testing::read_word(first_mcb + 1), 0);
-    std::memcpy(machine.far_bytes({uint16_t(first + 1), 0}, resident_signature_size),
-                resident_signature, resident_signature_size);
+    std::copy(machine::hue98_signature.begin(), machine::hue98_signature.end(),
+              machine.far_bytes({uint16_t(first + 1), 0}, machine::hue98_signature.size()));
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(store.find_resident_palette().is_null());
 

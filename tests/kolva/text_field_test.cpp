@@ -41,12 +41,8 @@ class TextFieldTest : public ::testing::Test {
     }
     void TearDown() override { stop(); }
     int pixel(int x, int y) {
-        int color = 0;
-        for (int plane = 0; plane < 4; ++plane)
-            if (machine_->vram_read(plane, uint16_t(machine::plane_offset(x, y))) &
-                machine::pixel_mask(x))
-                color |= 1 << plane;
-        return color;
+        return machine::pixel_index(
+            [&](int plane, uint16_t offset) { return machine_->vram_read(plane, offset); }, x, y);
     }
 
     test_support::ScratchDir scratch_{"text_field_test"};

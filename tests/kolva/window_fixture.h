@@ -68,12 +68,8 @@ class WindowTest : public ::testing::Test {
     // The colour of a screen pixel, read from the four planes with the cursor hidden.
     int pixel(int x, int y) {
         app_->display.cursor_hide();
-        int color = 0;
-        for (int plane = 0; plane < 4; ++plane)
-            if (machine_->vram_read(plane, uint16_t(machine::plane_offset(x, y))) &
-                machine::pixel_mask(x))
-                color |= 1 << plane;
-        return color;
+        return machine::pixel_index(
+            [&](int plane, uint16_t offset) { return machine_->vram_read(plane, offset); }, x, y);
     }
     kolva::FileSelector& files() { return app_->files; }
     std::vector<std::string> names() {

@@ -31,19 +31,17 @@ uint16_t word_at(Machine& m, FarPtr p) {
 // control block; each next one lies at segment + size + 1.
 std::vector<Block> walk(Machine& m) {
     FarPtr lists = m.dos_list_of_lists();
-    uint16_t segment = word_at(m, {lists.segment, uint16_t(lists.offset - 2)});
     std::vector<Block> blocks;
-    for (int guard = 0; guard < 100; ++guard) {
-        uint8_t* mcb = m.far_bytes({segment, 0}, 16);
-        if (!mcb || (mcb[0] != 'M' && mcb[0] != 'Z')) {
-            ADD_FAILURE() << "chain broken at segment " << segment;
-            return blocks;
-        }
-        blocks.push_back({char(mcb[0]), word_at(m, {segment, 1}), word_at(m, {segment, 3})});
-        if (mcb[0] == 'Z') return blocks;
-        segment = uint16_t(segment + blocks.back().size + 1);
-    }
-    ADD_FAILURE() << "chain without end";
+    const ChainEnd end = walk_memory_chain(
+        word_at(m, {lists.segment, uint16_t(lists.offset - 2)}),
+        [&](uint16_t segment) {
+            return m.far_bytes({segment, 0}, control_block_bytes);
+        },
+        [&](const MemoryBlock& b) {
+            blocks.push_back({b.kind, b.owner, b.paragraphs});
+            return true;
+        });
+    if (end != ChainEnd::last) ADD_FAILURE() << "chain broken after " << blocks.size() << " blocks";
     return blocks;
 }
 

@@ -10,10 +10,14 @@ int main() {
     if (booted.status != 0) return booted.status;
     machine::Machine& m = *booted.machine;
     m.vram_write(0, 0, 0xff);
-    for (;;) {
-        machine::Regs poll{3};
-        m.int33(poll);
-        if (m.kbhit() && m.getch() == machine::key_escape) break;
+    try {
+        for (;;) {
+            machine::Regs poll{3};
+            m.int33(poll);
+            if (m.kbhit() && m.getch() == machine::key_escape) break;
+        }
+    } catch (const machine::ScriptEnded& ended) {
+        return ended.status;
     }
     return machine::shutdown(std::move(booted.machine), 0);
 }

@@ -84,9 +84,9 @@ TEST(Render, ShuffledAndPortablePathsAgree) {
     // Spot checks against the planes, so that both cannot be wrong alike.
     for (int y : {0, 199, 399})
         for (int x : {0, 7, 8, 333, 639}) {
-            int index = 0;
-            for (int p = 0; p < 4; ++p)
-                if (m.state().planes.byte(p, plane_offset(x, y)) & pixel_mask(x)) index |= 1 << p;
+            const int index = pixel_index(
+                [&](int plane, uint16_t offset) { return m.state().planes.byte(plane, offset); }, x,
+                y);
             const PaletteEntry& e = m.state().palette.entries[index];
             uint32_t expected = 0xff000000u | uint32_t(e.red * 17) << 16 |
                                 uint32_t(e.green * 17) << 8 | uint32_t(e.blue * 17);

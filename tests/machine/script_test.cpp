@@ -44,6 +44,19 @@ class ScriptTest : public ::testing::Test {
         m.int33(r);
         return {r.cx, r.dx, r.bx};
     }
+    // Polls the mouse until the machine ends the run: the status it hands back and what it said.
+    struct RunEnd {
+        int status;
+        std::string said;
+    };
+    static RunEnd poll_until_end(Machine& m) {
+        ::testing::internal::CaptureStderr();
+        try {
+            for (;;) poll(m);
+        } catch (const ScriptEnded& ended) {
+            return {ended.status, ::testing::internal::GetCapturedStderr()};
+        }
+    }
     fs::path dir;
 };
 
@@ -202,14 +215,18 @@ TEST_F(ScriptTest, UsedUpScriptEndsTheProgram) {
     fs::path snapshot = dir / "end.png";
     Config config = scripted("move 1 1\n");
     config.snapshot = snapshot.string();
-    EXPECT_EXIT(
-        {
-            Machine m(config);
-            Regs r{3};
-            for (;;) m.int33(r);
-        },
-        ::testing::ExitedWithCode(3), "input script ended");
+    Machine m(config);
+    const uint16_t program = m.state().program_psp;
+    const RunEnd end = poll_until_end(m);
+    EXPECT_EQ(end.status, 3);
+    EXPECT_EQ(end.said, "input script ended\n");
     EXPECT_TRUE(fs::exists(snapshot));
+    EXPECT_EQ(m.state().program_psp, 0) << "the program has ended";
+    for (const MemoryBlock& block : DosMemory(m.state().memory).chain())
+        EXPECT_NE(block.owner, program);
+    // The end is handed back once: what runs while the program unwinds gets no more input.
+    EXPECT_NO_THROW(poll(m));
+    EXPECT_EQ(m.getch(), -1);
 }
 
 TEST_F(ScriptTest, RunEndsAtTheHundredThousandthPollAfterTheScript) {
@@ -218,18 +235,16 @@ TEST_F(ScriptTest, RunEndsAtTheHundredThousandthPollAfterTheScript) {
     const uint64_t start = m.retrace_count();
     for (int i = 1; i < 100000; ++i) poll(m);
     EXPECT_EQ(m.retrace_count(), start + 99999);  // still running, one retrace a poll
-    EXPECT_EXIT(poll(m), ::testing::ExitedWithCode(3), "^input script ended\n$");
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(poll(m), ScriptEnded);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "input script ended\n");
 }
 
 TEST_F(ScriptTest, UnreadKeyEndsTheProgramToo) {
-    Config config = scripted("key a\nmove 1 1\n");
-    EXPECT_EXIT(
-        {
-            Machine m(config);
-            Regs r{3};
-            for (;;) m.int33(r);
-        },
-        ::testing::ExitedWithCode(3), "input script ended");
+    Machine m(scripted("key a\nmove 1 1\n"));
+    const RunEnd end = poll_until_end(m);
+    EXPECT_EQ(end.status, 3);
+    EXPECT_EQ(end.said, "input script ended\n");
 }
 
 }  // namespace

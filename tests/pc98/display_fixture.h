@@ -25,14 +25,8 @@ class DisplayTest : public ::testing::Test {
     // Reads and writes straight to the planes; like any plane access they hide the cursor.
     int pixel(int x, int y) {
         display.cursor_hide();
-        int color = 0;
-        for (int plane = 0; plane < 4; ++plane) {
-            if (machine.vram_read(plane, uint16_t(machine::plane_offset(x, y))) &
-                machine::pixel_mask(x)) {
-                color |= 1 << plane;
-            }
-        }
-        return color;
+        return machine::pixel_index(
+            [&](int plane, uint16_t offset) { return machine.vram_read(plane, offset); }, x, y);
     }
     void paint(int color) {
         display.cursor_hide();

@@ -13,9 +13,11 @@ int main(int argc, char** argv) {
     machine::Boot boot = machine::boot("kolva", true, true);
     if (!boot.machine) return boot.status;
     int status;
-    {
+    try {
         kolva::App app(*boot.machine);
         status = kolva::run_kolva(app, argc, argv);
+    } catch (const machine::ScriptEnded& ended) {
+        return ended.status;
     }
     if (uint32_t violations = boot.machine->bracket_violations()) {
         std::fprintf(stderr, "drawing bracket violations: %u\n", violations);

@@ -30,11 +30,8 @@ const machine::Palette16& registers(Machine& m) {
 }
 
 int screen_index(Machine& m, int x, int y) {
-    int index = 0;
-    for (int p = 0; p < 4; ++p)
-        if (m.vram_read(p, uint16_t(machine::plane_offset(x, y))) & machine::pixel_mask(x))
-            index |= 1 << p;
-    return index;
+    return machine::pixel_index(
+        [&](int plane, uint16_t offset) { return m.vram_read(plane, offset); }, x, y);
 }
 
 machine::Palette16 test_palette() {

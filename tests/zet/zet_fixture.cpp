@@ -54,11 +54,8 @@ ZetEvent Rig::next_event_at(int x, int y, uint8_t buttons) {
 }
 
 int16_t pixel(const Planes& planes, int x, int y) {
-    int16_t color = 0;
-    for (int p = 0; p < 4; ++p)
-        if (planes[size_t(p)][size_t(machine::plane_offset(x, y))] & machine::pixel_mask(x))
-            color = int16_t(color | (1 << p));
-    return color;
+    return int16_t(machine::pixel_index(
+        [&](int plane, uint16_t offset) { return planes[size_t(plane)][offset]; }, x, y));
 }
 
 void paint_client(Zet& z, ZetWindow w) {
