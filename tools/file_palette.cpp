@@ -19,12 +19,8 @@ constexpr std::size_t max_file_size = 4u << 20;
 
 bool read_kcf_first_set(const std::string& path, kcf::Layout layout, FilePalette& palette,
                         std::string& error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file) {
-        error = "cannot be opened";
-        return false;
-    }
+    const machine::FilePtr file = machine::open_for_reading(path, error);
+    if (!file) return false;
     // Entries past a set of fewer than 16 colours stay empty: the driver keeps its own there.
     std::array<kcf::PaletteSet, 1> set{};
     set[0].fill({0x80, 0x80, 0x80});

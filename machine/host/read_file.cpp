@@ -1,18 +1,17 @@
 #include "machine/host/read_file.h"
 
-#include <cstdio>
-#include <memory>
-
 namespace machine {
+
+FilePtr open_for_reading(const std::string& path, std::string& error) {
+    FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) error = "cannot be opened";
+    return file;
+}
 
 bool read_file(const std::string& path, std::size_t max_size, std::vector<uint8_t>& bytes,
                std::string& error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file) {
-        error = "cannot be opened";
-        return false;
-    }
+    const FilePtr file = open_for_reading(path, error);
+    if (!file) return false;
     bytes.clear();
     uint8_t chunk[65536];
     std::size_t got;

@@ -1,11 +1,18 @@
-// Whole small files into memory.
+// Host files read whole into memory, or opened for reading.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace machine {
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// The file opened for reading; null with the message "cannot be opened" when it cannot be.
+FilePtr open_for_reading(const std::string& path, std::string& error);
 
 // Reads the file whole; false with a message when it cannot be read or is larger than
 // `max_size` bytes.
