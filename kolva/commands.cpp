@@ -31,10 +31,6 @@ bool any_selected(const Selection& s, const PaletteStore& store) {
     return row >= 0;
 }
 
-int16_t& repeat_countdown(App& app) {
-    return app.display.tick_timer.state.repeat_countdown;
-}
-
 int extend_selection(App& app) {
     Selection& s = app.selection;
     if (s.gsetno < 0 || s.gpalno < 0) {
@@ -45,7 +41,7 @@ int extend_selection(App& app) {
     select_rect(s, app.palette, s.gsetno, s.gpalno, cell.row, cell.column);
     s.gsetno2 = cell.row;
     s.gpalno2 = cell.column;
-    repeat_countdown(app) = follow_countdown;
+    app.zet.repeat_countdown = follow_countdown;
     return 0;
 }
 
@@ -62,7 +58,7 @@ void start_move(App& app) {
     s.dragging = true;
     s.selecting = false;
     follow_pointer(app);
-    repeat_countdown(app) = follow_countdown;
+    app.zet.repeat_countdown = follow_countdown;
 }
 
 void drop_block(App& app) {
@@ -70,8 +66,8 @@ void drop_block(App& app) {
     PaletteStore& store = app.palette;
     clear_selection(s, store);
     const ScreenPos pos = app.settings.main_pos;
-    int16_t row = int16_t((s.drag_box.y - pos.y - grid_y + 6) / cell_pitch_y);
-    int16_t column = int16_t((s.drag_box.x - pos.x - grid_x + 6) / cell_pitch_x);
+    int16_t row = int16_t((s.drag_box.y - pos.y - grid_y + cell_snap_offset) / cell_pitch_y);
+    int16_t column = int16_t((s.drag_box.x - pos.x - grid_x + cell_snap_offset) / cell_pitch_x);
     int16_t h = int16_t(s.gsetno2 - s.gsetno), w = int16_t(s.gpalno2 - s.gpalno);
     if (app.view.buttons.state[button_exchange])
         exchange_block(store, row, column, s.gsetno, s.gpalno, int16_t(h + 1), int16_t(w + 1));
@@ -98,7 +94,7 @@ void pick_color(App& app) {
     s.gsetno2 = s.gsetno;
     s.gpalno2 = s.gpalno;
     select_rect(s, app.palette, s.gsetno, s.gpalno, s.gsetno2, s.gpalno2);
-    repeat_countdown(app) = follow_countdown;
+    app.zet.repeat_countdown = follow_countdown;
 }
 
 void step_levels(App& app, int16_t red, int16_t green, int16_t blue, int16_t button) {
@@ -259,8 +255,8 @@ void follow_pointer(App& app) {
     clamp_range(&box.x, box.width, int16_t(pos.x + grid_x), grid_width);
     clamp_range(&box.y, box.height, int16_t(pos.y + grid_y),
                 int16_t(app.palette.row_count * cell_pitch_y));
-    int16_t row = int16_t((box.y - pos.y - grid_y + 6) / cell_pitch_y);
-    int16_t column = int16_t((box.x - pos.x - grid_x + 6) / cell_pitch_x);
+    int16_t row = int16_t((box.y - pos.y - grid_y + cell_snap_offset) / cell_pitch_y);
+    int16_t column = int16_t((box.x - pos.x - grid_x + cell_snap_offset) / cell_pitch_x);
     box.y = int16_t(row * cell_pitch_y + pos.y + grid_y);
     box.x = int16_t(column * cell_pitch_x + pos.x + grid_x);
 }

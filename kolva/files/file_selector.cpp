@@ -92,7 +92,7 @@ int files_press(App& app, const zet::ZetEvent& event) {
         f.up_pressed = true;
         draw_arrows(app);
     } else if (hit(scroll_thumb)) {
-        f.thumb_grab = int16_t(event.word[2] - layout[scroll_thumb].y);
+        f.thumb_grab = int16_t(event.y() - layout[scroll_thumb].y);
         zet::ZetSetEventMask(app.zet, f.files_window, files_drag_mask);
     } else if (hit(directory_field)) {
         char buffer[path_size];
@@ -134,7 +134,7 @@ int files_press(App& app, const zet::ZetEvent& event) {
         edit_field(app.zet, f.files_window, layout[file_name_field], f.file_name, file_name_limit);
         labels = true;
     } else if (hit(list_area) && f.listing.file_count > 0) {
-        rescan = click_list(app, event.word[2]);
+        rescan = click_list(app, event.y());
     }
 
     if (rescan || labels) draw_files_labels(app);
@@ -142,7 +142,6 @@ int files_press(App& app, const zet::ZetEvent& event) {
         f.list_valid = false;
         draw_list_placeholder(app);
         rescan_files(f.listing, s.files_mask, s.files_sort);
-        update_thumb(f);
         f.list_valid = true;
         f.selected_row = 0;
         f.top_row = 0;
@@ -202,7 +201,7 @@ int files_event(App& app, zet::ZetEvent event) {
             draw_list(app);
             return 0;
         case zet::ConfigureNotify:
-            app.settings.files_pos = {event.word[0], event.word[1]};
+            app.settings.files_pos = {event.screen_x(), event.screen_y()};
             return 0;
         default:
             return 0;
@@ -215,7 +214,6 @@ int files_idle(App& app) {
     int16_t old_top = f.top_row;
     if (!f.list_valid) {
         rescan_files(f.listing, app.settings.files_mask, app.settings.files_sort);
-        update_thumb(f);
         f.top_row = 0;
         f.list_valid = true;
         update_thumb(f);

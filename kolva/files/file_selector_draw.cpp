@@ -160,7 +160,7 @@ bool drag_thumb_to(FileSelector& f, int16_t pointer_y) {
 }
 
 void drag_thumb(App& app, const zet::ZetEvent& event) {
-    if (!drag_thumb_to(app.files, event.word[2])) return;
+    if (!drag_thumb_to(app.files, event.y())) return;
     draw_file_rows(app);
     move_thumb(app);
 }
