@@ -97,10 +97,35 @@ void pick_color(App& app) {
     app.zet.repeat_countdown = follow_countdown;
 }
 
-void step_levels(App& app, int16_t red, int16_t green, int16_t blue, int16_t button) {
-    press_button(app.view.buttons, button);
-    adjust_selected(app.palette, app.selection, red, green, blue);
-}
+// The commands that press one button and do nothing else, and those that toggle one.
+struct ButtonCommand {
+    int16_t command, button;
+    bool toggles;
+};
+constexpr ButtonCommand button_commands[] = {{command_quit, button_quit, false},
+                                             {command_shell, button_shell, false},
+                                             {command_about, button_about, true},
+                                             {command_files, button_files, true},
+                                             {command_exchange, button_exchange, true}};
+
+// The commands that step a level of every selected cell and press the channel's button.
+struct LevelStep {
+    int16_t command, red, green, blue, button;
+};
+constexpr LevelStep level_steps[] = {
+    {command_red_up, 1, 0, 0, button_red},     {command_red_down, -1, 0, 0, button_red},
+    {command_green_up, 0, 1, 0, button_green}, {command_green_down, 0, -1, 0, button_green},
+    {command_blue_up, 0, 0, 1, button_blue},   {command_blue_down, 0, 0, -1, button_blue}};
+
+// The commands that work on the selected block, when there is one, and press their button.
+struct BlockCommand {
+    int16_t command;
+    void (*edit)(PaletteStore&, int16_t row, int16_t column, int16_t rows, int16_t columns);
+    int16_t button;
+};
+constexpr BlockCommand block_commands[] = {{command_gradation, gradation, button_gradation},
+                                           {command_rotate_right, rotate_right, button_rotate},
+                                           {command_rotate_left, rotate_left, button_rotate}};
 
 int step_bar_level(App& app, int16_t step) {
     const int16_t row = app.editor.current_cell.row;
@@ -117,26 +142,30 @@ int step_bar_level(App& app, int16_t step) {
 int run_command(App& app, int16_t command) {
     Selection& s = app.selection;
     ButtonStates& buttons = app.view.buttons;
-    const Block block = ordered_block(s);
-    const bool block_selected = any_selected(s, app.palette);
+    for (const ButtonCommand& b : button_commands) {
+        if (b.command != command) continue;
+        if (b.toggles)
+            toggle_button(buttons, b.button);
+        else
+            press_button(buttons, b.button);
+        return 1;
+    }
+    for (const LevelStep& l : level_steps) {
+        if (l.command != command) continue;
+        press_button(buttons, l.button);
+        adjust_selected(app.palette, s, l.red, l.green, l.blue);
+        return 1;
+    }
+    for (const BlockCommand& b : block_commands) {
+        if (b.command != command) continue;
+        if (any_selected(s, app.palette)) {
+            const Block block = ordered_block(s);
+            b.edit(app.palette, block.row, block.column, block.rows, block.columns);
+        }
+        press_button(buttons, b.button);
+        return 1;
+    }
     switch (command) {
-        case command_quit:
-            press_button(buttons, button_quit);
-            return 1;
-        case command_shell:
-            press_button(buttons, button_shell);
-            return 1;
-        case command_about:
-            toggle_button(buttons, button_about);
-            return 1;
-        case command_files:
-            toggle_button(buttons, button_files);
-            return 1;
-        case command_gradation:
-            if (block_selected)
-                gradation(app.palette, block.row, block.column, block.rows, block.columns);
-            press_button(buttons, button_gradation);
-            return 1;
         case command_start_selection:
             s.gsetno = app.editor.current_cell.row;
             s.gpalno = app.editor.current_cell.column;
@@ -155,9 +184,6 @@ int run_command(App& app, int16_t command) {
         case command_drop:
             drop_block(app);
             return 1;
-        case command_exchange:
-            toggle_button(buttons, button_exchange);
-            return 1;
         case command_undo:
         case command_redo:
             if (app.history.undo_enabled) {
@@ -168,38 +194,10 @@ int run_command(App& app, int16_t command) {
                 press_button(buttons, button_undo);
             }
             return 1;
-        case command_red_up:
-            step_levels(app, 1, 0, 0, button_red);
-            return 1;
-        case command_red_down:
-            step_levels(app, -1, 0, 0, button_red);
-            return 1;
-        case command_green_up:
-            step_levels(app, 0, 1, 0, button_green);
-            return 1;
-        case command_green_down:
-            step_levels(app, 0, -1, 0, button_green);
-            return 1;
-        case command_blue_up:
-            step_levels(app, 0, 0, 1, button_blue);
-            return 1;
-        case command_blue_down:
-            step_levels(app, 0, 0, -1, button_blue);
-            return 1;
         case command_level_up:
             return step_bar_level(app, 1);
         case command_level_down:
             return step_bar_level(app, -1);
-        case command_rotate_right:
-            if (block_selected)
-                rotate_right(app.palette, block.row, block.column, block.rows, block.columns);
-            press_button(buttons, button_rotate);
-            return 1;
-        case command_rotate_left:
-            if (block_selected)
-                rotate_left(app.palette, block.row, block.column, block.rows, block.columns);
-            press_button(buttons, button_rotate);
-            return 1;
         case command_pick_color:
             pick_color(app);
             return 0;
