@@ -10,7 +10,7 @@ namespace kolva {
 
 struct App;
 
-constexpr uint16_t about_event_mask = 0x8004;  // press, exposure
+constexpr uint16_t about_event_mask = zet::ButtonPressMask | zet::ExposureMask;
 constexpr const char* about_title_format = "* %s %s *";
 constexpr const char* about_revision = "$Revision: 1.18 $";
 

@@ -67,7 +67,7 @@ void decide_pointer_command(App& app, LoopState& loop, const zet::ZetEvent& ev) 
     }
 }
 
-// Step 14: Escape ends the run by the quit button, "." at once, "!" opens a shell with -d.
+// Escape ends the run by the quit button, "." at once, "!" opens a shell with -d.
 // Besides them, the keys a desktop user expects: Ctrl+Z and Ctrl+Y undo and redo as the undo
 // button's left and right press, Ctrl+S saves the colour file in this turn as "Save all" does.
 void read_key(App& app, LoopState& loop) {

@@ -20,11 +20,11 @@ constexpr int key_undo = 'Z' & 0x1f;
 constexpr int key_redo = 'Y' & 0x1f;
 constexpr int key_save = 'S' & 0x1f;
 
-// Steps 9 to 11 of a turn: the cell under the pointer becomes the current cell.
+// The cell under the pointer becomes the current cell.
 void track_pointer(App& app, LoopState& loop, zet::ZetEvent& ev);
-// Steps 12 and 13: the buttons and the level bars.
+// The command of a pointer event on the buttons or the level bars.
 void decide_pointer_command(App& app, LoopState& loop, const zet::ZetEvent& ev);
-// Step 14: one waiting key.
+// The command of one waiting key.
 void read_key(App& app, LoopState& loop);
 
 // Is the pointer in the rectangle at main_pos + (dx, dy)?

@@ -31,10 +31,6 @@ bool any_selected(const Selection& s, const PaletteStore& store) {
     return row >= 0;
 }
 
-int16_t& repeat_countdown(App& app) {
-    return app.display.tick_timer.state.repeat_countdown;
-}
-
 int extend_selection(App& app) {
     Selection& s = app.selection;
     if (s.gsetno < 0 || s.gpalno < 0) {
@@ -45,7 +41,7 @@ int extend_selection(App& app) {
     select_rect(s, app.palette, s.gsetno, s.gpalno, cell.row, cell.column);
     s.gsetno2 = cell.row;
     s.gpalno2 = cell.column;
-    repeat_countdown(app) = follow_countdown;
+    app.zet.repeat_countdown = follow_countdown;
     return 0;
 }
 
@@ -62,7 +58,7 @@ void start_move(App& app) {
     s.dragging = true;
     s.selecting = false;
     follow_pointer(app);
-    repeat_countdown(app) = follow_countdown;
+    app.zet.repeat_countdown = follow_countdown;
 }
 
 void drop_block(App& app) {
@@ -70,8 +66,8 @@ void drop_block(App& app) {
     PaletteStore& store = app.palette;
     clear_selection(s, store);
     const ScreenPos pos = app.settings.main_pos;
-    int16_t row = int16_t((s.drag_box.y - pos.y - grid_y + 6) / cell_pitch_y);
-    int16_t column = int16_t((s.drag_box.x - pos.x - grid_x + 6) / cell_pitch_x);
+    int16_t row = int16_t((s.drag_box.y - pos.y - grid_y + cell_snap_offset) / cell_pitch_y);
+    int16_t column = int16_t((s.drag_box.x - pos.x - grid_x + cell_snap_offset) / cell_pitch_x);
     int16_t h = int16_t(s.gsetno2 - s.gsetno), w = int16_t(s.gpalno2 - s.gpalno);
     if (app.view.buttons.state[button_exchange])
         exchange_block(store, row, column, s.gsetno, s.gpalno, int16_t(h + 1), int16_t(w + 1));
@@ -98,13 +94,38 @@ void pick_color(App& app) {
     s.gsetno2 = s.gsetno;
     s.gpalno2 = s.gpalno;
     select_rect(s, app.palette, s.gsetno, s.gpalno, s.gsetno2, s.gpalno2);
-    repeat_countdown(app) = follow_countdown;
+    app.zet.repeat_countdown = follow_countdown;
 }
 
-void step_levels(App& app, int16_t red, int16_t green, int16_t blue, int16_t button) {
-    press_button(app.view.buttons, button);
-    adjust_selected(app.palette, app.selection.cell_selected, red, green, blue);
-}
+// The commands that press one button and do nothing else, and those that toggle one.
+struct ButtonCommand {
+    int16_t command, button;
+    bool toggles;
+};
+constexpr ButtonCommand button_commands[] = {{command_quit, button_quit, false},
+                                             {command_shell, button_shell, false},
+                                             {command_about, button_about, true},
+                                             {command_files, button_files, true},
+                                             {command_exchange, button_exchange, true}};
+
+// The commands that step a level of every selected cell and press the channel's button.
+struct LevelStep {
+    int16_t command, red, green, blue, button;
+};
+constexpr LevelStep level_steps[] = {
+    {command_red_up, 1, 0, 0, button_red},     {command_red_down, -1, 0, 0, button_red},
+    {command_green_up, 0, 1, 0, button_green}, {command_green_down, 0, -1, 0, button_green},
+    {command_blue_up, 0, 0, 1, button_blue},   {command_blue_down, 0, 0, -1, button_blue}};
+
+// The commands that work on the selected block, when there is one, and press their button.
+struct BlockCommand {
+    int16_t command;
+    void (*edit)(PaletteStore&, int16_t row, int16_t column, int16_t rows, int16_t columns);
+    int16_t button;
+};
+constexpr BlockCommand block_commands[] = {{command_gradation, gradation, button_gradation},
+                                           {command_rotate_right, rotate_right, button_rotate},
+                                           {command_rotate_left, rotate_left, button_rotate}};
 
 int step_bar_level(App& app, int16_t step) {
     const int16_t row = app.editor.current_cell.row;
@@ -121,26 +142,30 @@ int step_bar_level(App& app, int16_t step) {
 int run_command(App& app, int16_t command) {
     Selection& s = app.selection;
     ButtonStates& buttons = app.view.buttons;
-    const Block block = ordered_block(s);
-    const bool block_selected = any_selected(s, app.palette);
+    for (const ButtonCommand& b : button_commands) {
+        if (b.command != command) continue;
+        if (b.toggles)
+            toggle_button(buttons, b.button);
+        else
+            press_button(buttons, b.button);
+        return 1;
+    }
+    for (const LevelStep& l : level_steps) {
+        if (l.command != command) continue;
+        press_button(buttons, l.button);
+        adjust_selected(app.palette, s.cell_selected, l.red, l.green, l.blue);
+        return 1;
+    }
+    for (const BlockCommand& b : block_commands) {
+        if (b.command != command) continue;
+        if (any_selected(s, app.palette)) {
+            const Block block = ordered_block(s);
+            b.edit(app.palette, block.row, block.column, block.rows, block.columns);
+        }
+        press_button(buttons, b.button);
+        return 1;
+    }
     switch (command) {
-        case command_quit:
-            press_button(buttons, button_quit);
-            return 1;
-        case command_shell:
-            press_button(buttons, button_shell);
-            return 1;
-        case command_about:
-            toggle_button(buttons, button_about);
-            return 1;
-        case command_files:
-            toggle_button(buttons, button_files);
-            return 1;
-        case command_gradation:
-            if (block_selected)
-                gradation(app.palette, block.row, block.column, block.rows, block.columns);
-            press_button(buttons, button_gradation);
-            return 1;
         case command_start_selection:
             s.gsetno = app.editor.current_cell.row;
             s.gpalno = app.editor.current_cell.column;
@@ -159,9 +184,6 @@ int run_command(App& app, int16_t command) {
         case command_drop:
             drop_block(app);
             return 1;
-        case command_exchange:
-            toggle_button(buttons, button_exchange);
-            return 1;
         case command_undo:
         case command_redo:
             if (app.history.undo_enabled) {
@@ -172,38 +194,10 @@ int run_command(App& app, int16_t command) {
                 press_button(buttons, button_undo);
             }
             return 1;
-        case command_red_up:
-            step_levels(app, 1, 0, 0, button_red);
-            return 1;
-        case command_red_down:
-            step_levels(app, -1, 0, 0, button_red);
-            return 1;
-        case command_green_up:
-            step_levels(app, 0, 1, 0, button_green);
-            return 1;
-        case command_green_down:
-            step_levels(app, 0, -1, 0, button_green);
-            return 1;
-        case command_blue_up:
-            step_levels(app, 0, 0, 1, button_blue);
-            return 1;
-        case command_blue_down:
-            step_levels(app, 0, 0, -1, button_blue);
-            return 1;
         case command_level_up:
             return step_bar_level(app, 1);
         case command_level_down:
             return step_bar_level(app, -1);
-        case command_rotate_right:
-            if (block_selected)
-                rotate_right(app.palette, block.row, block.column, block.rows, block.columns);
-            press_button(buttons, button_rotate);
-            return 1;
-        case command_rotate_left:
-            if (block_selected)
-                rotate_left(app.palette, block.row, block.column, block.rows, block.columns);
-            press_button(buttons, button_rotate);
-            return 1;
         case command_pick_color:
             pick_color(app);
             return 0;
@@ -259,8 +253,8 @@ void follow_pointer(App& app) {
     clamp_range(&box.x, box.width, int16_t(pos.x + grid_x), grid_width);
     clamp_range(&box.y, box.height, int16_t(pos.y + grid_y),
                 int16_t(app.palette.row_count * cell_pitch_y));
-    int16_t row = int16_t((box.y - pos.y - grid_y + 6) / cell_pitch_y);
-    int16_t column = int16_t((box.x - pos.x - grid_x + 6) / cell_pitch_x);
+    int16_t row = int16_t((box.y - pos.y - grid_y + cell_snap_offset) / cell_pitch_y);
+    int16_t column = int16_t((box.x - pos.x - grid_x + cell_snap_offset) / cell_pitch_x);
     box.y = int16_t(row * cell_pitch_y + pos.y + grid_y);
     box.x = int16_t(column * cell_pitch_x + pos.x + grid_x);
 }

@@ -16,6 +16,8 @@ constexpr int16_t grid_y = 57;  // row r starts at grid_y + 14r
 constexpr int16_t grid_width = 192;
 constexpr int16_t cell_pitch_x = 12;
 constexpr int16_t cell_pitch_y = 14;
+// A moving block's corner snaps to the next cell once it is this many pixels short of it.
+constexpr int16_t cell_snap_offset = 6;
 constexpr int16_t bars_y = 20;  // level bars: one line of 11 pixels a channel
 constexpr int16_t bar_line_height = 11;
 constexpr int16_t bars_height = 33;

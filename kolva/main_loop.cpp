@@ -21,11 +21,7 @@ constexpr int16_t screen_width = 640;
 constexpr int16_t screen_height = 400;
 constexpr int16_t main_border = 1;
 
-int16_t& repeat_countdown(App& app) {
-    return app.display.tick_timer.state.repeat_countdown;
-}
-
-// Step 5: the event goes to its window's owner; some events decide on a command. The about
+// The event goes to its window's owner; some events decide on a command. The about
 // window and the file selector take events only while they are open.
 void dispatch_event(App& app, LoopState& loop, zet::ZetEvent& ev) {
     const zet::ZetWindow main_window = app.editor.main_window;
@@ -57,7 +53,7 @@ void dispatch_event(App& app, LoopState& loop, zet::ZetEvent& ev) {
             break;
         case zet::Expose:
             if (ev.window == main_window) {
-                if (ev.word[2] == 0) app.view.full_redraw = true;
+                if (ev.expose_width() == 0) app.view.full_redraw = true;
                 refresh_main_window(app);
                 loop.redraw_requested = false;
                 app.view.full_redraw = false;
@@ -69,9 +65,9 @@ void dispatch_event(App& app, LoopState& loop, zet::ZetEvent& ev) {
             break;
         case zet::ConfigureNotify:
             if (ev.window == main_window)
-                app.settings.main_pos = {ev.word[0], ev.word[1]};
+                app.settings.main_pos = {ev.screen_x(), ev.screen_y()};
             else if (for_about)
-                app.settings.about_pos = {ev.word[0], ev.word[1]};
+                app.settings.about_pos = {ev.screen_x(), ev.screen_y()};
             else if (for_files)
                 files_event(files_context(app), ev);
             break;
@@ -80,7 +76,7 @@ void dispatch_event(App& app, LoopState& loop, zet::ZetEvent& ev) {
     }
 }
 
-// Steps 22 and 23: a window follows its button once the button's new state is to be drawn.
+// A window follows its button once the button's new state is to be drawn.
 void follow_window_buttons(App& app) {
     ButtonStates& b = app.view.buttons;
     if (b.state[button_about] != b.drawn_state[button_about]) {
@@ -120,7 +116,7 @@ int start_main_loop(App& app) {
 
     create_ui_contexts(app);
     app.history.undo_enabled = history_start(app.history, app.machine, store.bank) == 0;
-    repeat_countdown(app) = 0;
+    app.zet.repeat_countdown = 0;
     zet::ZetSetEventMask(app.zet, 0, root_event_mask);
     zet::ZetSetEventMask(app.zet, app.editor.main_window, main_event_mask);
     zet::ZetQueueExpose(app.zet, app.editor.main_window);
@@ -144,7 +140,7 @@ void run_turn(App& app, LoopState& loop) {
 
     if (loop.redraw_requested) {
         const zet::ZetEvent expose = zet::expose_event(editor.main_window, 0, 0, 1, 1);
-        zet::_ZetPutBackEvent(app.zet, &expose);
+        zet::ZetPutBackEvent(app.zet, &expose);
         loop.redraw_requested = false;
     }
     editor.previous_cell = editor.current_cell;
@@ -153,7 +149,7 @@ void run_turn(App& app, LoopState& loop) {
     decide_pointer_command(app, loop, ev);
     read_key(app, loop);
 
-    int16_t& countdown = repeat_countdown(app);
+    int16_t& countdown = app.zet.repeat_countdown;
     if (loop.command != loop.last_command) {
         loop.last_command = loop.command;
         countdown = 0;

@@ -60,7 +60,7 @@ void draw_whole_window(App& app) {
 void march_drag_outline(App& app) {
     MainView& v = app.view;
     const Box& box = app.selection.drag_box;
-    int16_t& countdown = app.display.tick_timer.state.repeat_countdown;
+    int16_t& countdown = app.zet.repeat_countdown;
     bool in_place = v.outline.drawn && v.outline.box.x == box.x && v.outline.box.y == box.y;
     if (countdown == 0 || !in_place) {
         erase_drag_box(app);

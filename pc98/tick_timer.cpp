@@ -45,7 +45,7 @@ void TickTimer::advance_countdown(int16_t* countdown) {
     state.last_tick = now;
 }
 
-void TickTimer::poll_tick() {
+void TickTimer::poll_tick(int16_t* countdown) {
     if (state.software_tick_divisor != 0) {
         state.software_poll_counter = int16_t(state.software_poll_counter + 1);
         if (state.software_poll_counter >= state.software_tick_divisor) {
@@ -53,7 +53,7 @@ void TickTimer::poll_tick() {
             state.software_poll_counter = 0;
         }
     }
-    advance_countdown(&state.repeat_countdown);
+    advance_countdown(countdown);
 }
 
 }  // namespace pc98

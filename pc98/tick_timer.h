@@ -17,7 +17,6 @@ struct TickTimerState {
     bool installed = false;
     int16_t software_tick_divisor = 0;  // -w; 0 selects the vertical-sync interrupt
     int16_t software_poll_counter = 0;
-    int16_t repeat_countdown = 0;  // shared by the main loop, the commands and the window drag
 };
 
 class TickTimer {
@@ -32,8 +31,8 @@ class TickTimer {
     void remove_tick_handler();
     // Subtracts the ticks elapsed since the last change seen, stopping at 0.
     void advance_countdown(int16_t* countdown);
-    // Called on every poll of the event queue.
-    void poll_tick();
+    // Called on every poll of the event queue: the software tick, then the countdown advances.
+    void poll_tick(int16_t* countdown);
 
     TickTimerState state;
 

@@ -66,14 +66,9 @@ bool reset_machine(machine::Machine& machine, int memory_kb, std::string& error)
         error = std::string("no new machine: ") + e.what();
         return false;
     }
-    const machine::State& from = fresh->state();
+    machine::State& from = fresh->state();
     machine::State& to = machine.state();
-    to.planes = from.planes;
-    to.grcg = from.grcg;
-    to.palette = from.palette;
-    to.crt = from.crt;
-    to.pic = from.pic;
-    to.memory = from.memory;
+    to.take_image_fields(from);
     to.program_psp = from.program_psp;
     to.screen_changed = true;
     return true;

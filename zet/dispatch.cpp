@@ -48,7 +48,7 @@ void move_frame(Zet& z, ZetWindow w, ZetEvent* ev) {
 
 }  // namespace
 
-void _ZetPutBackEvent(Zet& z, const ZetEvent* e) {
+void ZetPutBackEvent(Zet& z, const ZetEvent* e) {
     z.queue.put_back(*e);
 }
 
@@ -82,7 +82,7 @@ void ZetNextEvent(Zet& z, ZetEvent* ev) {
     }
 
     pc98::Display& d = z.pc98;
-    d.tick_timer.poll_tick();
+    d.tick_timer.poll_tick(&z.repeat_countdown);
     d.pointer_poll();
     const pc98::PointerState& p = d.pointer;
     bool moved = p.pointer_x != z.last_pointer_x || p.pointer_y != z.last_pointer_y;

@@ -34,6 +34,14 @@ struct ZetEvent {
     int16_t& detail() { return word[0]; }
     int16_t& x() { return word[1]; }
     int16_t& y() { return word[2]; }
+    int16_t detail() const { return word[0]; }
+    int16_t x() const { return word[1]; }
+    int16_t y() const { return word[2]; }
+    // Expose: the area's width; 0 asks for the whole window.
+    int16_t expose_width() const { return word[2]; }
+    // ConfigureNotify: the window's new screen position.
+    int16_t screen_x() const { return word[0]; }
+    int16_t screen_y() const { return word[1]; }
 };
 static_assert(sizeof(ZetEvent) == 12);
 

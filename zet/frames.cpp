@@ -16,7 +16,8 @@ void draw_frame(Zet& z, ZetWindow w) {
     d.vline(right, f.y, f.height, ui.font_color_index);
     d.hline(f.x, bottom, f.width, ui.font_color_index);
     d.set_pattern(pc98::checker_pattern.data());
-    d.fill_box(int16_t(f.x + 1), int16_t(f.y + 1), int16_t(f.width - 2), 8, ui.window_color_index);
+    d.fill_box(int16_t(f.x + 1), int16_t(f.y + 1), int16_t(f.width - 2), title_bar_height,
+               ui.window_color_index);
     d.set_pattern(nullptr);
     d.draw_icon_shadowed(f.x, int16_t(f.y + 1), 0);
     d.grcg_off();

@@ -9,6 +9,7 @@ namespace zet {
 
 constexpr int window_count = 16;
 constexpr int16_t root_window = 0;
+constexpr int16_t title_bar_height = 8;  // the checkered bar of a frame, above its client
 
 // Window kinds.
 constexpr uint8_t window_free = 0;

@@ -37,7 +37,7 @@ void xor_outline(Zet& z, const DragRect& r) {
 
 void drag_frame(Zet& z, DragRect* r) {
     pc98::Display& d = z.pc98;
-    int16_t& countdown = d.tick_timer.state.repeat_countdown;
+    int16_t& countdown = z.repeat_countdown;
     const pc98::PointerState& p = d.pointer;
     int phase = 0;
     countdown = 0;
@@ -46,7 +46,7 @@ void drag_frame(Zet& z, DragRect* r) {
     d.set_pattern(stripe(phase));
     xor_outline(z, *r);
     while (p.left_button) {
-        d.tick_timer.poll_tick();
+        d.tick_timer.poll_tick(&countdown);
         d.pointer_poll();
         int16_t nx = clamp_to(int16_t(p.pointer_x - ox), int16_t(machine::screen_width - r->width));
         int16_t ny =
@@ -74,10 +74,11 @@ void wm_event(Zet& z, const ZetEvent* e) {
             break;
         case ConfigureNotify: {
             draw_frame(z, e->window);
-            // Inside a border of 1 and below the title bar: the frames of the application all
+            // Inside the border and below the title bar: the frames of the application all
             // have border width 1.
-            int16_t client_x = int16_t(e->word[0] + 1);
-            int16_t client_y = int16_t(e->word[1] + 9);
+            constexpr int16_t border = 1;
+            int16_t client_x = int16_t(e->screen_x() + border);
+            int16_t client_y = int16_t(e->screen_y() + border + title_bar_height);
             for (int i = 1; i < window_count; ++i) {
                 Window& win = z.windows[size_t(i)];
                 if (win.kind == window_free || win.parent != e->window) continue;

@@ -62,8 +62,9 @@ ZetWindow ZetOpenWindow(Zet& z, ZetWindow parent, int16_t x, int16_t y, int16_t 
                         int16_t height, int16_t b, int16_t /*border_color*/,
                         int16_t /*background_color*/) {
     if (parent != root_window) return win_open2(z, parent, x, y, width, height, 0);
-    ZetWindow frame = win_open2(z, root_window, int16_t(x - b), int16_t(y - b - 8),
-                                int16_t(width + 2 * b), int16_t(height + 2 * b + 8), 1);
+    ZetWindow frame =
+        win_open2(z, root_window, int16_t(x - b), int16_t(y - b - title_bar_height),
+                  int16_t(width + 2 * b), int16_t(height + 2 * b + title_bar_height), 1);
     if (frame < 0) return frame;
     z.windows[size_t(frame)].frame = 1;
     draw_frame(z, frame);

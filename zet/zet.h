@@ -43,6 +43,9 @@ struct Zet {
     // The interface colours the frames were last drawn with; -1 until the first refresh.
     pc98::UiColors frame_colors{-1, -1, -1, -1};
 
+    // In ticks; shared by the application's repeats and the frame drag, advanced on every poll.
+    int16_t repeat_countdown = 0;
+
     ZetWindow grab_window = 0;    // window of the last reported ButtonPress, 0 = none
     int16_t last_pointer_x = -1;  // -1: the first poll counts as a move
     int16_t last_pointer_y = -1;
@@ -79,7 +82,7 @@ void draw_frame(Zet& z, ZetWindow w);
 void refresh_frame_colors(Zet& z);
 
 // --- Events --------------------------------------------------------------------------------
-void _ZetPutBackEvent(Zet& z, const ZetEvent* e);
+void ZetPutBackEvent(Zet& z, const ZetEvent* e);
 void ZetQueueExpose(Zet& z, ZetWindow w);
 int16_t ZetEventsPending(Zet& z);
 void ZetNextEvent(Zet& z, ZetEvent* ev);  // never waits: type 0 when nothing happened

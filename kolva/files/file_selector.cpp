@@ -102,7 +102,7 @@ AfterPress press_arrow(const FilesContext& ctx, const zet::ZetEvent&) {
 
 AfterPress press_thumb(const FilesContext& ctx, const zet::ZetEvent& event) {
     FileSelector& f = ctx.files;
-    f.thumb_grab = int16_t(event.word[2] - f.files_layout[scroll_thumb].y);
+    f.thumb_grab = int16_t(event.y() - f.files_layout[scroll_thumb].y);
     zet::ZetSetEventMask(ctx.zet, f.files_window, files_drag_mask);
     return {};
 }
@@ -160,7 +160,7 @@ AfterPress press_file_name(const FilesContext& ctx, const zet::ZetEvent&) {
 
 AfterPress press_list(const FilesContext& ctx, const zet::ZetEvent& event) {
     if (ctx.files.listing.file_count <= 0) return {};
-    return {.rescan = click_list(ctx, event.word[2])};
+    return {.rescan = click_list(ctx, event.y())};
 }
 
 // The first widget in this order that the pointer is in takes the press; the scroll track
@@ -203,7 +203,6 @@ int files_press(const FilesContext& ctx, const zet::ZetEvent& event) {
         f.list_valid = false;
         draw_list_placeholder(ctx);
         rescan_files(f.listing, s.files_mask, s.files_sort);
-        update_thumb(f);
         f.list_valid = true;
         f.selected_row = 0;
         f.top_row = 0;
@@ -263,7 +262,7 @@ int files_event(const FilesContext& ctx, zet::ZetEvent event) {
             draw_list(ctx);
             return 0;
         case zet::ConfigureNotify:
-            ctx.settings.files_pos = {event.word[0], event.word[1]};
+            ctx.settings.files_pos = {event.screen_x(), event.screen_y()};
             return 0;
         default:
             return 0;
@@ -276,7 +275,6 @@ int files_idle(const FilesContext& ctx) {
     int16_t old_top = f.top_row;
     if (!f.list_valid) {
         rescan_files(f.listing, ctx.settings.files_mask, ctx.settings.files_sort);
-        update_thumb(f);
         f.top_row = 0;
         f.list_valid = true;
         update_thumb(f);

@@ -62,8 +62,10 @@ constexpr FilesLayout initial_files_layout{{{2, 36, 176, 14},
 constexpr int16_t list_rows = 12;
 constexpr int16_t list_row_height = 14;
 constexpr int16_t file_name_size = 14;
-constexpr uint16_t files_event_mask = 0x800c;  // press, release, exposure
-constexpr uint16_t files_drag_mask = 0xa00c;   // and motion with a button down
+constexpr uint16_t files_event_mask =
+    zet::ButtonPressMask | zet::ButtonReleaseMask | zet::ExposureMask;
+// While the thumb is dragged.
+constexpr uint16_t files_drag_mask = files_event_mask | zet::ButtonMotionMask;
 
 // Selector state; it survives closing and reopening the window.
 struct FileSelector {

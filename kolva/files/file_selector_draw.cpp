@@ -159,7 +159,7 @@ bool drag_thumb_to(FileSelector& f, int16_t pointer_y) {
 }
 
 void drag_thumb(const FilesContext& ctx, const zet::ZetEvent& event) {
-    if (!drag_thumb_to(ctx.files, event.word[2])) return;
+    if (!drag_thumb_to(ctx.files, event.y())) return;
     draw_file_rows(ctx);
     move_thumb(ctx);
 }

@@ -43,8 +43,8 @@ int fit_text(const pc98::Display& display, char* text, int16_t width) {
 }
 
 int point_in_rect(const zet::ZetEvent& event, const Rect& r) {
-    int x = event.word[1];
-    int y = event.word[2];
+    int x = event.x();
+    int y = event.y();
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
 

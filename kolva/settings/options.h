@@ -47,8 +47,7 @@ void split_program_path(Options& options, const char* path);
 // Applies the text of one argument after its "-"; false for a letter outside the table.
 bool apply_option(Options& options, const char* text);
 
-// Step 1 and 2 of start-up: argument 0 and the options. Returns false when the usage text must
-// be shown.
+// Reads argument 0 and the options. Returns false when the usage text must be shown.
 bool read_command_line(Options& options, int argc, const char* const* argv);
 
 // Writes the usage text to the standard error stream; the caller ends with this status.

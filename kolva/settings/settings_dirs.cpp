@@ -27,7 +27,7 @@ std::string xdg_base(const char* variable, const char* fallback) {
     return std::string(home) + "/" + fallback;
 }
 
-// Whether a new state file can be put in the folder that the described path names.
+// Whether a new state file can be put in the folder of the state file's path.
 bool folder_takes_state_file(machine::Machine& machine, const Options& options) {
     char path[state_read_path_size];
     if (!state_file_path(options, path, sizeof path)) return false;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -79,6 +80,18 @@ struct State : Chips {
         crt.fields(a);
         pic.fields(a);
         a(memory);
+    }
+
+    // Takes the image's fields of `from`, each one that `fields` lists.
+    void take_image_fields(State& from) {
+        std::vector<void*> targets;
+        auto collect = [&](auto& field) { targets.push_back(&field); };
+        fields(collect);
+        std::size_t next = 0;
+        auto copy = [&](auto& field) {
+            *static_cast<std::remove_reference_t<decltype(field)>*>(targets[next++]) = field;
+        };
+        from.fields(copy);
     }
 };
 

@@ -1,6 +1,6 @@
 // Saving the colour file and writing the state file when the disk refuses: a file-size limit
 // (with the limit's signal ignored, and with it ending the program) and a read-only folder. The
-// previous file stays whole and the failure is reported with the described message.
+// previous file stays whole and the failure is reported with the editor's message.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>

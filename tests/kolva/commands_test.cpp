@@ -64,7 +64,7 @@ class CommandsTest : public ::testing::Test {
             machine.vram_write(plane, offset, byte);
         }
     }
-    int16_t repeat_countdown() { return app.display.tick_timer.state.repeat_countdown; }
+    int16_t repeat_countdown() { return app.zet.repeat_countdown; }
     ButtonStates& buttons() { return app.view.buttons; }
 
     machine::Machine machine;

@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, TheMovingBlocksOutlineLeavesNoTrace) {
 
 TEST_F(MainWindowTest, TheOutlineFollowsAtOnceAndMarchesEverySixTicks) {
     start();
-    int16_t& countdown = app.display.tick_timer.state.repeat_countdown;
+    int16_t& countdown = app.zet.repeat_countdown;
     const ScreenPos p = app.settings.main_pos;
     app.selection.dragging = true;
     app.selection.drag_box = {int16_t(p.x + 2), int16_t(p.y + 57), 24, 26};

@@ -165,7 +165,7 @@ TEST_F(SettingsDirs, AStatePathLongerThanTheProgramFolderBufferStillWorks) {
     EXPECT_EQ(read_state(), "");
 }
 
-// kolva.cfg of the user's configuration folder is read after the described places, so it wins.
+// kolva.cfg of the user's configuration folder is read after the other places, so it wins.
 TEST_F(SettingsDirs, TheUserConfigurationFolderIsReadLast) {
     set_program_dir(dir.path("no-such-folder"));
     choose_settings_dirs(machine, options);

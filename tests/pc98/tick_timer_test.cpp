@@ -104,16 +104,16 @@ INSTANTIATE_TEST_SUITE_P(Examples, CountdownTest,
 TEST_F(TickTimerTest, PollsFollowTheRetracesOfTheVirtualClock) {
     pc98::TickTimer timer(m);
     timer.install_tick_handler();
-    timer.state.repeat_countdown = 15;
+    int16_t countdown = 15;
     m.advance_retraces(5);
-    timer.poll_tick();
-    EXPECT_EQ(timer.state.repeat_countdown, 10);
-    timer.poll_tick();  // within the same retrace
-    EXPECT_EQ(timer.state.repeat_countdown, 10);
-    timer.state.repeat_countdown = 3;
+    timer.poll_tick(&countdown);
+    EXPECT_EQ(countdown, 10);
+    timer.poll_tick(&countdown);  // within the same retrace
+    EXPECT_EQ(countdown, 10);
+    countdown = 3;
     m.advance_retraces(5);
-    timer.poll_tick();
-    EXPECT_EQ(timer.state.repeat_countdown, 0);
+    timer.poll_tick(&countdown);
+    EXPECT_EQ(countdown, 0);
     timer.remove_tick_handler();
 }
 
@@ -123,13 +123,13 @@ TEST_F(TickTimerTest, SoftwareDivisorTicksEveryNthPollAndLeavesTheInterruptAlone
     pc98::TickTimer timer(m);
     timer.state.software_tick_divisor = 8;
     timer.install_tick_handler();
-    timer.state.repeat_countdown = 15;
+    int16_t countdown = 15;
     for (int poll = 1; poll <= 16; ++poll) {
         m.advance_retraces(1);
-        timer.poll_tick();
+        timer.poll_tick(&countdown);
         EXPECT_EQ(timer.state.tick_counter, poll / 8) << "poll " << poll;
     }
-    EXPECT_EQ(timer.state.repeat_countdown, 13);
+    EXPECT_EQ(countdown, 13);
     timer.remove_tick_handler();
     EXPECT_TRUE(m.port_log().empty());
     EXPECT_EQ(m.dos_get_vector(0x0a), original);

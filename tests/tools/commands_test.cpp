@@ -230,6 +230,33 @@ TEST(Reset, GivesANewMachineWithoutTheDriver) {
     for (const auto& block : machine::memory_chain(m).blocks) EXPECT_NE(block.owner, program);
 }
 
+// Every register the image keeps comes back as a new machine's.
+TEST(Reset, PutsTheChipsRegistersBackAsANewMachineHasThem) {
+    Machine m;
+    machine::State& s = m.state();
+    s.grcg.write_mode(0x80);
+    s.grcg.write_tile(0x55);
+    s.palette.index = 9;
+    s.crt.write_mode2(0x01);
+    s.crt.display_page = 1;
+    s.crt.vsync_armed = 1;
+    s.pic.mask = 0xff;
+    s.pic.in_service = 1;
+    std::string error;
+    ASSERT_TRUE(tools::reset_machine(m, 640, error)) << error;
+    Machine fresh;
+    const machine::State& f = fresh.state();
+    EXPECT_EQ(s.grcg.mode, f.grcg.mode);
+    EXPECT_EQ(s.grcg.tile, f.grcg.tile);
+    EXPECT_EQ(s.grcg.tile_turn, f.grcg.tile_turn);
+    EXPECT_EQ(s.palette.index, f.palette.index);
+    EXPECT_EQ(s.crt.mode2, f.crt.mode2);
+    EXPECT_EQ(s.crt.display_page, f.crt.display_page);
+    EXPECT_EQ(s.crt.vsync_armed, f.crt.vsync_armed);
+    EXPECT_EQ(s.pic.mask, f.pic.mask);
+    EXPECT_EQ(s.pic.in_service, f.pic.in_service);
+}
+
 TEST(Reset, RefusesAMemoryTooSmallForTheProgramAndChangesNothing) {
     Machine m;
     std::string error;

@@ -21,12 +21,12 @@ TEST(Contexts, TheThirtyThirdFailsAndAFreedOneIsHandedOutAgain) {
     ZetOpen(z, nullptr);
     ZetContextValues values{0, 5, 0, nullptr};
     std::vector<ZetContext> taken;
-    for (int i = 0; i < 32; ++i) taken.push_back(ZetNewContext(z, 0x0004, &values));
+    for (int i = 0; i < 32; ++i) taken.push_back(ZetNewContext(z, context_foreground_bit, &values));
     for (ZetContext c : taken) EXPECT_NE(c, nullptr);
-    EXPECT_EQ(ZetNewContext(z, 0x0004, &values), nullptr);
+    EXPECT_EQ(ZetNewContext(z, context_foreground_bit, &values), nullptr);
     ZetFreeContext(z, taken[17]);
-    EXPECT_EQ(ZetNewContext(z, 0x0004, &values), taken[17]);
-    EXPECT_EQ(ZetNewContext(z, 0x0004, &values), nullptr);
+    EXPECT_EQ(ZetNewContext(z, context_foreground_bit, &values), taken[17]);
+    EXPECT_EQ(ZetNewContext(z, context_foreground_bit, &values), nullptr);
 }
 
 TEST(Contexts, TheMaskSaysWhichValuesAreTaken) {
@@ -55,9 +55,10 @@ TEST(Contexts, TheMaskSaysWhichValuesAreTaken) {
         ZetFreeContext(z, made);
     }
     ZetContextValues stale{0, 4, 6, pc98::checker_pattern.data()};
-    ZetContext full = ZetNewContext(z, 0x800c, &stale);
+    ZetContext full = ZetNewContext(
+        z, context_foreground_bit | context_background_bit | context_pattern_bit, &stale);
     ZetFreeContext(z, full);
-    ZetContext reused = ZetNewContext(z, 0x0004, &values);
+    ZetContext reused = ZetNewContext(z, context_foreground_bit, &values);
     ASSERT_EQ(reused, full);
     EXPECT_EQ(reused->background, 0) << "a reused record starts without a background";
     EXPECT_EQ(reused->pattern, nullptr);
@@ -71,9 +72,9 @@ class Drawing : public ZetTest {
         ZetTest::SetUp();
         w = ZetOpenWindow(z(), 0, 100, 50, 196, 100, 1);
         ZetContextValues values{0, 0, 0, nullptr};
-        blank = ZetNewContext(z(), 0x0004, &values);
+        blank = ZetNewContext(z(), context_foreground_bit, &values);
         values.foreground = 13;
-        ink = ZetNewContext(z(), 0x0004, &values);
+        ink = ZetNewContext(z(), context_foreground_bit, &values);
         rig.display->draw_begin();
         ZetFillBox(z(), w, blank, 0, 0, 196, 100);
     }
@@ -130,7 +131,8 @@ TEST_F(Drawing, FillBoxUsesTheContextsPatternAndLeavesItCurrent) {
 
     ZetFillBox(z(), w, blank, 0, 0, 196, 100);
     ZetContextValues values{0, 13, 0, pc98::checker_pattern.data()};
-    ZetContext checkered = ZetNewContext(z(), 0x8004, &values);
+    ZetContext checkered =
+        ZetNewContext(z(), context_foreground_bit | context_pattern_bit, &values);
     ZetFillBox(z(), w, checkered, 8, 2, 4, 2);
     EXPECT_EQ(rig.display->graphics.pattern, pc98::checker_pattern.data());
     // Row 52 takes pattern byte 4 (0x55), row 53 byte 5 (0xaa).

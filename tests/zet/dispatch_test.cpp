@@ -37,15 +37,15 @@ void expect_event(const ZetEvent& ev, int16_t type, ZetWindow w, int16_t detail,
                   int16_t y) {
     EXPECT_EQ(ev.type, type);
     EXPECT_EQ(ev.window, w);
-    EXPECT_EQ(ev.word[0], detail);
-    EXPECT_EQ(ev.word[1], x);
-    EXPECT_EQ(ev.word[2], y);
+    EXPECT_EQ(ev.detail(), detail);
+    EXPECT_EQ(ev.x(), x);
+    EXPECT_EQ(ev.y(), y);
 }
 
 TEST_F(Dispatch, NothingHappenedStillNamesTheWindowUnderThePointer) {
     rig.pointer_script({{110, 60, 0}});
     ZetEvent ev;
-    ev.word[0] = 77;
+    ev.detail() = 77;
     ZetNextEvent(z(), &ev);
     expect_event(ev, NoEvent, a, 77, 10, 10);
     rig.pointer_script({{120, 45, 0}});
@@ -130,7 +130,7 @@ TEST_F(Dispatch, AGrabWindowThatTakesNoReleaseIsDropped) {
 }
 
 TEST_F(Dispatch, APressOnTheRootNeverLeadsToARelease) {
-    ZetSetEventMask(z(), root_window, 0x200c);
+    ZetSetEventMask(z(), root_window, ButtonPressMask | ButtonReleaseMask | ButtonMotionMask);
     expect_event(at(600, 300, left), ButtonPress, root_window, 1, 600, 300);
     EXPECT_EQ(at(600, 300).type, NoEvent);
 }
@@ -138,10 +138,10 @@ TEST_F(Dispatch, APressOnTheRootNeverLeadsToARelease) {
 TEST_F(Dispatch, QueuedEventsComeFirstWhateverTheMask) {
     ZetSetEventMask(z(), a, ButtonPressMask);
     ZetEvent mine = expose_event(a, 3, 4, 5, 6);
-    _ZetPutBackEvent(z(), &mine);
+    ZetPutBackEvent(z(), &mine);
     ZetQueueExpose(z(), b);
     ZetEvent third = expose_event(a, 0, 0, 0, 0);
-    _ZetPutBackEvent(z(), &third);
+    ZetPutBackEvent(z(), &third);
     ZetEvent ev;
     rig.pointer_script({{110, 60, left}});
     int readings = rig.pointer->readings;
@@ -166,9 +166,9 @@ TEST_F(Dispatch, FrameEventsGoToTheWindowManager) {
     z().zet_debug = true;
     ZetQueueExpose(z(), 1);
     ZetEvent unsupported{ButtonPress, 1, {1, 0, 0, 0}};
-    _ZetPutBackEvent(z(), &unsupported);
+    ZetPutBackEvent(z(), &unsupported);
     ZetEvent rebacking{Rebacking, a, {}};
-    _ZetPutBackEvent(z(), &rebacking);
+    ZetPutBackEvent(z(), &rebacking);
     CaptureStderr();
     ZetEvent ev = at(0, 0);
     EXPECT_EQ(GetCapturedStderr(),

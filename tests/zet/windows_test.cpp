@@ -196,7 +196,7 @@ TEST_F(Windows, ClosingWhatIsNoWindowDoesNothing) {
 
 TEST_F(Windows, AReusedFrameRecordIsAPlainWindowWithNoMask) {
     ZetOpenWindow(z(), 0, 100, 50, 196, 100, 1);
-    ZetSetEventMask(z(), 1, 0x804c);
+    ZetSetEventMask(z(), 1, ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask);
     ZetOpenWindow(z(), 0, 300, 60, 100, 100, 1);
     ZetCloseWindow(z(), 2);
     drain_queue();
