@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "kolva/app.h"
 #include "kolva/main_loop.h"
 #include "quiet_machine.h"
+#include "scratch_dir.h"
 #include "tests/support/test_front_end.h"
 
 namespace kolva::testing {
@@ -28,13 +28,9 @@ class EditorTest : public ::testing::Test {
         for (uint8_t i = 0; i < 16; ++i) driver.palette[i] = {i, i, i};
         app.palette.resident = {install_driver_block(machine, driver), 0};
         display = zet::ZetOpen(app.zet, nullptr);
-        std::remove(color_file.c_str());
         app.options.color_file = color_file.c_str();
     }
-    ~EditorTest() override {
-        zet::ZetClose(app.zet, display);
-        std::remove(color_file.c_str());
-    }
+    ~EditorTest() override { zet::ZetClose(app.zet, display); }
 
     void start() {
         ASSERT_EQ(start_main_loop(app), 0);
@@ -66,9 +62,8 @@ class EditorTest : public ::testing::Test {
         return c;
     }
     // A colour file of the test's own, missing at the start.
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string color_file =
-        ::testing::TempDir() + test->test_suite_name() + "." + test->name() + ".kcf";
+    test_support::ScratchDir scratch{"kolva_editor"};
+    std::string color_file = scratch.path("colours.kcf");
     machine::Machine machine{config()};
     machine::TestFrontEnd* front_end = nullptr;
     App app{machine};

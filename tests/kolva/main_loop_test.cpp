@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "editor_test.h"
@@ -241,11 +240,7 @@ TEST_F(MainLoopTest, ThreeLoadedSetsGiveFourRows) {
     file += std::string{'\x10', '\x18', 0, 0, 16, 0, 3, 0};
     file += std::string(20, '\0');
     file += std::string(3 * 16 * 3, '\x80');
-    const std::string name = ::testing::TempDir() + "three_sets.kcf";
-    std::FILE* out = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(file.data(), 1, file.size(), out);
-    std::fclose(out);
+    const std::string name = scratch.write("three_sets.kcf", file);
     app.options.color_file = name.c_str();
     ASSERT_EQ(start_main_loop(app), 0);
     EXPECT_EQ(app.palette.row_count, 4);
@@ -254,7 +249,6 @@ TEST_F(MainLoopTest, ThreeLoadedSetsGiveFourRows) {
     EXPECT_EQ(width, 196);
     EXPECT_EQ(height, 113);
     EXPECT_EQ(entry(3, 0), (machine::PaletteEntry{8, 8, 8}));
-    std::remove(name.c_str());
 }
 
 TEST_F(MainLoopTest, AMainWindowThatCannotOpenEndsTheLoopAtOnce) {

@@ -9,6 +9,7 @@
 #include "machine/chips/ports.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
+#include "scratch_dir.h"
 
 namespace machine {
 namespace {
@@ -19,28 +20,22 @@ namespace fs = std::filesystem;
 class BootTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("boot_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         image = dir / "state" / "machine.img";
         for (const char* name : {"PC98_DISPLAY", "PC98_INPUT", "PC98_SNAPSHOT", "PC98_SCALE",
                                  "PC98_MEMORY_KB", "DISPLAY", "WAYLAND_DISPLAY"})
             ::unsetenv(name);
         ::setenv("PC98_MACHINE", image.c_str(), 1);
     }
-    void TearDown() override {
-        ::unsetenv("PC98_MACHINE");
-        fs::remove_all(dir);
-    }
+    void TearDown() override { ::unsetenv("PC98_MACHINE"); }
     // Boots and returns what it wrote to the standard error stream.
     std::string boot_quietly(Boot& result, const char* program, bool changes) {
         ::testing::internal::CaptureStderr();
         result = boot(program, changes);
         return ::testing::internal::GetCapturedStderr();
     }
-    fs::path dir, image;
+    test_support::ScratchDir scratch{"boot"};
+    const fs::path& dir = scratch.root();
+    fs::path image;
 };
 
 TEST_F(BootTest, SecondChangingProgramIsRefusedWhileTheFirstRuns) {

@@ -12,6 +12,7 @@
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 #include "quiet_machine.h"
+#include "scratch_dir.h"
 
 namespace machine {
 namespace {
@@ -31,15 +32,6 @@ void write_all(const fs::path& path, const std::vector<char>& bytes) {
 
 class ImageTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("image_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // A machine whose every image field differs from a new one's.
     static void change_everything(Machine& m) {
         for (int p = 0; p < 4; ++p)
@@ -66,7 +58,8 @@ class ImageTest : public ::testing::Test {
         mcb[1] = uint8_t(resident);
         mcb[2] = uint8_t(resident >> 8);
     }
-    fs::path dir;
+    test_support::ScratchDir scratch{"image"};
+    const fs::path& dir = scratch.root();
 };
 
 TEST_F(ImageTest, RoundTripKeepsEveryField) {

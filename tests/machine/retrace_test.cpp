@@ -33,12 +33,7 @@ struct TickHandler {
 
 class Retrace : public ::testing::Test {
   protected:
-    Retrace() : m(make_config()) { handler.machine = &m; }
-    static Config make_config() {
-        Config config;
-        config.virtual_clock = true;
-        return config;
-    }
+    Retrace() : m(test_support::quiet_config()) { handler.machine = &m; }
     void unmask() { m.outp(machine::port_pic_mask, m.inp(machine::port_pic_mask) & 0xfb); }
     Machine m;
     TickHandler handler;

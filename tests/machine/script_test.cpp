@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
+#include "scratch_dir.h"
 
 namespace machine {
 namespace {
@@ -23,20 +23,9 @@ std::ostream& operator<<(std::ostream& out, const Poll& p) {
 
 class ScriptTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("script_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     Config scripted(const std::string& text) {
-        std::string path = (dir / "input.txt").string();
-        std::ofstream(path) << text;
         Config config;
-        config.input_script = path;
+        config.input_script = scratch.write("input.txt", text);
         return config;
     }
     static Poll poll(Machine& m) {
@@ -57,7 +46,8 @@ class ScriptTest : public ::testing::Test {
             return {ended.status, ::testing::internal::GetCapturedStderr()};
         }
     }
-    fs::path dir;
+    test_support::ScratchDir scratch{"script"};
+    const fs::path& dir = scratch.root();
 };
 
 TEST_F(ScriptTest, BadLineIsRefusedWithItsNumber) {

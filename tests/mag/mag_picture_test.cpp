@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "scratch_dir.h"
 #include "tests/mag/mag_encoder.h"
 #include "tools/read_picture.h"
 
@@ -177,7 +178,8 @@ TEST(MagPalette, LevelsAreTheHighNibbles) {
 // The host tool reads a MAG file from its path whole, then decodes it.
 TEST(MagFile, ReadsFromDisk) {
     const Picture want = known_picture(40, 40, 120, 80);
-    const auto path = std::filesystem::temp_directory_path() / "mag_file_reads_from_disk.mag";
+    test_support::ScratchDir scratch{"mag_file"};
+    const auto path = scratch.root() / "reads_from_disk.mag";
     const auto bytes = encode_mag(want).bytes;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "machine/host/hue98_driver.h"
 #include "machine/host/state.h"
+#include "scratch_dir.h"
 #include "tests/mag/mag_encoder.h"
 #include "tests/tools/png_writer.h"
 #include "tools/read_picture.h"
@@ -16,14 +16,6 @@ namespace {
 
 using machine::Machine;
 using tools::Picture;
-
-std::string temp_file(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string unique = std::string(info->test_suite_name()) + "_" + info->name() + "_" + name;
-    for (char& c : unique)
-        if (c == '/') c = '_';
-    return (std::filesystem::temp_directory_path() / unique).string();
-}
 
 const machine::Palette16& registers(Machine& m) {
     return m.state().palette.entries;
@@ -87,7 +79,8 @@ class Load : public ::testing::TestWithParam<LoadCase> {};
 TEST_P(Load, PutsThePictureAtItsPlaceAndItsPaletteInTheRegisters) {
     const LoadCase& c = GetParam();
     const Picture want = patterned(c.x, c.y, c.width, c.height);
-    const std::string path = temp_file("picture");
+    test_support::ScratchDir scratch{"commands_test"};
+    const std::string path = scratch.path("picture");
     std::vector<tools_test::Rgb8> colors;
     for (const auto& e : want.palette)
         colors.push_back({uint8_t(e.red * 17), uint8_t(e.green * 17), uint8_t(e.blue * 17)});
@@ -103,7 +96,6 @@ TEST_P(Load, PutsThePictureAtItsPlaceAndItsPaletteInTheRegisters) {
     Picture picture;
     std::string error;
     ASSERT_TRUE(tools::read_picture(path, picture, error)) << error;
-    std::filesystem::remove(path);
 
     Machine m;
     fill_screen_with_9(m);
@@ -133,23 +125,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadRefused, APngOfSeventeenColoursLeavesNothingToLoad) {
     std::vector<tools_test::Rgb8> pixels;
     for (int i = 0; i < 17; ++i) pixels.push_back({uint8_t(i * 15), 0, 0});
-    const std::string path = temp_file("17.png");
+    test_support::ScratchDir scratch{"commands_test"};
+    const std::string path = scratch.path("17.png");
     tools_test::write_rgb_png(path, 17, 1, pixels);
     Picture picture;
     std::string error;
     EXPECT_FALSE(tools::read_picture(path, picture, error));
     EXPECT_NE(error.find("more than 16 colours"), std::string::npos) << error;
-    std::filesystem::remove(path);
 }
 
 TEST(LoadRefused, AFileThatIsNoPictureIsNamedAsSuch) {
-    const std::string path = temp_file("text");
+    test_support::ScratchDir scratch{"commands_test"};
+    const std::string path = scratch.path("text");
     std::ofstream(path) << "KiSS is not a picture";
     Picture picture;
     std::string error;
     EXPECT_FALSE(tools::read_picture(path, picture, error));
     EXPECT_EQ(error, "is neither a PNG nor a MAG picture");
-    std::filesystem::remove(path);
 }
 
 TEST(LoadWithDriver, TheDriverTakesThePaletteAndTheRegistersShowItAtItsBrightness) {
@@ -272,13 +264,13 @@ TEST(Info, NamesTheImageTheBlocksAndTheDriver) {
     Machine m;
     std::string error;
     ASSERT_TRUE(tools::install_driver(m, 80, std::nullopt, error));
-    const std::string path = temp_file("info.txt");
+    test_support::ScratchDir scratch{"commands_test"};
+    const std::string path = scratch.path("info.txt");
     std::FILE* out = std::fopen(path.c_str(), "w");
     tools::print_info(m, "/some/machine.img", out);
     std::fclose(out);
     std::ifstream in(path);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
-    std::filesystem::remove(path);
     EXPECT_NE(text.find("machine image: /some/machine.img"), std::string::npos);
     EXPECT_NE(text.find("palette driver hue98\n"), std::string::npos) << text;
     EXPECT_NE(text.find("brightness 80%"), std::string::npos) << text;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "scratch_dir.h"
 #include "tests/mag/mag_encoder.h"
 #include "tests/tools/png_writer.h"
 
@@ -62,14 +62,12 @@ void write_bytes(const std::string& path, const Bytes& bytes) {
 class FilePalette : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(FilePalette, TakesTheFirstSetOrThePicturesPalette) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / (std::string("file_palette_") + GetParam().name))
-            .string();
+    test_support::ScratchDir scratch{"file_palette"};
+    const std::string path = scratch.path(GetParam().name);
     GetParam().write(path);
     tools::FilePalette palette;
     std::string error;
     const bool ok = tools::read_file_palette(path, palette, error);
-    std::filesystem::remove(path);
     ASSERT_EQ(ok, GetParam().accepted) << error;
     if (!ok) {
         EXPECT_NE(error.find(GetParam().message_part), std::string::npos) << error;
@@ -126,24 +124,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FilePaletteEmpty, EntriesMarkedEmptyAreNotPresent) {
     Bytes b = old_format(10);
     b[2 * 5 + 1] = 0x80;  // entry 5 of the first set: the empty mark in its green byte
-    const auto path = std::filesystem::temp_directory_path() / "file_palette_empty_entry.kcf";
-    write_bytes(path.string(), b);
+    test_support::ScratchDir scratch{"file_palette"};
+    const std::string path = scratch.path("empty_entry.kcf");
+    write_bytes(path, b);
     tools::FilePalette palette;
     std::string error;
-    ASSERT_TRUE(tools::read_file_palette(path.string(), palette, error)) << error;
-    std::filesystem::remove(path);
+    ASSERT_TRUE(tools::read_file_palette(path, palette, error)) << error;
     for (int i = 0; i < 16; ++i) EXPECT_EQ(palette.present[i], i != 5) << i;
 }
 
 TEST(FilePaletteEmpty, EntriesPastASetOfFewerColoursAreNotPresent) {
     Bytes b = kissgs(0x10, 24);
     b[8] = 6;  // six colours a palette: the first record ends after entry 5
-    const auto path = std::filesystem::temp_directory_path() / "file_palette_six_colours.kcf";
-    write_bytes(path.string(), b);
+    test_support::ScratchDir scratch{"file_palette"};
+    const std::string path = scratch.path("six_colours.kcf");
+    write_bytes(path, b);
     tools::FilePalette palette;
     std::string error;
-    ASSERT_TRUE(tools::read_file_palette(path.string(), palette, error)) << error;
-    std::filesystem::remove(path);
+    ASSERT_TRUE(tools::read_file_palette(path, palette, error)) << error;
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(palette.present[i], i < 6) << i;
         if (i < 6) {

@@ -7,19 +7,12 @@
 #include <fstream>
 #include <functional>
 
+#include "scratch_dir.h"
 #include "tests/tools/png_writer.h"
 
 namespace {
 
 using tools_test::Rgb8;
-
-std::string temp_path(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string unique = std::string(info->test_suite_name()) + "_" + info->name() + "_" + name;
-    for (char& c : unique)
-        if (c == '/') c = '_';
-    return (std::filesystem::temp_directory_path() / unique).string();
-}
 
 Rgb8 color_of(int i) {  // distinct colours whose high nibbles are distinct too
     return {uint8_t(i * 16 + 3), uint8_t(255 - i * 16), uint8_t((i * 5 % 16) * 16 + 8)};
@@ -42,7 +35,8 @@ TEST_P(PngRead, GivesPixelsAndPaletteOfTheFile) {
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)
             numbers[std::size_t(y) * c.width + x] = uint8_t(c.at(x, y));
-    const std::string path = temp_path("in.png");
+    test_support::ScratchDir scratch{"png_test"};
+    const std::string path = scratch.path("in.png");
     if (c.kind == PngCase::indexed || c.kind == PngCase::indexed_high) {
         // indexed_high puts the colours at entries 200 and up of a 256-entry palette.
         const int base = c.kind == PngCase::indexed_high ? 200 : 0;
@@ -84,7 +78,6 @@ TEST_P(PngRead, GivesPixelsAndPaletteOfTheFile) {
                                                 uint8_t(rgb.blue >> 4)}))
             << "colour " << n;
     }
-    std::filesystem::remove(path);
 }
 
 int stripes16(int x, int y) {
@@ -126,12 +119,12 @@ TEST_P(PngGray, GreysBecomeEqualLevelsInTheOrderTheyAppear) {
     const int greys = std::min(16, 1 << depth);
     std::vector<uint16_t> levels;
     for (int i = 0; i < 40; ++i) levels.push_back(uint16_t((greys - 1 - i % greys) * step));
-    const std::string path = temp_path("grey.png");
+    test_support::ScratchDir scratch{"png_test"};
+    const std::string path = scratch.path("grey.png");
     tools_test::write_gray_png(path, 40, 1, levels, depth);
     tools::Picture picture;
     std::string error;
     ASSERT_TRUE(tools::read_png_picture(path, picture, error)) << error;
-    std::filesystem::remove(path);
     for (int i = 0; i < 40; ++i) ASSERT_EQ(picture.pixels[i], i % greys);
     for (int n = 0; n < greys; ++n) {
         // The 8-bit grey of the first colour's level, reduced to the palette's 4 bits.
@@ -156,7 +149,8 @@ class PngRefused : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(PngRefused, GivesAClearMessageAndLeavesThePictureAlone) {
     const Refusal& r = GetParam();
-    const std::string path = temp_path("bad.png");
+    test_support::ScratchDir scratch{"png_test"};
+    const std::string path = scratch.path("bad.png");
     r.make(path);
     tools::Picture picture;
     picture.width = 7;
@@ -166,7 +160,6 @@ TEST_P(PngRefused, GivesAClearMessageAndLeavesThePictureAlone) {
     EXPECT_NE(error.find(r.message_part), std::string::npos) << error;
     EXPECT_EQ(picture.width, 7);
     EXPECT_EQ(picture.pixels, (std::vector<uint8_t>{1, 2, 3}));
-    std::filesystem::remove(path);
 }
 
 std::vector<Rgb8> colors_17() {

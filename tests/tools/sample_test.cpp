@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "scratch_dir.h"
 #include "tools/png_picture.h"
 
 namespace {
@@ -18,8 +19,8 @@ std::vector<char> bytes_of(const std::filesystem::path& path) {
 
 // The samples in the repository are what samples/draw_doll.cpp draws, and fit the screen.
 TEST(Samples, AreWhatTheGeneratorDraws) {
-    const auto dir = std::filesystem::temp_directory_path() / "samples_are_what_generator_draws";
-    std::filesystem::create_directories(dir);
+    test_support::ScratchDir scratch{"samples"};
+    const std::filesystem::path& dir = scratch.root();
     std::filesystem::create_directories(dir / "doll");
     const std::string command = std::string(DRAW_DOLL) + " " + (dir / "doll.png").string() + " " +
                                 (dir / "doll.kcf").string() + " " + (dir / "doll").string();
@@ -59,7 +60,6 @@ TEST(Samples, AreWhatTheGeneratorDraws) {
     EXPECT_EQ(std::string(bytes_of(SAMPLES_DIR "/doll/dress.cel").data(), 4), "KiSS");
     EXPECT_NE(std::string(bytes_of(SAMPLES_DIR "/doll/body.cel").data(), 4), "KiSS")
         << "the body is a cel of the old layout";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

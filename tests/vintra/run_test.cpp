@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "palette_bytes.h"
+#include "scratch_dir.h"
 #include "vintra/options.h"
 
 namespace {
@@ -245,7 +246,8 @@ TEST(Run, UsageEndsWithStatusOneBeforeAnythingElse) {
 }
 
 TEST(Run, NamedInputIsReadInsteadOfTheStandardInput) {
-    std::string path = testing::TempDir() + "vintra_named_input.kcf";
+    test_support::ScratchDir scratch{"vintra_test"};
+    std::string path = scratch.path("named_input.kcf");
     File f(std::fopen(path.c_str(), "wb"));
     Bytes gs = concat({header(0x10, 12, 16, 10), old_file()});
     std::fwrite(gs.data(), 1, gs.size(), f.get());
@@ -253,11 +255,11 @@ TEST(Run, NamedInputIsReadInsteadOfTheStandardInput) {
     Outcome o = run({"-p1", path, "ignored"}, Bytes{1, 2, 3});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, concat({header(0x10, 12, 16, 10), old_rotated(1)}));
-    std::remove(path.c_str());
 }
 
 TEST(Run, MissingInputIsAnOpenError) {
-    std::string path = testing::TempDir() + "vintra_no_such_file.kcf";
+    test_support::ScratchDir scratch{"vintra_test"};
+    std::string path = scratch.path("no_such_file.kcf");
     Outcome o = run({"-p1", path}, old_file());
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(o.out.empty());
@@ -267,7 +269,8 @@ TEST(Run, MissingInputIsAnOpenError) {
 // A folder opens as a stream on the host but not on DOS: it is an input that cannot be opened,
 // with the message, not a header that silently fails to read.
 TEST(Run, FolderIsAnOpenError) {
-    std::string path = testing::TempDir();
+    test_support::ScratchDir scratch{"vintra_test"};
+    std::string path = scratch.path();
     Outcome o = run({"-p1", path}, old_file());
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(o.out.empty());
