@@ -8,8 +8,6 @@
 namespace machine {
 namespace {
 
-constexpr uint32_t offset_mask = plane_bytes - 1;
-
 // Four words of the interleaved planes, one 16-byte store.
 using Words4 = uint32_t __attribute__((vector_size(16)));
 
