@@ -68,9 +68,11 @@ inline std::optional<int> run_kolva(const std::vector<std::string>& args,
     const std::filesystem::path back = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     int status;
-    {
+    try {
         kolva::App app(*machine);
         status = kolva::run_kolva(app, int(argv.size()), argv.data());
+    } catch (const machine::ScriptEnded& ended) {
+        status = ended.status;  // a script that ran out before the editor ended
     }
     std::filesystem::current_path(back);
     return status;
