@@ -16,7 +16,11 @@ bool holds_colours(const PaletteSet& set) {
                        [](const machine::PaletteEntry& c) { return !is_empty(c); });
 }
 
-constexpr kcf::KcfFormat old_format{.kissgs = false, .bits = 12, .colors = 16, .palettes = 16};
+constexpr kcf::KcfFormat old_format = [] {
+    kcf::KcfFormat format = kcf::old_layout;
+    format.palettes = file_sets;
+    return format;
+}();
 constexpr kcf::KcfFormat new_kissgs_format{
     .kissgs = true, .bits = 24, .colors = 16, .palettes = 16};
 

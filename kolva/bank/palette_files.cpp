@@ -73,7 +73,6 @@ Existing existing_file(machine::Machine& machine, const char* name) {
 
 int read_mag_palette(PaletteSet& destination, std::FILE* file) {
     return mag::read_palette(file, destination) ? 1 : 0;
-    return 1;
 }
 
 int load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,

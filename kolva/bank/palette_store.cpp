@@ -55,9 +55,8 @@ machine::FarPtr PaletteStore::find_resident_palette() {
         machine::walk_memory_chain(next, control_block, [&](const machine::MemoryBlock& block) {
             if (block.owner == 0) return true;
             const machine::FarPtr memory{block.block(), 0};
-            const uint8_t* bytes = machine_.far_bytes(memory, machine::hue98_signature.size());
-            if (bytes &&
-                std::equal(machine::hue98_signature.begin(), machine::hue98_signature.end(), bytes))
+            if (machine::hue98_signature_at(
+                    machine_.far_bytes(memory, machine::hue98_signature.size())))
                 found = memory;
             return found.is_null();
         });

@@ -4,6 +4,7 @@
 // bytes of the driver's own at 11, the palette at 16 as 16 entries of green, red, blue levels.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -20,6 +21,11 @@ struct Hue98 {
     uint8_t brightness = 100;
     Palette16 palette{};
 };
+
+// Whether the memory at `bytes` starts with the signature; false for null.
+inline bool hue98_signature_at(const uint8_t* bytes) {
+    return bytes && std::equal(hue98_signature.begin(), hue98_signature.end(), bytes);
+}
 
 // The palette at a brightness, as the driver keeps it in force: each level * percent / 100.
 Palette16 hue98_shown_palette(const Hue98& driver);

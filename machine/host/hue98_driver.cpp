@@ -28,8 +28,7 @@ std::optional<MemoryBlock> find_block(Machine& machine) {
     bool first = true;
     walk_chain(machine, [&](const MemoryBlock& block) {
         if (std::exchange(first, false) || block.owner == 0) return true;
-        const uint8_t* bytes = machine.far_bytes(FarPtr{block.block(), 0}, hue98_signature.size());
-        if (bytes && std::equal(hue98_signature.begin(), hue98_signature.end(), bytes))
+        if (hue98_signature_at(machine.far_bytes(FarPtr{block.block(), 0}, hue98_signature.size())))
             found = block;
         return !found;
     });
@@ -75,7 +74,8 @@ FarPtr install_hue98(Machine& machine, const Hue98& driver, std::string& error) 
     } else {
         const uint16_t segment = machine.dos_allocate(paragraphs);
         uint8_t* control =
-            segment ? machine.far_bytes(FarPtr{uint16_t(segment - 1), 0}, 16) : nullptr;
+            segment ? machine.far_bytes(FarPtr{uint16_t(segment - 1), 0}, control_block_bytes)
+                    : nullptr;
         if (!control) {
             error = "no room in DOS memory for the palette driver";
             return FarPtr{};
