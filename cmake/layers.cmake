@@ -19,7 +19,7 @@ set(pc98_layers
   "kolva/files=kolva/settings kolva/bank zet pc98 machine kcf mag"
   "kolva=kolva/files kolva/settings kolva/bank zet pc98 machine kcf mag"
   "vintra=kcf machine"
-  "tools=kiss kcf mag pc98 machine")
+  "tools=kiss kcf mag pc98 machine kolva")
 
 # The layer a quoted include names: the longest layer that is a prefix of its folder.
 function(pc98_layer_of path result)

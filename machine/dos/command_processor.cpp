@@ -1,14 +1,10 @@
 #include "machine/dos/command_processor.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <strings.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <string>
 
 namespace machine {
 namespace {
@@ -21,55 +17,50 @@ bool names_command_processor(const char* command_line) {
     return strcasecmp(name.c_str(), "command") == 0 || strcasecmp(name.c_str(), "command.com") == 0;
 }
 
-// The child's standard streams go to the controlling terminal when there is one, so the shell
-// is interactive even when the program's own streams are redirected.
-void attach_terminal() {
-    int tty = ::open("/dev/tty", O_RDWR);
-    if (tty < 0) return;
-    ::dup2(tty, 0);
-    ::dup2(tty, 1);
-    ::dup2(tty, 2);
-    if (tty > 2) ::close(tty);
+bool has_terminal() {
+    const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (tty < 0) return false;
+    ::close(tty);
+    return true;
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The desktop's terminal emulator; $TERMINAL names one program, never a command line.
+std::string terminal_emulator() {
+    std::string found = find_program("x-terminal-emulator");
+    if (found.empty()) found = find_program(environment("TERMINAL"));
+    return found;
 }
 
 }  // namespace
 
-int run_command_processor(const char* command_line) {
-    if (!names_command_processor(command_line)) return -1;
-    const char* env_shell = std::getenv("SHELL");
-    std::string shell = env_shell && *env_shell ? env_shell : "/bin/sh";
-
-    // As while DOS runs a child: the keyboard's interrupt and quit belong to the shell.
-    struct sigaction ignore {
-    }, old_int{}, old_quit{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &old_int);
-    ::sigaction(SIGQUIT, &ignore, &old_quit);
-
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::sigaction(SIGINT, &old_int, nullptr);
-        ::sigaction(SIGQUIT, &old_quit, nullptr);
-        attach_terminal();
-        // The shell is executed directly, with no command text: nothing reaches it but its name.
-        ::execl(shell.c_str(), shell.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
+int run_command_processor(const char* command_line, ChildStart child, std::string* failure) {
+    if (!names_command_processor(command_line)) {
+        if (failure) *failure = "no command processor is named";
+        return -1;
     }
-    int status = -1;
-    if (child > 0) {
-        int wait_status = 0;
-        pid_t done;
-        do done = ::waitpid(child, &wait_status, 0);
-        while (done < 0 && errno == EINTR);
-        if (done == child)
-            status = WIFEXITED(wait_status)     ? WEXITSTATUS(wait_status)
-                     : WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status)
-                                                : -1;
+    const std::string shell = environment("SHELL").empty() ? "/bin/sh" : environment("SHELL");
+    // The shell is executed directly, with no command text: nothing reaches it but its name.
+    if (has_terminal()) {
+        child.arguments = {shell};
+        child.on_terminal = true;
+    } else {
+        const std::string emulator = terminal_emulator();
+        if (emulator.empty()) {
+            if (failure)
+                *failure =
+                    "the shell needs a terminal, and neither x-terminal-emulator nor $TERMINAL "
+                    "names a terminal emulator";
+            return -1;
+        }
+        child.arguments = {emulator, "-e", shell};
+        child.on_terminal = false;
     }
-    ::sigaction(SIGINT, &old_int, nullptr);
-    ::sigaction(SIGQUIT, &old_quit, nullptr);
-    return status;
+    return run_child_process(child);
 }
 
 }  // namespace machine

@@ -1,6 +1,5 @@
 // Booting a program's machine from the environment, and its shutdown.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <stdexcept>
 
 #include "machine/front_ends/front_end.h"
+#include "machine/host/image_lock.h"
 #include "machine/host/machine.h"
 #include "machine/host/replace_file.h"
 #include "machine/host/script.h"
@@ -127,20 +127,9 @@ Boot boot_machine(const char* program, bool changes_machine, bool fresh, bool ta
         // A file-size limit is a write that fails with its reason, not the end of the program:
         // the write's new file is removed and the previous file stays whole.
         ::signal(SIGXFSZ, SIG_IGN);
-        // The lock belongs to the file itself, so that every link to it shares one lock.
-        const std::string target = link_target(image);
-        std::filesystem::path folder = std::filesystem::path(target).parent_path();
-        std::error_code ec;
-        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-        std::string lock_path = target + ".lock";
-        lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (lock_fd < 0)
-            return failed(program,
-                          "machine image " + image + " cannot be locked: " + std::strerror(errno));
-        if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(lock_fd);
-            return failed(program, "machine image " + image + " is in use by another program");
-        }
+        std::string error;
+        lock_fd = lock_image(image, error);
+        if (lock_fd < 0) return failed(program, error);
         remove_stale_image_files(image);
         if (fresh && !set_damaged_image_aside(program, image)) {
             ::close(lock_fd);

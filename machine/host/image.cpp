@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -115,10 +116,15 @@ bool fail(std::string& error, const std::string& path, const std::string& why) {
 }  // namespace
 
 bool Machine::save_image(const std::string& path, std::string& error) {
+    return write_image(path, false, error);
+}
+
+bool Machine::write_image(const std::string& path, bool with_program, std::string& error) {
     State& s = *state_;
-    // The image holds the machine as it is between programs: without the running one's blocks.
+    // The image holds the machine as it is between programs: without the running one's blocks,
+    // unless it is written for a child, which runs beside them as under DOS.
     std::vector<uint8_t> running = s.memory;
-    if (s.program_psp != 0) DosMemory(s.memory).free_owner(s.program_psp);
+    if (s.program_psp != 0 && !with_program) DosMemory(s.memory).free_owner(s.program_psp);
     Writer w;
     w.bytes.assign(std::begin(image_magic), std::end(image_magic));
     w.word32(image_version);
@@ -206,9 +212,8 @@ class ImageBytes {
     std::size_t size_ = 0;
 };
 
-}  // namespace
-
-bool Machine::load_image(const std::string& path, std::string& error) {
+// Reads the image's fields into `loaded`; false with a message when the file is no sound image.
+bool read_image(const std::string& path, State& loaded, std::string& error) {
     ImageBytes file;
     if (!file.load(path, error)) return false;
     const uint8_t* bytes = file.data();
@@ -231,18 +236,49 @@ bool Machine::load_image(const std::string& path, std::string& error) {
         memory_bytes < smallest_memory_kb * 1024u || memory_bytes > largest_memory_kb * 1024u)
         return fail(error, path, "is damaged (bad sizes)");
 
-    auto loaded = std::make_unique<State>();
     r.vector_bytes = memory_bytes;
-    loaded->fields(r);
+    loaded.fields(r);
     uint32_t stored_crc = r.word32();
     if (r.short_read) return fail(error, path, "is truncated");
     if (r.at != r.end) return fail(error, path, "is damaged (bytes after its end)");
     if (stored_crc != crc_of(bytes, file_bytes - 4))
         return fail(error, path, "is damaged (checksum mismatch)");
-    if (!registers_valid(*loaded)) return fail(error, path, "is damaged (bad register values)");
-    if (DosMemory(loaded->memory).chain().empty())
+    if (!registers_valid(loaded)) return fail(error, path, "is damaged (bad register values)");
+    if (DosMemory(loaded.memory).chain().empty())
         return fail(error, path, "is damaged (broken memory chain)");
+    return true;
+}
 
+// The screen, the registers and the CRT of an image read.
+void take_chips(State& s, const State& from) {
+    s.planes = from.planes;
+    s.grcg = from.grcg;
+    s.palette = from.palette;
+    s.crt = from.crt;
+    s.pic = from.pic;
+    s.screen_changed = true;
+}
+
+// Whether every block of `owner` in `before` is still there, at its place and of its size.
+bool blocks_kept(std::vector<uint8_t>& before, std::vector<uint8_t>& after, uint16_t owner) {
+    if (before.size() != after.size()) return false;
+    const std::vector<MemoryBlock> now = DosMemory(after).chain();
+    for (const MemoryBlock& block : DosMemory(before).chain()) {
+        if (block.owner != owner) continue;
+        const auto same = [&](const MemoryBlock& b) {
+            return b.segment == block.segment && b.owner == owner &&
+                   b.paragraphs == block.paragraphs;
+        };
+        if (std::none_of(now.begin(), now.end(), same)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Machine::load_image(const std::string& path, std::string& error) {
+    auto loaded = std::make_unique<State>();
+    if (!read_image(path, *loaded, error)) return false;
     State& s = *state_;
     std::vector<uint8_t> previous_memory = std::move(s.memory);
     s.memory = std::move(loaded->memory);
@@ -252,14 +288,35 @@ bool Machine::load_image(const std::string& path, std::string& error) {
         s.memory = std::move(previous_memory);
         return fail(error, path, std::string("cannot run the program: ") + e.what());
     }
-    s.planes = loaded->planes;
-    s.grcg = loaded->grcg;
-    s.palette = loaded->palette;
-    s.crt = loaded->crt;
-    s.pic = loaded->pic;
-    s.screen_changed = true;
+    take_chips(s, *loaded);
     update_drawing_case();
     return true;
+}
+
+bool Machine::read_back_image(const std::string& path, std::string& error) {
+    auto loaded = std::make_unique<State>();
+    if (!read_image(path, *loaded, error)) return false;
+    State& s = *state_;
+    const uint16_t owner = s.program_psp;
+    if (owner != 0 && !blocks_kept(s.memory, loaded->memory, owner)) {
+        error = "the programs it ran freed or moved " + program_name_ +
+                "'s memory; DOS memory is kept as it was";
+    } else {
+        // The program's own blocks hold what it left there, whatever the children did.
+        if (owner != 0)
+            for (const MemoryBlock& block : DosMemory(s.memory).chain()) {
+                if (block.owner != owner) continue;
+                const std::size_t start = std::size_t(block.block()) * 16;
+                const std::size_t end = start + std::size_t(block.paragraphs) * 16;
+                std::copy(s.memory.begin() + std::ptrdiff_t(start),
+                          s.memory.begin() + std::ptrdiff_t(end),
+                          loaded->memory.begin() + std::ptrdiff_t(start));
+            }
+        s.memory = std::move(loaded->memory);
+    }
+    take_chips(s, *loaded);
+    update_drawing_case();
+    return error.empty();
 }
 
 }  // namespace machine

@@ -47,6 +47,7 @@ struct ScriptEnded {
     int status = 3;
 };
 
+struct ChildStart;
 class DosFiles;
 class Frame;
 class FrontEnd;
@@ -119,7 +120,16 @@ class Machine {
     bool kbhit();
     int getch();  // one key without echo; waits for one
 
-    int run_command_processor(const char* command_line);  // the user's shell, interactively
+    // The user's shell, interactively, and a host program, both run on this machine as DOS runs
+    // a child: a machine that holds its image's lock writes its state to the image, hands the
+    // lock down to the child (PC98_LOCK_FD, image_lock.h) and reads the screen, the palette
+    // registers, the CRT and DOS memory back when the child ends. A program in `folder` (the
+    // working directory when empty), with `environment` (NAME=VALUE) over this one's. Both
+    // return the child's exit status, 128 + its signal, 127 when it could not be started, or
+    // -1 when it was not run; a failure is said on the standard error stream.
+    int run_command_processor(const char* command_line);
+    int run_program(const std::vector<std::string>& arguments, const std::string& folder = "",
+                    const std::vector<std::string>& environment = {});
 
     // The program's standard output, through the console: the text reaches the host's standard
     // output, the text screen's escape sequences stay in the machine.
@@ -218,6 +228,11 @@ class Machine {
     void grcg_write_general(uint16_t offset, uint8_t mask);
     void grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count);
     void start_program();  // the program's own DOS block, which owns its later allocations
+    int run_child(ChildStart start, const std::function<int(ChildStart&)>& run);
+    bool write_image(const std::string& path, bool with_program, std::string& error);
+    // The chips and DOS memory of the image a child left; the program keeps its own blocks.
+    bool read_back_image(const std::string& path, std::string& error);
+    void say(const std::string& message) const;  // on the standard error stream, with the name
     bool pointing_device() const;
     void pointer_poll();
     void script_poll();

@@ -1,11 +1,14 @@
 // DOS: memory, the near heap, and the file services and command processor it forwards to.
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 
+#include "machine/dos/child_process.h"
 #include "machine/dos/command_processor.h"
 #include "machine/dos/dos_files.h"
 #include "machine/dos/dos_memory.h"
+#include "machine/host/image_lock.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 
@@ -120,12 +123,45 @@ std::string Machine::host_path(const char* name) {
     return files_->host_path(name);
 }
 
-int Machine::run_command_processor(const char* command_line) {
+int Machine::run_child(ChildStart start, const std::function<int(ChildStart&)>& run) {
     service();
-    int status = machine::run_command_processor(command_line);
-    // Time spent in the shell is not replayed as a burst of retraces.
+    std::string error;
+    const bool hands_down = writes_back_ && lock_fd_ >= 0;
+    if (hands_down) {
+        if (!write_image(image_path_, true, error)) {
+            say(error + "; nothing was run");
+            return -1;
+        }
+        // Absolute, for a child that starts in another folder.
+        start.environment.push_back("PC98_MACHINE=" +
+                                    std::filesystem::absolute(image_path_).string());
+        start.environment.push_back(std::string(lock_fd_variable) + "=" + std::to_string(lock_fd_));
+        start.inherited_fd = lock_fd_;
+    }
+    const int status = run(start);
+    if (hands_down && !read_back_image(image_path_, error)) say(error);
+    // Time spent in the child is not replayed as a burst of retraces.
     state_->clock.delivered = state_->clock.passed();
     return status;
+}
+
+int Machine::run_command_processor(const char* command_line) {
+    return run_child({}, [&](ChildStart& start) {
+        std::string failure;
+        const int status = machine::run_command_processor(command_line, start, &failure);
+        if (status == -1) say(failure);
+        return status;
+    });
+}
+
+int Machine::run_program(const std::vector<std::string>& arguments, const std::string& folder,
+                         const std::vector<std::string>& environment) {
+    return run_child({arguments, folder, environment}, run_child_process);
+}
+
+void Machine::say(const std::string& message) const {
+    std::fprintf(stderr, "%s: %s\n", program_name_.empty() ? "machine" : program_name_.c_str(),
+                 message.c_str());
 }
 
 // --- Console -------------------------------------------------------------------------------

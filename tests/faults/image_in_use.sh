@@ -12,8 +12,9 @@ image=$work/machine.img
 "$fixtures" make "$image" driver
 "$fixtures" colors "$work/first/kolvatemp.kcf"
 cp "$work/first/kolvatemp.kcf" "$work/second/kolvatemp.kcf"
-cp "$image" "$work/before.img"
 export PC98_MACHINE=$image PC98_DISPLAY=none
+# Without a terminal the shell runs in the stand-in for the desktop's terminal emulator.
+export PATH=$(cd "$(dirname "$0")/../support/terminal" && pwd):$PATH
 
 # The first editor, started with -d, opens its shell at once: the shell, which runs while the
 # editor holds the image, says so in a file and waits until the test lets it go. Nothing here
@@ -36,6 +37,8 @@ until [[ -e $held ]]; do
     fi
     sleep 0.05
 done
+# The editor wrote the machine to the image before its shell; from here on nothing changes it.
+cp "$image" "$work/before.img"
 
 failed=0
 expect_refused() {

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "machine/chips/ports.h"
+#include "machine/host/image_lock.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 #include "scratch_dir.h"
@@ -55,6 +58,51 @@ TEST_F(BootTest, SecondChangingProgramIsRefusedWhileTheFirstRuns) {
     Boot third = boot("pc98", true);  // the lock went with the first program
     EXPECT_EQ(third.status, 0);
     EXPECT_EQ(shutdown(std::move(third.machine), 0), 0);
+}
+
+// A program started by the lock's holder works under the holder's lock; any other descriptor
+// the variable may name, or none, leaves the image in use.
+TEST_F(BootTest, OnlyTheHoldersHandedDownLockStandsForTheLock) {
+    std::string error;
+    const int held = lock_image(image.string(), error);
+    ASSERT_GE(held, 0) << error;
+    const int other_file = ::open(image.parent_path().c_str(), O_RDONLY | O_CLOEXEC);
+    const int lock_file_anew = ::open((image.string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    const int handed_down = ::dup(held);
+    ASSERT_GE(other_file, 0);
+    ASSERT_GE(lock_file_anew, 0);
+    ASSERT_GE(handed_down, 0);
+    struct Case {
+        const char* what;
+        std::optional<std::string> variable;
+        bool boots;
+    } cases[] = {
+        {"no variable", std::nullopt, false},
+        {"not a number", "3x", false},
+        {"no descriptor", "999", false},
+        {"another file", std::to_string(other_file), false},
+        {"the lock file opened anew", std::to_string(lock_file_anew), false},
+        {"the holder's descriptor", std::to_string(handed_down), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.variable)
+            ::setenv(lock_fd_variable, c.variable->c_str(), 1);
+        else
+            ::unsetenv(lock_fd_variable);
+        Boot child;
+        const std::string message = boot_quietly(child, "pc98", true);
+        EXPECT_EQ(child.status == 0, c.boots) << message;
+        EXPECT_EQ(std::getenv(lock_fd_variable), nullptr);  // never passed on as it came
+        if (child.machine) {
+            EXPECT_EQ(shutdown(std::move(child.machine), 0), 0);
+        }
+    }
+    // The child's end left the lock with its holder.
+    Boot outside;
+    EXPECT_NE(boot_quietly(outside, "pc98", true), "");
+    EXPECT_NE(outside.status, 0);
+    for (int fd : {held, other_file, lock_file_anew}) ::close(fd);
 }
 
 TEST_F(BootTest, ChangingProgramWritesTheMachineBack) {

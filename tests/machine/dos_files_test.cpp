@@ -376,6 +376,13 @@ TEST(CommandProcessorTest, RunsTheUsersShellAndReturnsItsStatus) {
     const char* old_shell = std::getenv("SHELL");
     std::string saved = old_shell ? old_shell : "";
     ::setenv("SHELL", shell.c_str(), 1);
+    // Without a terminal the shell opens in the desktop's terminal emulator: here one that
+    // runs the command it is given in place.
+    fs::path emulator = dir / "x-terminal-emulator";
+    std::ofstream(emulator) << "#!/bin/sh\nshift\nexec \"$@\"\n";
+    fs::permissions(emulator, fs::perms::owner_all);
+    const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.string() + ":" + saved_path).c_str(), 1);
 
     EXPECT_EQ(machine::run_command_processor("command"), 7);
     std::ifstream in(mark);
@@ -389,6 +396,7 @@ TEST(CommandProcessorTest, RunsTheUsersShellAndReturnsItsStatus) {
     ::setenv("SHELL", (dir / "missing").c_str(), 1);
     EXPECT_EQ(machine::run_command_processor("COMMAND.COM"), 127);
 
+    ::setenv("PATH", saved_path.c_str(), 1);
     if (old_shell)
         ::setenv("SHELL", saved.c_str(), 1);
     else

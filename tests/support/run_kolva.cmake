@@ -5,7 +5,8 @@
 # KIND (the machine image WORKDIR/machine.img made first, see fixtures.h; none when unset),
 # SCRIPT (input script text) or SCRIPT_FILE (an input script file; with neither the machine has
 # no mouse), NO_DISPLAY (PC98_DISPLAY, DISPLAY and WAYLAND_DISPLAY unset, else PC98_DISPLAY is
-# none). The shell is a script that leaves the file shell-ran.
+# none). The shell is a script that leaves the file shell-ran; without a terminal it runs in
+# the stand-in terminal emulator of terminal/.
 # Before the run: DIRS (|-list of folders), FILES_IN (|-list of name=text), STATE_IN (kolvastat),
 # SETUP (|-list of kolva_fixtures commands run in WORKDIR).
 # After it: STATUS; STDERR, STDOUT (exact); STDERR_HAS (|-list of texts); STATE_OUT (kolvastat,
@@ -119,6 +120,7 @@ endif()
 file(WRITE "${WORKDIR}/shell.sh" "#!/bin/sh\ntouch shell-ran\n")
 file(CHMOD "${WORKDIR}/shell.sh" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(ENV{SHELL} "${WORKDIR}/shell.sh")
+set(ENV{PATH} "${CMAKE_CURRENT_LIST_DIR}/terminal:$ENV{PATH}")
 string(REPLACE "<DIR>" "${WORKDIR}" args "${ARGS}")
 execute_process(COMMAND "${KOLVA}" ${args} WORKING_DIRECTORY "${WORKDIR}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
