@@ -6,6 +6,7 @@
 #include "kolva/bank/history.h"
 #include "kolva/bank/palette_files.h"
 #include "kolva/bank/palette_store.h"
+#include "kolva/doll_info.h"
 #include "kolva/editor_state.h"
 #include "kolva/files/file_selector.h"
 #include "kolva/main_window.h"
@@ -41,6 +42,8 @@ struct App {
     machine::FarPtr file_list{};  // the file selector's list, taken and given back by start-up
     FileSelector files{machine, file_list};
     AboutWindow about;
+    // The doll under the editor when `pc98 edit` started it; its set follows the set keys.
+    std::optional<DollInfo> doll = doll_from_environment();
 };
 
 // The drawing contexts of the editor's main window.

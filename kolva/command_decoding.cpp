@@ -86,6 +86,8 @@ void read_key(App& app, LoopState& loop) {
         loop.last_command = command_none;
     } else if (key == key_save) {
         loop.save_requested = true;
+    } else if (key >= '0' && key <= '9' && app.doll) {
+        loop.doll_set = int16_t(key - '0');
     }
 }
 

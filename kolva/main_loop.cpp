@@ -6,6 +6,7 @@
 #include "kolva/about_window.h"
 #include "kolva/app.h"
 #include "kolva/bank/palette_files.h"
+#include "kolva/child_programs.h"
 #include "kolva/command_decoding.h"
 #include "kolva/commands.h"
 #include "kolva/files/file_selector.h"
@@ -167,8 +168,11 @@ void run_turn(App& app, LoopState& loop) {
         loop.save_requested = false;
     }
 
-    if (view.buttons.countdown[button_shell] == 1)
-        app.machine.run_command_processor(shell_command_line);
+    if (loop.doll_set >= 0) {
+        switch_doll_set(app, loop.doll_set);
+        loop.doll_set = -1;
+    }
+    if (view.buttons.countdown[button_shell] == 1) run_shell(app);
     if (view.buttons.countdown[button_quit] == 1) loop.quit = true;
     follow_window_buttons(app);
 }
