@@ -1,4 +1,5 @@
 // pc98: the machine's own utility. It prepares the machine image that kolva and vintra run on.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "kiss/config.h"
+#include "kiss/files.h"
+#include "kolva/doll_info.h"
+#include "machine/dos/child_process.h"
 #include "machine/front_ends/front_end.h"
 #include "machine/host/machine.h"
 #include "tools/commands.h"
@@ -28,6 +33,10 @@ constexpr const char* usage_text =
     "  load [-s SET] [-k KCF] DOLL.cnf\n"
     "                             put a set (0 to 9, default 0) of a KiSS doll on the screen,\n"
     "                             with the cels and palette of its palette file KCF (default 0)\n"
+    "  edit [-s SET] [-k KCF] DOLL.cnf [-- KOLVA-OPTIONS]\n"
+    "                             install the driver with the set's palette, put the set on the\n"
+    "                             screen and edit the palette file KCF with kolva in the doll's\n"
+    "                             folder; the keys 0 to 9 there switch the set\n"
     "  snap FILE.png              write the screen as a PNG\n"
     "  show                       show the screen in a window until it is closed\n"
     "  info                       the image's path, DOS memory and the palette driver\n"
@@ -181,6 +190,88 @@ int run_load(int argc, char** argv) {
     return machine::shutdown(std::move(booted.machine), 0);
 }
 
+// The name kolva opens the doll's palette file by, in the doll's folder: as the file is
+// called there, never an option.
+bool palette_file_name(const std::string& doll, int number, std::string& name) {
+    kiss::Config config;
+    std::string error;
+    if (!kiss::read_config_file(doll, config, error)) {
+        fail(error + "; the machine is unchanged");
+        return false;
+    }
+    if (number >= int(config.palette_files.size())) {
+        fail("`" + doll + "' has no palette file " + std::to_string(number));
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(doll).parent_path();
+    name = kiss::find_file(folder, config.palette_files[std::size_t(number)]).filename().string();
+    if (name.starts_with('-')) name = "./" + name;
+    return true;
+}
+
+// The variable's value, or none when it is unset.
+std::optional<std::string> saved_variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void restore_variable(const char* name, const std::optional<std::string>& value) {
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+int run_edit(int argc, char** argv) {
+    int options_end = 2;
+    while (options_end < argc && std::strcmp(argv[options_end], "--") != 0) ++options_end;
+    tools::DollChoice choice;
+    bool chosen = false;
+    std::optional<std::string> file;
+    if (const int status = parse_options(options_end, argv, nullptr, choice, chosen, file))
+        return status;
+    if (!file) return usage();
+    if (!tools::is_doll_path(*file)) return fail("edit takes a doll's .cnf file");
+    const std::string kolva = machine::companion_program("kolva");
+    if (kolva.empty()) return fail("kolva is not installed; the machine is unchanged");
+    tools::Picture picture;
+    if (!draw_doll(*file, choice, picture)) return 1;
+    std::string kcf;
+    if (!palette_file_name(*file, choice.palette_file, kcf)) return 1;
+    tools::FilePalette palette;
+    palette.levels = picture.palette;
+    palette.present.fill(true);
+
+    // kolva gets the environment pc98 was started with; pc98 itself draws without a window.
+    const char* editor_variables[] = {"PC98_DISPLAY", "PC98_INPUT", "PC98_SNAPSHOT"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : editor_variables) saved.push_back(saved_variable(name));
+    boot_without_input();
+    unsetenv("PC98_SNAPSHOT");
+    machine::Boot booted = machine::boot("pc98", true);
+    for (std::size_t i = 0; i < saved.size(); ++i) restore_variable(editor_variables[i], saved[i]);
+    if (booted.status) return booted.status;
+    machine::Machine& machine = *booted.machine;
+    std::string error;
+    if (!tools::install_driver(machine, 100, palette, error) ||
+        !tools::load_picture(machine, picture, error)) {
+        fail(error);
+        return 1;  // the image is not written back: the machine stays as it was
+    }
+
+    const std::filesystem::path doll = std::filesystem::absolute(*file);
+    std::vector<std::string> arguments{kolva};
+    arguments.insert(arguments.end(), argv + std::min(options_end + 1, argc), argv + argc);
+    arguments.push_back(kcf);
+    const int status = machine.run_program(
+        arguments, doll.parent_path().string(),
+        {std::string(kolva::doll_variable) + "=" + doll.string(),
+         std::string(kolva::doll_set_variable) + "=" + std::to_string(choice.set),
+         std::string(kolva::doll_kcf_variable) + "=" + std::to_string(choice.palette_file)});
+    if (status == 127) fail("`" + kolva + "' could not be started");
+    return machine::shutdown(std::move(booted.machine), status);
+}
+
 int run_snap(const std::string& path) {
     machine::Boot booted = machine::boot("pc98", false);
     if (booted.status) return booted.status;
@@ -248,6 +339,7 @@ int main(int argc, char** argv) {
     if (command == "--version" && argc == 2) return version();
     if (command == "hue98") return run_hue98(argc, argv);
     if (command == "load") return run_load(argc, argv);
+    if (command == "edit") return run_edit(argc, argv);
     if (command == "snap" && argc == 3) return run_snap(argv[2]);
     if (command == "show" && argc == 2) return run_show();
     if (command == "info" && argc == 2) return run_info();

@@ -12,8 +12,13 @@
 //                                       shown throughout in one colour of its own in B, and A
 //                                       shows more than one colour there
 //   test_pictures centred A.png B.png N the same, A scaled N times in the middle of B on black
+//   test_pictures windows BEFORE.png BARE.png AFTER.png BARE_AFTER.png
+//                                       exit 0 when AFTER shows, inside the box of windows that
+//                                       BEFORE shows over BARE (where the two differ), what
+//                                       BEFORE shows there, and BARE_AFTER everywhere else
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -193,6 +198,40 @@ int recoloured(const char* a, const char* b, int x0, int y0, int x1, int y1) {
     return 0;
 }
 
+int windows(const char* before, const char* bare, const char* after, const char* bare_after) {
+    RgbImage b, w, a, wa;
+    if (!read_rgb(before, b) || !read_rgb(bare, w) || !read_rgb(after, a) ||
+        !read_rgb(bare_after, wa))
+        return 2;
+    for (const RgbImage* p : {&w, &a, &wa})
+        if (p->width != b.width || p->height != b.height) {
+            std::fprintf(stderr, "test_pictures: the sizes differ\n");
+            return 2;
+        }
+    int x0 = b.width, y0 = b.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            if (std::memcmp(b.at(x, y), w.at(x, y), 3) != 0) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) {
+        std::fprintf(stderr, "test_pictures: BEFORE shows no window\n");
+        return 1;
+    }
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) {
+            const bool inside = x0 <= x && x <= x1 && y0 <= y && y <= y1;
+            if (std::memcmp(a.at(x, y), (inside ? b : wa).at(x, y), 3) != 0) {
+                std::fprintf(stderr,
+                             "test_pictures: pixel %d,%d differs %s the windows at %d,%d-%d,%d\n",
+                             x, y, inside ? "inside" : "outside", x0, y0, x1, y1);
+                return 1;
+            }
+        }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +256,8 @@ int main(int argc, char** argv) {
     if (argc == 8 && std::strcmp(argv[1], "recoloured") == 0)
         return recoloured(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
                           std::atoi(argv[6]), std::atoi(argv[7]));
+    if (argc == 6 && std::strcmp(argv[1], "windows") == 0)
+        return windows(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 5 && std::strcmp(argv[1], "centred") == 0)
         return same(argv[2], argv[3], std::atoi(argv[4]), true);
     std::fprintf(stderr,
