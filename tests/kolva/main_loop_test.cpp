@@ -142,6 +142,18 @@ TEST_F(MainLoopTest, AnExclamationMarkWithoutDebugModeOpensNoShell) {
     EXPECT_EQ(app.view.buttons.state[button_shell], 0);
 }
 
+TEST_F(MainLoopTest, WithoutADollTheSetKeysAreReadAndChangeNothing) {
+    start();
+    ASSERT_FALSE(app.doll);
+    turns(5);
+    const machine::Planes planes = machine.state().planes;
+    for (char key = '0'; key <= '9'; ++key) front_end->pending_keys.push_back(key);
+    turns(20);
+    EXPECT_FALSE(machine.kbhit());
+    EXPECT_EQ(loop.doll_set, -1);
+    EXPECT_TRUE(machine.state().planes == planes);
+}
+
 TEST_F(MainLoopTest, WithBothButtonsDownTheRightColumnWins) {
     start();
     click(420, 117);  // selects (1, 5) of the grey ramp
