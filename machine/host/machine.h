@@ -126,7 +126,7 @@ class Machine {
     // registers, the CRT and DOS memory back when the child ends. A program in `folder` (the
     // working directory when empty), with `environment` (NAME=VALUE) over this one's. Both
     // return the child's exit status, 128 + its signal, 127 when it could not be started, or
-    // -1 when it was not run; a failure is said on the standard error stream.
+    // -1 when it was not run (the reason said on the standard error stream).
     int run_command_processor(const char* command_line);
     int run_program(const std::vector<std::string>& arguments, const std::string& folder = "",
                     const std::vector<std::string>& environment = {});
