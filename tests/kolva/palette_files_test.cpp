@@ -289,15 +289,34 @@ TEST_F(PaletteFilesTest, KissgsSaveKeepsTheHeaderAndTheColoursTheBankDoesNotHold
     EXPECT_EQ(saved(dir), want);
 }
 
-TEST_F(PaletteFilesTest, NewColourFileTakesTheRowsThatHoldColours) {
+TEST_F(PaletteFilesTest, NewColourFileTakesEveryRowTheGridShows) {
     for (PaletteSet& row : store.bank) row.fill(empty_color);
     store.bank[3][7] = machine::PaletteEntry{1, 2, 3};
     EXPECT_LT(load_all_sets(io, colour_file), 0);
     EXPECT_EQ(save_all_sets(io, colour_file), 0);
-    EXPECT_EQ(saved(dir).size(), 3 * 32u);
-    store.bank[3][7] = empty_color;
+    EXPECT_EQ(saved(dir).size(), 16 * 32u);
+    palette_files.kissgs_mode = true;
     EXPECT_EQ(save_all_sets(io, colour_file), 0);
-    EXPECT_EQ(saved(dir).size(), 32u) << "a file of no palettes would not load";
+    EXPECT_EQ(saved(dir).size(), 32 + 16 * 48u);
+}
+
+TEST_F(PaletteFilesTest, ColourFileChangedFollowsTheLastLoadAndSave) {
+    dir.write("kolvatemp.kcf", old_records(10));
+    ASSERT_EQ(load_all_sets(io, colour_file), 10);
+    EXPECT_FALSE(colour_file_changed(palette_files, store.bank));
+    store.bank[0][0] = machine::PaletteEntry{9, 9, 9};
+    EXPECT_FALSE(colour_file_changed(palette_files, store.bank)) << "the live palette is no file's";
+    const machine::PaletteEntry loaded = store.bank[16][15];
+    store.bank[16][15] = machine::PaletteEntry{9, 8, 7};
+    EXPECT_TRUE(colour_file_changed(palette_files, store.bank));
+    ASSERT_EQ(save_all_sets(io, colour_file), 0);
+    EXPECT_FALSE(colour_file_changed(palette_files, store.bank));
+    store.bank[16][15] = loaded;
+    EXPECT_TRUE(colour_file_changed(palette_files, store.bank)) << "back as loaded, not as saved";
+    // A save that fails leaves the bank changed.
+    dir.write("kolvatemp.kcf", Bytes("not palettes"));
+    EXPECT_EQ(save_all_sets(io, colour_file), -1);
+    EXPECT_TRUE(colour_file_changed(palette_files, store.bank));
 }
 
 TEST_F(PaletteFilesTest, KissgsColourFileIsSavedInItsLayoutUntilTheToggleChanges) {
