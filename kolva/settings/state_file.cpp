@@ -12,8 +12,10 @@ namespace kolva {
 namespace {
 
 constexpr char state_file_name[] = "kolvastat";
-// A new state file is this name and what mkstemp makes of XXXXXX.
-const std::string state_temp_prefix = std::string(state_file_name) + ".";
+// A new state file is this and what mkstemp makes of XXXXXX.
+std::string state_temp_prefix() {
+    return std::string(state_file_name) + ".";
+}
 
 constexpr const char* position_patterns[] = {"position %d, %d\n", "about.position %d, %d\n",
                                              "files.position %d, %d\n"};
@@ -111,7 +113,7 @@ void write_state_file(machine::Machine& machine, const Options& options, const S
     // A new file beside the old one replaces it only once all the lines were written: a full
     // disk or a size limit leaves the previous state file whole.
     std::string why;
-    switch (machine.replace(path, state_temp_prefix + "XXXXXX", write, why)) {
+    switch (machine.replace(path, state_temp_prefix() + "XXXXXX", write, why)) {
         case machine::Replaced::yes:
             break;
         case machine::Replaced::not_created:
@@ -129,7 +131,7 @@ void remove_stale_state_files(machine::Machine& machine, const Options& options)
     const std::string host = machine.host_path(path);
     if (host.empty()) return;
     const std::filesystem::path target = machine::link_target(host);
-    machine::remove_stale_files(target.parent_path().string(), state_temp_prefix);
+    machine::remove_stale_files(target.parent_path().string(), state_temp_prefix());
 }
 
 }  // namespace kolva
