@@ -1,10 +1,13 @@
 #include "kolva/entry.h"
 
 #include "kolva/app.h"
+#include "kolva/bank/palette_files.h"
 #include "kolva/main_loop.h"
 #include "kolva/settings/config_files.h"
 #include "kolva/settings/settings_dirs.h"
 #include "kolva/settings/state_file.h"
+#include "machine/host/read_file.h"
+#include "pc98/put_error.h"
 
 namespace kolva {
 
@@ -34,6 +37,17 @@ bool check_mouse(App& app) {
 
 }  // namespace
 
+int refuse_blocking_colour_file(int argc, const char* const* argv) {
+    Options options;
+    split_program_path(options, argc > 0 ? argv[0] : "");
+    const int operand = first_operand(argc, argv);
+    const char* name = operand < argc ? argv[operand] : options.color_file;
+    const std::string kind = machine::special_file_kind(machine::DosFiles().host_path(name));
+    if (kind.empty()) return 0;
+    pc98::put_error(options.program_name, "``%s'' open error: it is %s!", name, kind.c_str());
+    return startup_failure;
+}
+
 int run_kolva(App& app, int argc, const char* const* argv) {
     Options& options = app.options;
     if (!read_command_line(options, argc, argv)) return show_usage();
@@ -42,6 +56,8 @@ int run_kolva(App& app, int argc, const char* const* argv) {
     if (!options.skip_setup && !check_mouse(app)) return startup_failure;
 
     choose_settings_dirs(app.machine, options);
+    remove_stale_state_files(app.machine, options);
+    clear_interrupted_saves(app.palette_io(), options.color_file);
     read_config_files(app.machine, options, app.settings);
     read_state_file(app.machine, options, app.settings);
 

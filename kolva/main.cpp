@@ -24,11 +24,13 @@ std::string own_path(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    machine::Boot boot = machine::boot("kolva", true, true);
-    if (!boot.machine) return boot.status;
     std::vector<const char*> args(argv, argv + argc);
     const std::string self = argc > 0 ? own_path(argv[0]) : std::string();
     if (argc > 0) args[0] = self.c_str();
+    // Before the lock: a run blocked on its colour file would lock every other program out.
+    if (int refused = kolva::refuse_blocking_colour_file(argc, args.data())) return refused;
+    machine::Boot boot = machine::boot("kolva", true, true);
+    if (!boot.machine) return boot.status;
     int status;
     try {
         kolva::App app(*boot.machine);

@@ -1,7 +1,6 @@
 #include "kolva/bank/colour_file.h"
 
 #include <algorithm>
-#include <span>
 
 #include "kcf/identify.h"
 #include "kcf/palettes.h"
@@ -23,6 +22,17 @@ constexpr kcf::KcfFormat old_format = [] {
 }();
 constexpr kcf::KcfFormat new_kissgs_format{
     .kissgs = true, .bits = 24, .colors = 16, .palettes = 16};
+
+// The entries of `set` into `record`, but those whose level the record's bytes already give:
+// they keep their bytes, so that a 24-bit colour the user left alone is not cut to 4 bits.
+void encode_changed_entries(const PaletteSet& set, const kcf::KcfFormat& format, uint8_t* record) {
+    const uint32_t size = kcf::entry_bytes(format.bits);
+    const std::size_t held = std::min<std::size_t>(format.colors, set.size());
+    for (std::size_t k = 0; k < held; ++k, record += size) {
+        if (kcf::decode_entry(record, format.bits) != set[k])
+            kcf::encode_entry(set[k], format.bits, record);
+    }
+}
 
 }  // namespace
 
@@ -50,56 +60,62 @@ ColourFileShape read_shape(std::FILE* file, const PaletteBank& bank) {
         palettes =
             std::min<std::size_t>(format.palettes, (bytes.size() - at) / format.record_size());
     }
-    const std::size_t record = format.record_size();
     shape.palettes = int(palettes);
     shape.format = format;
-    shape.records.assign(bytes.begin() + long(at),
-                         bytes.begin() + long(at + std::size_t(shape.palettes) * record));
+    shape.body.assign(bytes.begin() + long(at), bytes.end());
     std::copy(bank.begin() + 1, bank.end(), shape.rows.begin());
     return shape;
 }
 
+bool cut_short(const ColourFileShape& shape) {
+    return shape.format.kissgs && shape.palettes > 0 && shape.palettes < shape.format.palettes;
+}
+
 int palettes_to_save(const ColourFileShape& shape, const PaletteBank& bank) {
+    if (shape.palettes == 0) return file_sets;
     int palettes = shape.palettes;
     for (int set = file_sets; set > palettes; --set) {
         const PaletteSet& row = bank[set];
-        const bool changed = shape.palettes == 0 || row != shape.rows[set - 1];
-        if (changed && holds_colours(row)) {
+        if (row != shape.rows[set - 1] && holds_colours(row)) {
             palettes = set;
             break;
         }
     }
-    return std::max(palettes, 1);
+    return palettes;
 }
 
-bool write_colour_file(std::FILE* file, const ColourFileShape& shape, const PaletteBank& bank,
-                       int16_t row, bool kissgs, int palettes) {
+std::vector<uint8_t> colour_file_bytes(const ColourFileShape& shape, const PaletteBank& bank,
+                                       int16_t row, bool kissgs, int palettes) {
     const bool same_layout = shape.palettes > 0 && shape.format.kissgs == kissgs;
     kcf::KcfFormat format = same_layout ? shape.format : kissgs ? new_kissgs_format : old_format;
     // The editor reads an old-format file of at most 16 palettes.
     if (!kissgs) palettes = std::min<int>(palettes, file_sets);
-    format.palettes = uint16_t(std::clamp(palettes, 0, 0xffff));
+    palettes = std::clamp(palettes, 0, 0xffff);
+    std::vector<uint8_t> bytes;
     if (kissgs) {
         kcf::KcfHeader header = same_layout ? shape.header : kcf::make_kcf_header(format);
-        kcf::set_kcf_palettes(header, format.palettes);
-        if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) return false;
+        // A header that counts more palettes than the file holds keeps its count.
+        const int counted = same_layout ? std::max<int>(format.palettes, palettes) : palettes;
+        kcf::set_kcf_palettes(header, uint16_t(counted));
+        bytes.assign(header.begin(), header.end());
     }
     const std::size_t length = format.record_size();
-    std::vector<uint8_t> record(length);
-    for (int i = 0; i < format.palettes; ++i) {
-        // Colours the bank does not hold stay as loaded; a palette the file did not have gets
-        // zeros there.
-        if (same_layout && i < shape.palettes)
-            std::copy_n(shape.records.begin() + long(i * length), length, record.begin());
-        else
-            std::fill(record.begin(), record.end(), 0);
+    const std::size_t records = std::size_t(palettes) * length;
+    // What the file held after its header stays, and a palette it did not have starts as zeros;
+    // the rows the bank holds are laid over it. A fresh layout starts from nothing.
+    const std::size_t at = bytes.size();
+    if (same_layout) bytes.insert(bytes.end(), shape.body.begin(), shape.body.end());
+    if (bytes.size() < at + records) bytes.resize(at + records, 0);
+    for (int i = 0; i < palettes; ++i) {
         const int bank_row = row + i;
-        if (bank_row >= 0 && bank_row < bank_rows) {
-            kcf::kcf_encode_set(bank[bank_row], format.bits, format.colors, record.data());
-        }
-        if (std::fwrite(record.data(), 1, length, file) != length) return false;
+        if (bank_row < 0 || bank_row >= bank_rows) continue;
+        uint8_t* record = bytes.data() + at + std::size_t(i) * length;
+        if (same_layout && i < shape.palettes)
+            encode_changed_entries(bank[bank_row], format, record);
+        else
+            kcf::kcf_encode_set(bank[bank_row], format.bits, format.colors, record);
     }
-    return true;
+    return bytes;
 }
 
 }  // namespace kolva

@@ -1,10 +1,11 @@
 // The colour file as it was loaded, so that a save gives it back in its own shape: as many
-// palettes, the same header, and the bytes of every colour the bank does not hold.
+// palettes, the same header, and the bytes of every colour the user did not change.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "kcf/header.h"
@@ -15,10 +16,12 @@ namespace kolva {
 constexpr int16_t file_sets = 16;  // bank rows 1..16 hold the colour file's palettes 0..15
 
 struct ColourFileShape {
-    int palettes = 0;              // whole records of the file as loaded; 0 for a new file
-    kcf::KcfFormat format;         // its layout, bits and colours
-    kcf::KcfHeader header{};       // as loaded, in the KISS/GS layout
-    std::vector<uint8_t> records;  // its whole records as loaded
+    // The palettes the load read: the whole records, no more than the header counts; 0 for a
+    // new file.
+    int palettes = 0;
+    kcf::KcfFormat format;      // its layout, bits and colours, and the palettes its header counts
+    kcf::KcfHeader header{};    // as loaded, in the KISS/GS layout
+    std::vector<uint8_t> body;  // every byte after the header as loaded, records and what follows
     std::array<PaletteSet, file_sets> rows{};  // bank rows 1..16 just after the load
 };
 
@@ -26,16 +29,18 @@ struct ColourFileShape {
 // byte; a file that cannot be read again counts as a new one.
 ColourFileShape read_shape(std::FILE* file, const PaletteBank& bank);
 
+// A KISS/GS file whose header counts more palettes than it holds whole records.
+bool cut_short(const ColourFileShape& shape);
+
 // How many palettes a save of the colour file writes: the file's own, more when rows below
-// them came to hold colours since the load; for a new file, the rows through the last that holds
-// a colour, at least one.
+// them came to hold colours since the load; for a new file, every row of the file.
 int palettes_to_save(const ColourFileShape& shape, const PaletteBank& bank);
 
-// Writes `palettes` palettes, file palette i from bank row `row` + i, in the KISS/GS layout or
-// the old one (at most 16 palettes there). In the layout it was loaded in, the file keeps its
-// header (but for the count), its bits and colours, and the bytes of colours and palettes the
-// bank does not hold. False when a write fell short.
-bool write_colour_file(std::FILE* file, const ColourFileShape& shape, const PaletteBank& bank,
-                       int16_t row, bool kissgs, int palettes);
+// The bytes of `palettes` palettes, file palette i from bank row `row` + i, in the KISS/GS
+// layout or the old one (at most 16 palettes there). In the layout it was loaded in, the file
+// keeps its header (its count only ever raised), its bits and colours, the bytes of every entry
+// whose level the bank still holds as loaded, and every byte the bank does not hold.
+std::vector<uint8_t> colour_file_bytes(const ColourFileShape& shape, const PaletteBank& bank,
+                                       int16_t row, bool kissgs, int palettes);
 
 }  // namespace kolva

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <string>
 
 #include "kcf/header.h"
 #include "kcf/identify.h"
+#include "machine/host/read_file.h"
 #include "mag/header.h"
 
 namespace kolva {
@@ -39,6 +41,12 @@ PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n) {
 }
 
 namespace {
+
+// Beside the colour file: a save's new file, and a backup of a hard-linked file written in place.
+// Short names of their own, so that they fit beside a colour file of any name length.
+constexpr char save_temp_prefix[] = ".kolva-save.";
+constexpr char save_backup_prefix[] = ".kolva-keep.";
+constexpr char mkstemp_suffix[] = "XXXXXX";
 
 enum class Existing { none, palettes, no_palettes, unreadable };
 
@@ -77,6 +85,7 @@ int read_mag_palette(PaletteSet& destination, std::FILE* file) {
 
 int load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
                       int16_t count) {
+    if (!machine::special_file_kind(io.machine.host_path(name)).empty()) return -2;
     std::FILE* file = io.machine.fopen(name, "rb");
     if (!file) return -2;
     kcf::WorkBuffer work;
@@ -110,14 +119,17 @@ int load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_
     return result;
 }
 
-int save_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t palettes) {
+int save_palette_file(const PaletteIo& io, int16_t row, const char* name, int palettes) {
     // The sets go into a new file beside the old one, which is replaced only once every byte
     // has reached the disk: a failed save leaves the previous colour file whole.
     Existing existing = Existing::none;
-    switch (io.machine.save_target(name)) {
+    std::string why;
+    switch (io.machine.save_target(name, why)) {
         case machine::Machine::SaveTarget::unnamed:
-        case machine::Machine::SaveTarget::refused:
             return report(io, name, "open error!");
+        case machine::Machine::SaveTarget::refused:
+            return report(io, name,
+                          why.empty() ? "open error!" : ("open error: " + why + "!").c_str());
         case machine::Machine::SaveTarget::missing:
             break;
         case machine::Machine::SaveTarget::replaceable:
@@ -135,13 +147,14 @@ int save_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_
         case Existing::unreadable:
             return report(io, name, "open error!");
     }
+    const std::vector<uint8_t> bytes =
+        colour_file_bytes(io.files.shape, io.store.bank, row, io.files.kcf_kissgs, palettes);
     auto write = [&](std::FILE* file) {
-        return write_colour_file(file, io.files.shape, io.store.bank, row, io.files.kcf_kissgs,
-                                 palettes);
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     };
-    std::string why;
-    // A short name of its own, so that it fits beside a colour file of any name length.
-    switch (io.machine.replace(name, ".kolva-save.XXXXXX", write, why)) {
+    const std::string temp = std::string(save_temp_prefix) + mkstemp_suffix;
+    const std::string backup = std::string(save_backup_prefix) + mkstemp_suffix;
+    switch (io.machine.replace(name, temp, write, why, backup)) {
         case machine::Replaced::yes:
             return 0;
         case machine::Replaced::not_created:
@@ -166,10 +179,23 @@ int save_sets(const PaletteIo& io, const char* name, int16_t row, int16_t, int16
     return save_palette_file(io, row, name, rows);
 }
 
+namespace {
+
+void keep_file_rows(PaletteFiles& files, const PaletteBank& bank) {
+    std::copy(bank.begin() + 1, bank.end(), files.file_rows.begin());
+}
+
+}  // namespace
+
+bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank) {
+    return !std::equal(files.file_rows.begin(), files.file_rows.end(), bank.begin() + 1);
+}
+
 int load_all_sets(const PaletteIo& io, const char* color_file) {
     PaletteFiles& files = io.files;
     int result = load_sets(io, color_file, 1, 0, file_sets, 16);
     files.shape = {};
+    keep_file_rows(files, io.store.bank);
     if (result > 0) {
         files.kissgs_mode = files.kcf_kissgs;
         // The bank holds 16 sets besides the live palette, whatever the file holds.
@@ -178,6 +204,10 @@ int load_all_sets(const PaletteIo& io, const char* color_file) {
             files.shape = read_shape(file, io.store.bank);
             std::fclose(file);
         }
+        if (cut_short(files.shape) && io.report)
+            io.report(std::string("``") + color_file + "'' is cut short: it holds " +
+                      std::to_string(files.shape.palettes) + " of its " +
+                      std::to_string(files.shape.format.palettes) + " palettes");
     } else {
         files.loaded_sets = file_sets;
     }
@@ -187,8 +217,25 @@ int load_all_sets(const PaletteIo& io, const char* color_file) {
 int save_all_sets(const PaletteIo& io, const char* color_file) {
     PaletteFiles& files = io.files;
     files.kcf_kissgs = files.kissgs_mode;
-    const int palettes = palettes_to_save(files.shape, io.store.bank);
-    return save_sets(io, color_file, 1, 0, int16_t(palettes), 16);
+    // A file's count of palettes can exceed what a row number holds.
+    const int result =
+        save_palette_file(io, 1, color_file, palettes_to_save(files.shape, io.store.bank));
+    if (result == 0) keep_file_rows(files, io.store.bank);
+    return result;
+}
+
+void clear_interrupted_saves(const PaletteIo& io, const char* color_file) {
+    const std::string host = io.machine.host_path(color_file);
+    if (host.empty()) return;
+    const std::string folder = std::filesystem::path(machine::link_target(host)).parent_path();
+    machine::remove_stale_files(folder, save_temp_prefix);
+    for (const std::string& backup : machine::stale_files(folder, save_backup_prefix)) {
+        if (io.report)
+            io.report(std::string("``") + color_file +
+                      "'' may be damaged: a save that wrote it in place stopped; its previous "
+                      "bytes are in ``" +
+                      backup + "''");
+    }
 }
 
 }  // namespace kolva

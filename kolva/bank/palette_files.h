@@ -2,6 +2,7 @@
 // file in the old KCF layout or the KISS/GS layout.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +30,11 @@ struct PaletteFiles {
     // Palettes the last load of the colour file read, at most 16; 16 when it failed.
     int16_t loaded_sets = 16;
     ColourFileShape shape;  // the colour file as last loaded, which a save keeps
+    std::array<PaletteSet, file_sets> file_rows{};  // bank rows 1..16 as last loaded or saved
 };
+
+// Whether bank rows 1..16 differ from what the colour file was last loaded or saved with.
+bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank);
 
 // Takes the message of a failed save, without a program name, bell or newline.
 using ReportError = std::function<void(const std::string& message)>;
@@ -53,17 +58,18 @@ int read_mag_palette(PaletteSet& destination, std::FILE* file);
 // Loads into bank rows from `row`: file palettes first .. first + count - 1 of a KCF file, or
 // the palette of a MAG picture. Returns the number of records read (above 0 is success), 0 for
 // a rejected KCF header or a damaged MAG head, -1 for an empty file or one that is not a palette
-// file, -2 when it cannot be opened.
+// file, -2 when it cannot be opened or is a FIFO, a device or a socket (never opened then, for
+// an open of one could wait for ever).
 int load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
                       int16_t count);
 
 // Saves `palettes` sets from bank row `row` in the layout of kcf_kissgs, shaped as the colour
 // file was loaded (colour_file.h). The file is replaced only when every byte was written: 0, or
-// -1 when it cannot be created (reported as an open error) or is an existing file that holds
-// no palettes (reported as not overwritten), 1 when a write fell short (reported as a write
-// error; the previous file stays whole).
-int save_palette_file(const PaletteIo& io, int16_t row, const char* name,
-                      int16_t palettes = file_sets);
+// -1 when it cannot be created or is refused (reported as an open error, with the reason when
+// there is one) or is an existing file that holds no palettes (reported as not overwritten), 1
+// when a write fell short (reported as a write error; the previous file stays whole). A file of
+// more than one hard link is written in place, so that all its links keep the new bytes.
+int save_palette_file(const PaletteIo& io, int16_t row, const char* name, int palettes = file_sets);
 
 // Sets from file palette row - 1 on (row 0 takes palette 0) into bank rows from `row`;
 // 0 when refused (no rows or columns, or a negative row or column).
@@ -74,8 +80,13 @@ int save_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column
               int16_t columns);
 
 // The colour file `color_file` into rows 1..16, and back as many palettes as it held
-// (palettes_to_save).
+// (palettes_to_save). A KISS/GS file cut short loads with a warning.
 int load_all_sets(const PaletteIo& io, const char* color_file);
 int save_all_sets(const PaletteIo& io, const char* color_file);
+
+// What a run that stopped while saving `color_file` left beside it: its temporary new files are
+// removed and a backup of its previous bytes is reported with its path. Only for a caller that
+// holds the machine's lock, under which every save runs.
+void clear_interrupted_saves(const PaletteIo& io, const char* color_file);
 
 }  // namespace kolva

@@ -92,13 +92,19 @@ bool apply_option(Options& options, const char* text) {
     return true;
 }
 
+int first_operand(int argc, const char* const* argv) {
+    int i = 1;
+    while (i < argc && argv[i][0] == '-') ++i;
+    return i;
+}
+
 bool read_command_line(Options& options, int argc, const char* const* argv) {
     split_program_path(options, argc > 0 ? argv[0] : "");
-    int i = 1;
-    for (; i < argc && argv[i][0] == '-'; ++i) {
+    const int operand = first_operand(argc, argv);
+    for (int i = 1; i < operand; ++i) {
         if (!apply_option(options, argv[i] + 1)) return false;
     }
-    if (i < argc) options.color_file = argv[i];
+    if (operand < argc) options.color_file = argv[operand];
     return true;
 }
 

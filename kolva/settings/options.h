@@ -47,6 +47,9 @@ void split_program_path(Options& options, const char* path);
 // Applies the text of one argument after its "-"; false for a letter outside the table.
 bool apply_option(Options& options, const char* text);
 
+// The index of the first argument that is no option: the colour file's when it is below argc.
+int first_operand(int argc, const char* const* argv);
+
 // Reads argument 0 and the options. Returns false when the usage text must be shown.
 bool read_command_line(Options& options, int argc, const char* const* argv);
 

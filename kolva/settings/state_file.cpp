@@ -1,6 +1,7 @@
 #include "kolva/settings/state_file.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "kolva/settings/config_files.h"
@@ -11,6 +12,10 @@ namespace kolva {
 namespace {
 
 constexpr char state_file_name[] = "kolvastat";
+// A new state file is this and what mkstemp makes of XXXXXX.
+std::string state_temp_prefix() {
+    return std::string(state_file_name) + ".";
+}
 
 constexpr const char* position_patterns[] = {"position %d, %d\n", "about.position %d, %d\n",
                                              "files.position %d, %d\n"};
@@ -108,7 +113,7 @@ void write_state_file(machine::Machine& machine, const Options& options, const S
     // A new file beside the old one replaces it only once all the lines were written: a full
     // disk or a size limit leaves the previous state file whole.
     std::string why;
-    switch (machine.replace(path, std::string(state_file_name) + ".XXXXXX", write, why)) {
+    switch (machine.replace(path, state_temp_prefix() + "XXXXXX", write, why)) {
         case machine::Replaced::yes:
             break;
         case machine::Replaced::not_created:
@@ -118,6 +123,15 @@ void write_state_file(machine::Machine& machine, const Options& options, const S
             pc98::put_error(options.program_name, "``%s'' write error!", path);
             break;
     }
+}
+
+void remove_stale_state_files(machine::Machine& machine, const Options& options) {
+    char path[state_read_path_size];
+    if (!state_file_path(options, path, sizeof path)) return;
+    const std::string host = machine.host_path(path);
+    if (host.empty()) return;
+    const std::filesystem::path target = machine::link_target(host);
+    machine::remove_stale_files(target.parent_path().string(), state_temp_prefix());
 }
 
 }  // namespace kolva

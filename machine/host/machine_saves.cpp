@@ -2,32 +2,45 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "machine/dos/dos_files.h"
 #include "machine/host/machine.h"
+#include "machine/host/read_file.h"
 
 namespace machine {
 
-Machine::SaveTarget Machine::save_target(const char* name) {
+Machine::SaveTarget Machine::save_target(const char* name, std::string& why) {
     const std::string host = files_->host_path(name);
     if (host.empty()) return SaveTarget::unnamed;
     const std::string target = link_target(host);
     struct stat status {};
-    if (::stat(target.c_str(), &status) != 0) return SaveTarget::missing;
+    // Links that never end in a file are no file to make: the last link would be replaced.
+    if (::stat(target.c_str(), &status) != 0) {
+        if (errno != ELOOP) return SaveTarget::missing;
+        why = std::strerror(ELOOP);
+        return SaveTarget::refused;
+    }
     // What could not be opened for writing in place is not replaced either.
+    if (const std::string kind = special_file_kind(target); !kind.empty()) {
+        why = "it is " + kind;
+        return SaveTarget::refused;
+    }
     if (!S_ISREG(status.st_mode) || ::access(target.c_str(), W_OK) != 0) return SaveTarget::refused;
     return SaveTarget::replaceable;
 }
 
 Replaced Machine::replace(const char* name, const std::string& temp_name,
-                          const std::function<bool(std::FILE*)>& write, std::string& error) {
+                          const std::function<bool(std::FILE*)>& write, std::string& error,
+                          const std::string& backup_name) {
     const std::string host = files_->host_path(name);
     if (host.empty()) {
         error = "No such file or directory";
         return Replaced::not_created;
     }
-    return replace_file(host, temp_name, write, error);
+    return replace_file(host, temp_name, write, error, backup_name);
 }
 
 bool Machine::folder_takes_files(const char* name) {

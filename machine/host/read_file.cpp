@@ -1,5 +1,7 @@
 #include "machine/host/read_file.h"
 
+#include <sys/stat.h>
+
 namespace machine {
 
 FilePtr open_for_reading(const std::string& path, std::string& error) {
@@ -27,6 +29,15 @@ bool read_file(const std::string& path, std::size_t max_size, std::vector<uint8_
         return false;
     }
     return true;
+}
+
+std::string special_file_kind(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    if (S_ISFIFO(status.st_mode)) return "a FIFO";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
+    if (S_ISSOCK(status.st_mode)) return "a socket";
+    return {};
 }
 
 }  // namespace machine

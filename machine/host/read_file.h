@@ -19,4 +19,8 @@ FilePtr open_for_reading(const std::string& path, std::string& error);
 bool read_file(const std::string& path, std::size_t max_size, std::vector<uint8_t>& bytes,
                std::string& error);
 
+// What the file `path` leads to is when an open of it could block, or read what no file holds:
+// "a FIFO", "a device" or "a socket"; empty for anything else, also for a file that is not there.
+std::string special_file_kind(const std::string& path);
+
 }  // namespace machine

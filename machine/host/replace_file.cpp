@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -26,6 +27,90 @@ std::string reason(int why) {
     return std::strerror(why != 0 ? why : EIO);
 }
 
+// Makes the names made or removed in `folder` durable.
+void sync_folder(const fs::path& folder) {
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// Every byte of `from` into `to`, both from their start, `to` cut to that length and synced;
+// false with errno set when a call failed.
+bool copy_bytes(int from, int to) {
+    if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0 || ::ftruncate(to, 0) != 0)
+        return false;
+    std::array<char, 65536> chunk;
+    for (;;) {
+        const ssize_t n = ::read(from, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t wrote = ::write(to, chunk.data() + done, std::size_t(n - done));
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote < 0) return false;
+            done += wrote;
+        }
+    }
+    return ::fsync(to) == 0;
+}
+
+// `write` into the file `target` itself, its previous bytes kept meanwhile in a backup named
+// `backup_name` in `folder` with the permission bits `mode`.
+Replaced rewrite_in_place(const fs::path& target, const fs::path& folder,
+                          const std::string& backup_name, mode_t mode,
+                          const std::function<bool(std::FILE*)>& write, std::string& error) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        error = reason(errno);
+        return Replaced::not_created;
+    }
+    std::string backup = (folder / backup_name).string();
+    const int kept = ::mkstemp(backup.data());
+    if (kept < 0 || ::fchmod(kept, mode) != 0 || !copy_bytes(fd, kept)) {
+        error = reason(errno);
+        if (kept >= 0) {
+            ::close(kept);
+            ::unlink(backup.c_str());
+        }
+        ::close(fd);
+        return Replaced::not_created;
+    }
+    // The backup's name reaches the disk before the file is cut, so a crash leaves it to find.
+    sync_folder(folder);
+    errno = 0;
+    const int out = ::dup(fd);
+    const bool cut = out >= 0 && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
+    std::FILE* file = cut ? ::fdopen(out, "wb") : nullptr;
+    bool written = false;
+    int why = errno;
+    if (file) {
+        written = write(file) && std::fflush(file) == 0 && ::fsync(out) == 0;
+        why = written ? 0 : errno;
+        if (std::fclose(file) != 0 && written) {
+            written = false;
+            why = errno;
+        }
+    } else if (out >= 0) {
+        ::close(out);
+    }
+    // After a failed write the previous bytes go back; only when that fails too does the
+    // backup stay, and the reason says where it is.
+    const bool whole = written || copy_bytes(kept, fd);
+    ::close(kept);
+    ::close(fd);
+    if (whole) {
+        ::unlink(backup.c_str());
+        sync_folder(folder);
+    }
+    if (written) return Replaced::yes;
+    error = reason(why);
+    if (!whole) error += "; its previous bytes are in " + backup;
+    return Replaced::not_written;
+}
+
 }  // namespace
 
 std::string link_target(const std::string& name) {
@@ -41,13 +126,17 @@ std::string link_target(const std::string& name) {
 }
 
 Replaced replace_file(const std::string& path, const std::string& temp_name,
-                      const std::function<bool(std::FILE*)>& write, std::string& error) {
+                      const std::function<bool(std::FILE*)>& write, std::string& error,
+                      const std::string& backup_name) {
     const fs::path target = link_target(path);
     const fs::path folder = folder_of(target);
     struct stat replaced {};
     mode_t mode = 0;
     if (::stat(target.c_str(), &replaced) == 0) {
         mode = replaced.st_mode & 07777;
+        // A rename would part the other links from the new bytes.
+        if (!backup_name.empty() && S_ISREG(replaced.st_mode) && replaced.st_nlink > 1)
+            return rewrite_in_place(target, folder, backup_name, mode, write, error);
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -83,16 +172,13 @@ Replaced replace_file(const std::string& path, const std::string& temp_name,
         return Replaced::not_written;
     }
     // The rename itself is made durable by syncing the folder.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    sync_folder(folder);
     return Replaced::yes;
 }
 
-void remove_stale_files(const std::string& folder, const std::string& prefix) {
+std::vector<std::string> stale_files(const std::string& folder, const std::string& prefix) {
     constexpr std::size_t suffix_size = 6;  // what mkstemp's XXXXXX becomes
+    std::vector<std::string> found;
     std::error_code error;
     for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
          it.increment(error)) {
@@ -103,7 +189,16 @@ void remove_stale_files(const std::string& folder, const std::string& prefix) {
         if (!std::all_of(name.begin() + long(prefix.size()), name.end(), made_by_mkstemp)) continue;
         std::error_code kind_error;
         if (!it->is_regular_file(kind_error) || it->is_symlink(kind_error)) continue;
-        fs::remove(it->path(), kind_error);
+        found.push_back(it->path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void remove_stale_files(const std::string& folder, const std::string& prefix) {
+    for (const std::string& path : stale_files(folder, prefix)) {
+        std::error_code error;
+        fs::remove(path, error);
     }
 }
 

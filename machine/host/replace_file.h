@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace machine {
 
@@ -20,12 +21,21 @@ enum class Replaced { yes, not_created, not_written };
 // else those a newly created file gets, and is removed again when anything fails. On failure
 // `error` holds the system's reason ("File too large"): not_created when the new file could
 // not be made, not_written when its bytes or the rename failed.
+//
+// With a `backup_name` (ending in XXXXXX too), a target with more than one hard link is written
+// in place instead, so that every link sees the new bytes: its bytes are first copied to a
+// backup of that name beside it, and the backup is removed once the new bytes reached the disk,
+// or were put back after a failed write. Only a run that stops on the way leaves the backup.
 Replaced replace_file(const std::string& path, const std::string& temp_name,
-                      const std::function<bool(std::FILE*)>& write, std::string& error);
+                      const std::function<bool(std::FILE*)>& write, std::string& error,
+                      const std::string& backup_name = {});
 
-// Removes the files a killed writer left in `folder`: regular files named `prefix` followed by
-// the six characters that replace_file's XXXXXX became. Only for a caller that holds the lock
-// under which all such writers run.
+// The regular files in `folder` named `prefix` followed by the six characters that an XXXXXX
+// of replace_file became, as paths in that folder.
+std::vector<std::string> stale_files(const std::string& folder, const std::string& prefix);
+
+// Removes the files a killed writer left in `folder` (stale_files). Only for a caller that holds
+// the lock under which all such writers run.
 void remove_stale_files(const std::string& folder, const std::string& prefix);
 
 }  // namespace machine

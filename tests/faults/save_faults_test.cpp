@@ -1,6 +1,8 @@
 // Saving the colour file and writing the state file when the disk refuses: a file-size limit
 // (with the limit's signal ignored, and with it ending the program) and a read-only folder. The
-// previous file stays whole and the failure is reported with the editor's message.
+// previous file stays whole and the failure is reported with the editor's message. A colour file
+// of two hard links is written in place: a failed write puts its bytes back, and a save killed
+// on the way leaves them in a backup beside it.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "kolva/app.h"
@@ -26,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Fault { none, size_limit, size_limit_signal, read_only_folder };
-enum class Target { colour_file, state_file };
+enum class Target { colour_file, linked_colour_file, state_file };
 
 struct Case {
     const char* name;
@@ -43,6 +46,7 @@ std::string read_all(const fs::path& path) {
 }
 
 const std::string old_colours(512, '\x11');  // 16 old-format sets, every entry (1, 1, 1)
+const std::string old_linked(64, '\x11');    // 2 sets, so that a limit lets the backup through
 const std::string old_state =
     "position 10, 20\nabout.position 30, 40\nfiles.position 50, 60\n"
     "files.sort False\nfiles.lower False\nfiles.stat True\nfiles.mask False\n";
@@ -50,7 +54,7 @@ const std::string old_state =
 // The save itself, in the child. The limits are below the size of either file.
 int save(const Case& c, const fs::path& file) {
     machine::Machine machine;
-    if (c.target == Target::colour_file) {
+    if (c.target != Target::state_file) {
         kolva::App app(machine);
         for (int16_t row = 1; row <= 16; ++row)
             for (int16_t column = 0; column < 16; ++column)
@@ -65,10 +69,11 @@ int save(const Case& c, const fs::path& file) {
     return 0;
 }
 
-int apply_fault(Fault fault) {
+int apply_fault(Fault fault, Target target) {
     if (fault == Fault::size_limit || fault == Fault::size_limit_signal) {
         if (fault == Fault::size_limit) ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64, 64};
+        const rlim_t size = target == Target::linked_colour_file ? 100 : 64;
+        const rlimit limit{size, size};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return faults::cannot_set_up;
     }
     if (fault == Fault::read_only_folder && !faults::drop_root()) return faults::cannot_set_up;
@@ -80,14 +85,18 @@ class SaveFault : public ::testing::TestWithParam<Case> {};
 TEST_P(SaveFault, KeepsThePreviousFileWhole) {
     const Case& c = GetParam();
     test_support::ScratchDir folder("faults");
-    const bool colours = c.target == Target::colour_file;
+    const bool colours = c.target != Target::state_file;
+    const bool linked = c.target == Target::linked_colour_file;
     const fs::path file = folder.root() / (colours ? "colours.kcf" : "kolvastat");
-    const std::string& before = colours ? old_colours : old_state;
+    const std::string& before = linked ? old_linked : colours ? old_colours : old_state;
     std::ofstream(file, std::ios::binary) << before;
+    const fs::path twin = folder.root() / "twin.kcf";
+    if (linked) fs::create_hard_link(file, twin);
+    const std::ptrdiff_t files = linked ? 2 : 1;
     if (c.fault == Fault::read_only_folder) fs::permissions(folder.root(), fs::perms(0555));
 
     const faults::ChildResult child = faults::run_in_child([&] {
-        if (int setup = apply_fault(c.fault)) return setup;
+        if (int setup = apply_fault(c.fault, c.target)) return setup;
         return save(c, file);
     });
     if (child.exit_code == faults::cannot_set_up) GTEST_SKIP() << "the fault cannot be set up";
@@ -109,16 +118,27 @@ TEST_P(SaveFault, KeepsThePreviousFileWhole) {
             EXPECT_NE(child.err.find(quoted + " open error!"), std::string::npos) << child.err;
             break;
     }
-    if (c.fault != Fault::none) {
+    if (linked) {
+        EXPECT_EQ(fs::hard_link_count(file), 2u) << "the links were parted";
+        EXPECT_EQ(read_all(twin), read_all(file));
+    }
+    const bool killed = c.fault == Fault::size_limit_signal;
+    if (c.fault != Fault::none && !(linked && killed)) {
         EXPECT_EQ(read_all(file), before) << "the previous file was damaged";
-        if (colours && c.fault != Fault::size_limit_signal) {
+        if (colours && !killed) {
             EXPECT_EQ(child.exit_code, 1);
         }
     }
-    // Only a save that was killed may leave its unfinished new file behind.
-    if (c.fault != Fault::size_limit_signal) {
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder.root()), fs::directory_iterator()), 1)
+    // Only a save that was killed may leave its unfinished new file behind; one that wrote in
+    // place leaves the previous bytes in a backup.
+    if (!killed) {
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.root()), fs::directory_iterator()),
+                  files)
             << "a temporary file was left behind";
+    } else if (linked) {
+        std::vector<std::string> backups = machine::stale_files(folder.root(), ".kolva-keep.");
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(read_all(backups[0]), before);
     }
 }
 
@@ -129,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"colour_file_size_limit", Target::colour_file, Fault::size_limit},
         Case{"colour_file_killed_by_size_limit", Target::colour_file, Fault::size_limit_signal},
         Case{"colour_file_read_only_folder", Target::colour_file, Fault::read_only_folder},
+        Case{"linked_colour_file_saved", Target::linked_colour_file, Fault::none},
+        Case{"linked_colour_file_size_limit", Target::linked_colour_file, Fault::size_limit},
+        Case{"linked_colour_file_killed_by_size_limit", Target::linked_colour_file,
+             Fault::size_limit_signal},
+        Case{"linked_colour_file_read_only_folder", Target::linked_colour_file,
+             Fault::read_only_folder},
         Case{"state_file_written", Target::state_file, Fault::none},
         Case{"state_file_size_limit", Target::state_file, Fault::size_limit},
         Case{"state_file_killed_by_size_limit", Target::state_file, Fault::size_limit_signal},

@@ -289,15 +289,71 @@ TEST_F(PaletteFilesTest, KissgsSaveKeepsTheHeaderAndTheColoursTheBankDoesNotHold
     EXPECT_EQ(saved(dir), want);
 }
 
-TEST_F(PaletteFilesTest, NewColourFileTakesTheRowsThatHoldColours) {
+// A header that counts more or fewer palettes than the whole records after it keeps its count
+// until a row below the file's palettes takes colours; the bytes no row lands on stay.
+TEST_F(PaletteFilesTest, HeaderCountStaysUntilARowJoinsTheFile) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        uint16_t saved_count;
+        const char* message;
+    };
+    const Bytes partial(20, '\x5a');
+    const Case cases[] = {
+        {"cut short", header(0x10, 24, 16, 4) + records24(2) + partial, 4,
+         "``kolvatemp.kcf'' is cut short: it holds 2 of its 4 palettes\a\n"},
+        {"counts fewer", header(0x10, 24, 16, 2) + records24(4), 3, ""},
+    };
+    for (const Case& c : cases) {
+        for (PaletteSet& row : store.bank) row.fill(marker);
+        dir.write("kolvatemp.kcf", c.file);
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(load_all_sets(io, colour_file), 2) << c.name;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message) << c.name;
+        ASSERT_EQ(save_all_sets(io, colour_file), 0) << c.name;
+        EXPECT_EQ(saved(dir), c.file) << c.name;
+
+        store.bank[3][0] = machine::PaletteEntry{4, 5, 6};
+        ASSERT_EQ(save_all_sets(io, colour_file), 0) << c.name;
+        Bytes want = c.file;
+        want[10] = char(c.saved_count);
+        Bytes record;
+        for (int k = 0; k < 16; ++k)
+            record += k == 0 ? Bytes("\x55\x44\x66") : Bytes("\x22\x11\x33");
+        want.resize(std::max<std::size_t>(want.size(), 32 + 3 * 48));
+        want.replace(32 + 2 * 48, 48, record);
+        EXPECT_EQ(saved(dir), want) << c.name;
+    }
+}
+
+TEST_F(PaletteFilesTest, NewColourFileTakesEveryRowTheGridShows) {
     for (PaletteSet& row : store.bank) row.fill(empty_color);
     store.bank[3][7] = machine::PaletteEntry{1, 2, 3};
     EXPECT_LT(load_all_sets(io, colour_file), 0);
     EXPECT_EQ(save_all_sets(io, colour_file), 0);
-    EXPECT_EQ(saved(dir).size(), 3 * 32u);
-    store.bank[3][7] = empty_color;
+    EXPECT_EQ(saved(dir).size(), 16 * 32u);
+    palette_files.kissgs_mode = true;
     EXPECT_EQ(save_all_sets(io, colour_file), 0);
-    EXPECT_EQ(saved(dir).size(), 32u) << "a file of no palettes would not load";
+    EXPECT_EQ(saved(dir).size(), 32 + 16 * 48u);
+}
+
+TEST_F(PaletteFilesTest, ColourFileChangedFollowsTheLastLoadAndSave) {
+    dir.write("kolvatemp.kcf", old_records(10));
+    ASSERT_EQ(load_all_sets(io, colour_file), 10);
+    EXPECT_FALSE(colour_file_changed(palette_files, store.bank));
+    store.bank[0][0] = machine::PaletteEntry{9, 9, 9};
+    EXPECT_FALSE(colour_file_changed(palette_files, store.bank)) << "the live palette is no file's";
+    const machine::PaletteEntry loaded = store.bank[16][15];
+    store.bank[16][15] = machine::PaletteEntry{9, 8, 7};
+    EXPECT_TRUE(colour_file_changed(palette_files, store.bank));
+    ASSERT_EQ(save_all_sets(io, colour_file), 0);
+    EXPECT_FALSE(colour_file_changed(palette_files, store.bank));
+    store.bank[16][15] = loaded;
+    EXPECT_TRUE(colour_file_changed(palette_files, store.bank)) << "back as loaded, not as saved";
+    // A save that fails leaves the bank changed.
+    dir.write("kolvatemp.kcf", Bytes("not palettes"));
+    EXPECT_EQ(save_all_sets(io, colour_file), -1);
+    EXPECT_TRUE(colour_file_changed(palette_files, store.bank));
 }
 
 TEST_F(PaletteFilesTest, KissgsColourFileIsSavedInItsLayoutUntilTheToggleChanges) {
