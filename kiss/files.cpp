@@ -128,17 +128,17 @@ bool Folder::find(const std::string& name, std::filesystem::path& found, std::st
         return false;
     }
     if (!listed_) list();
-    if (!readable_) {
-        // Opening the file says why it cannot be read.
-        found = path_ / name;
-        return true;
+    std::string entry = name;
+    // In a folder that cannot be listed, opening the file says why it cannot be read.
+    if (readable_) {
+        const auto match = folded_.find(folded(name));
+        if (match == folded_.end()) {
+            why = "cannot be opened: " + std::generic_category().message(ENOENT);
+            return false;
+        }
+        if (!names_.count(name)) entry = match->second;
     }
-    const auto entry = folded_.find(folded(name));
-    if (entry == folded_.end()) {
-        why = "cannot be opened: " + std::generic_category().message(ENOENT);
-        return false;
-    }
-    found = path_ / (names_.count(name) ? name : entry->second);
+    found = path_ / entry;
     std::error_code ec;
     if (!std::filesystem::is_symlink(std::filesystem::symlink_status(found, ec))) return true;
     const std::filesystem::path target = std::filesystem::canonical(found, ec);
@@ -146,7 +146,7 @@ bool Folder::find(const std::string& name, std::filesystem::path& found, std::st
         why = "cannot be opened: it is a link that leads to no file";
         return false;
     }
-    if (!lies_in(target, real_path_)) {
+    if (real_path_.empty() || !lies_in(target, real_path_)) {
         why = "cannot be opened: it is a link that leads out of the doll's folder";
         return false;
     }
