@@ -87,19 +87,14 @@ bool parse_cel(std::span<const uint8_t> bytes, Cel& cel, std::string& why) {
         for (int x = 0; x < result.width; ++x)
             out[x] = result.bits == 8 ? row[x] : uint8_t(x & 1 ? row[x / 2] & 15 : row[x / 2] >> 4);
     }
+    result.highest = *std::max_element(result.pixels.begin(), result.pixels.end());
     cel = std::move(result);
     return true;
 }
 
-bool read_cel_file(const std::string& path, Cel& cel, std::string& error) {
+bool read_cel_file(const std::filesystem::path& path, Cel& cel, std::string& why) {
     std::vector<uint8_t> bytes;
-    if (!read_bytes(path, max_cel_file, bytes, error)) return false;
-    std::string why;
-    if (!parse_cel(bytes, cel, why)) {
-        error = "`" + path + "' " + why;
-        return false;
-    }
-    return true;
+    return read_bytes(path, max_cel_file, bytes, why) && parse_cel(bytes, cel, why);
 }
 
 }  // namespace kiss

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "kiss/files.h"
@@ -19,6 +20,13 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
+struct Number {
+    std::optional<int> value;
+    bool out_of_range = false;
+    explicit operator bool() const { return value.has_value(); }
+    int operator*() const { return *value; }
+};
+
 // A cursor over one line of the file.
 struct Cursor {
     std::string_view text;
@@ -34,25 +42,23 @@ struct Cursor {
         ++at;
         return true;
     }
-    // A decimal number, with a sign when `signed_number`; nothing when none stands here or it
-    // lies outside +-max_coordinate.
-    std::optional<int> number(bool signed_number) {
-        std::size_t start = at;
+    // A decimal number, with a sign when `signed_number`; nothing when none stands here, and
+    // `out_of_range` when its digits lie outside +-max_coordinate.
+    Number number(bool signed_number) {
+        const std::size_t start = at;
         if (signed_number && (peek() == '-' || peek() == '+')) ++at;
         const std::size_t digits = at;
         while (!done() && text[at] >= '0' && text[at] <= '9') ++at;
         if (at == digits) {
             at = start;
-            return std::nullopt;
+            return {};
         }
         int value = 0;
         const char* first = text.data() + start + (text[start] == '+' ? 1 : 0);
         auto [end, ec] = std::from_chars(first, text.data() + at, value);
-        if (ec != std::errc() || value > max_coordinate || value < -max_coordinate) {
-            at = start;
-            return std::nullopt;
-        }
-        return value;
+        if (ec != std::errc() || value > max_coordinate || value < -max_coordinate)
+            return {std::nullopt, true};
+        return {value, false};
     }
     std::string_view word() {
         const std::size_t start = at;
@@ -68,8 +74,8 @@ struct Reader {
     int line = 0;
     bool in_set = false;  // the last line of a kind was a `$` line, which may go on
 
-    std::string where() const { return "`" + name + "' line " + std::to_string(line); }
-    void warn(const std::string& what) { config.warnings.push_back(where() + ": " + what); }
+    std::string where() const { return quoted(name) + " line " + std::to_string(line); }
+    void warn(const std::string& what) { config.warnings.add(where() + ": " + what); }
     bool refuse(const std::string& what) {
         error = where() + ": " + what;
         return false;
@@ -77,17 +83,19 @@ struct Reader {
 
     void playfield(Cursor c) {
         c.skip_blanks();
-        std::optional<int> w = c.number(false);
+        const Number w = c.number(false);
         c.skip_blanks();
         const bool comma = c.take(',');
         c.skip_blanks();
-        std::optional<int> h = c.number(false);
+        const Number h = c.number(false);
         c.skip_blanks();
-        if (!w || !comma || !h || !c.take(')') || *w == 0 || *h == 0) {
-            warn("the playfield size is not (width,height); " + std::to_string(config.width) +
-                 " x " + std::to_string(config.height) + " is used");
-            return;
-        }
+        const std::string fallback = "; " + std::to_string(config.width) + " x " +
+                                     std::to_string(config.height) + " is used";
+        if (w.out_of_range || h.out_of_range)
+            return warn("the playfield size is out of range (at most " +
+                        std::to_string(max_coordinate) + ")" + fallback);
+        if (!w || !comma || !h || !c.take(')') || *w == 0 || *h == 0)
+            return warn("the playfield size is not (width,height)" + fallback);
         config.width = *w;
         config.height = *h;
         config.has_playfield = true;
@@ -95,12 +103,12 @@ struct Reader {
 
     void palette_file(Cursor c) {
         c.skip_blanks();
-        config.palette_files.emplace_back(c.word());
+        config.palette_files.push_back({line, std::string(c.word())});
     }
 
     void border(Cursor c) {
         c.skip_blanks();
-        std::optional<int> n = c.number(false);
+        const Number n = c.number(false);
         if (!n || *n > 15) {
             warn("the border colour is not a colour number 0 to 15; 0 is used");
             return;
@@ -111,11 +119,17 @@ struct Reader {
     void cel(Cursor c) {
         CelLine cel;
         cel.line = line;
-        std::optional<int> object = c.number(false);
+        const Number object = c.number(false);
+        if (object.out_of_range)
+            return warn("a cel line whose object number is out of range (at most " +
+                        std::to_string(max_coordinate) + ") is left out");
         if (!object) return warn("a cel line without an object number is left out");
         cel.object = *object;
         if (c.take('.')) {
-            std::optional<int> fix = c.number(false);
+            const Number fix = c.number(false);
+            if (fix.out_of_range)
+                return warn("a cel line whose fix value is out of range (at most " +
+                            std::to_string(max_coordinate) + ") is left out");
             if (!fix) return warn("a cel line with a bad fix value is left out");
             cel.fix = *fix;
         }
@@ -126,16 +140,17 @@ struct Reader {
         uint16_t sets = 0;
         for (c.skip_blanks(); !c.done() && c.peek() != ';'; c.skip_blanks()) {
             if (c.take('*')) {
-                std::optional<int> n = c.number(false);
-                if (!n) {
-                    warn("the palette file number after `*' is not a number; 0 is used");
-                    c.word();
-                } else {
+                const Number n = c.number(false);
+                if (n) {
                     cel.palette_file = *n;
+                } else {
+                    warn(std::string("the palette file number after `*' is ") +
+                         (n.out_of_range ? "out of range" : "not a number") + "; 0 is used");
+                    c.word();
                 }
             } else if (c.take(':')) {
                 listed = true;
-            } else if (std::optional<int> n = c.number(false); listed && n) {
+            } else if (const Number n = c.number(false); listed && n) {
                 // Numbers outside the sets a doll can have name no set.
                 if (*n < max_sets) sets |= uint16_t(1u << *n);
             } else {
@@ -153,22 +168,28 @@ struct Reader {
                 continue;
             }
             const std::size_t start = c.at;
-            std::optional<int> x = c.number(true);
+            const Number x = c.number(true);
             c.skip_blanks();
             const bool comma = c.take(',');
             c.skip_blanks();
-            std::optional<int> y = c.number(true);
+            const Number y = c.number(true);
+            const std::string what = "a position of set " + std::to_string(config.sets.size() - 1);
+            const std::string written = quoted(std::string(Cursor{c.text, start}.word()));
+            if (x.out_of_range || y.out_of_range)
+                return refuse(what + " is out of range (at most +-" +
+                              std::to_string(max_coordinate) + "): " + written);
             if (!x || !comma || !y || !(c.done() || is_blank(c.peek()) || c.peek() == ';'))
-                return refuse("a position of set " + std::to_string(config.sets.size() - 1) +
-                              " is not x,y or *: `" + std::string(Cursor{c.text, start}.word()) +
-                              "'");
+                return refuse(what + " is not x,y or *: " + written);
             set.positions.push_back(Position{*x, *y});
         }
         return true;
     }
 
     bool set_line(Cursor c) {
-        std::optional<int> palette = c.number(false);
+        const Number palette = c.number(false);
+        if (palette.out_of_range)
+            return refuse("the set's palette number is out of range (at most " +
+                          std::to_string(max_coordinate) + ")");
         if (!palette || !(c.done() || is_blank(c.peek()) || c.peek() == ';'))
             return refuse("the set's palette number is not a number");
         if (config.sets.size() == max_sets) {
@@ -229,10 +250,11 @@ bool parse_config(std::span<const uint8_t> bytes, const std::string& name, Confi
     // An end-of-file mark ends the text, as on the systems the dolls come from.
     text = text.substr(0, text.find('\x1a'));
     if (text.find('\0') != std::string_view::npos) {
-        error = "`" + name + "' holds NUL bytes: it is no configuration file";
+        error = quoted(name) + " holds NUL bytes: it is no configuration file";
         return false;
     }
     Config result;
+    result.name = name;
     Reader reader{name, result, error};
     while (!text.empty()) {
         const std::size_t end = text.find_first_of("\r\n");
@@ -242,7 +264,7 @@ bool parse_config(std::span<const uint8_t> bytes, const std::string& name, Confi
         text.remove_prefix(next);
     }
     if (result.cels.empty()) {
-        error = "`" + name + "' has no cel line (#): it is no doll";
+        error = quoted(name) + " has no cel line (#): it is no doll";
         return false;
     }
     config = std::move(result);
@@ -251,7 +273,10 @@ bool parse_config(std::span<const uint8_t> bytes, const std::string& name, Confi
 
 bool read_config_file(const std::string& path, Config& config, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!read_bytes(path, max_config_size, bytes, error)) return false;
+    if (std::string why; !read_bytes(path, max_config_size, bytes, why)) {
+        error = quoted(path) + " " + why;
+        return false;
+    }
     return parse_config(bytes, path, config, error);
 }
 
@@ -263,6 +288,14 @@ bool is_doll_file_name(const std::string& name) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                (c != '\0' && std::strchr("_~-&^!.", c));
     });
+}
+
+std::string beside(const Config& config, const std::string& file) {
+    return (std::filesystem::path(config.name).parent_path() / file).string();
+}
+
+std::string quoted(const std::string& name) {
+    return "`" + name + "'";
 }
 
 }  // namespace kiss

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kiss/notes.h"
+
 namespace kiss {
 
 constexpr int max_sets = 10;
@@ -33,14 +35,21 @@ struct SetLine {
     std::vector<std::optional<Position>> positions;  // one per object; nothing for `*`
 };
 
+struct PaletteFileLine {
+    int line = 0;
+    std::string file;
+    bool operator==(const PaletteFileLine&) const = default;
+};
+
 struct Config {
+    std::string name;               // the configuration file, as messages call it
     int width = 448, height = 320;  // early dolls left the playfield out; they were this size
     bool has_playfield = false;
     int border = 0;
-    std::vector<std::string> palette_files;
-    std::vector<CelLine> cels;          // in the order listed: the first lies on top
-    std::vector<SetLine> sets;          // set k is the k-th `$` line
-    std::vector<std::string> warnings;  // each begins with the file name and the line
+    std::vector<PaletteFileLine> palette_files;  // numbered from 0 in the order listed
+    std::vector<CelLine> cels;                   // in the order listed: the first lies on top
+    std::vector<SetLine> sets;                   // set k is the k-th `$` line
+    Notes warnings;                              // each begins with the file name and the line
 };
 
 // Reads the text of a configuration file; `name` is what messages call it. False with a message
@@ -54,5 +63,11 @@ bool read_config_file(const std::string& path, Config& config, std::string& erro
 // A file name as a configuration file may give one: the characters of DOS names and at most one
 // dot, so that it names a file beside the configuration and nowhere else.
 bool is_doll_file_name(const std::string& name);
+
+// A file the configuration names, as messages call it: beside the configuration file.
+std::string beside(const Config& config, const std::string& file);
+
+// A name in the quotes of the messages about a doll.
+std::string quoted(const std::string& name);
 
 }  // namespace kiss

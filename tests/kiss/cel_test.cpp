@@ -107,11 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "is no cel (a KiSS header of mark 33 and 8 bits a pixel)"}),
     [](const auto& test_case) { return test_case.param.name; });
 
-TEST(KissCel, FileErrorsNameThePath) {
+TEST(KissCel, FileErrorsGiveTheReason) {
     kiss::Cel cel;
-    std::string error;
-    EXPECT_FALSE(kiss::read_cel_file("/nonexistent/hat.cel", cel, error));
-    EXPECT_EQ(error, "`/nonexistent/hat.cel' cannot be opened");
+    std::string why;
+    EXPECT_FALSE(kiss::read_cel_file("/nonexistent/hat.cel", cel, why));
+    EXPECT_EQ(why, "cannot be opened: No such file or directory");
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST(KissConfig, ReadsEveryKindOfLine) {
     EXPECT_TRUE(c.has_playfield);
     EXPECT_EQ(c.width, 8);
     EXPECT_EQ(c.height, 4);
-    EXPECT_EQ(c.palette_files, (std::vector<std::string>{"pal.kcf", "Other.KCF"}));
+    EXPECT_EQ(c.palette_files,
+              (std::vector<kiss::PaletteFileLine>{{3, "pal.kcf"}, {4, "Other.KCF"}}));
     EXPECT_EQ(c.border, 3);
     ASSERT_EQ(c.cels.size(), 3u);
     EXPECT_EQ(c.cels[0].line, 9);
@@ -64,7 +65,7 @@ TEST(KissConfig, ReadsEveryKindOfLine) {
     EXPECT_EQ(c.sets[1].palette, 1);
     EXPECT_EQ(c.sets[1].positions,
               (Positions{kiss::Position{4, 1}, std::nullopt, kiss::Position{-3, -2}}));
-    EXPECT_TRUE(c.warnings.empty());
+    EXPECT_TRUE(c.warnings.kept().empty());
 }
 
 TEST(KissConfig, DefaultsWithoutPlayfieldOrBorder) {
@@ -134,8 +135,8 @@ TEST(KissConfig, AtMostTenSets) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.config.sets.size(), 10u);
     EXPECT_EQ(r.config.sets[9].positions.size(), 1u);
-    ASSERT_EQ(r.config.warnings.size(), 1u);
-    EXPECT_EQ(r.config.warnings[0],
+    ASSERT_EQ(r.config.warnings.kept().size(), 1u);
+    EXPECT_EQ(r.config.warnings.kept()[0],
               "`doll.cnf' line 12: a doll has at most 10 sets; this one is left out");
 }
 
@@ -150,8 +151,8 @@ class KissConfigWarns : public testing::TestWithParam<WarnCase> {};
 TEST_P(KissConfigWarns, AndReadsTheRest) {
     const Read r = read(GetParam().text + "\n#9 z.cel\n$0 0,0\n");
     ASSERT_TRUE(r.ok) << r.error;
-    ASSERT_EQ(r.config.warnings.size(), 1u);
-    EXPECT_EQ(r.config.warnings[0], GetParam().warning);
+    ASSERT_EQ(r.config.warnings.kept().size(), 1u);
+    EXPECT_EQ(r.config.warnings.kept()[0], GetParam().warning);
     EXPECT_EQ(r.config.cels.back().file, "z.cel");
 }
 
@@ -174,7 +175,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "`doll.cnf' line 1: a cel line with a bad fix value is left out"},
         WarnCase{"bad_palette_file", "#3 a.cel *x",
                  "`doll.cnf' line 1: the palette file number after `*' is not a number; 0 is "
-                 "used"}),
+                 "used"},
+        WarnCase{"palette_file_out_of_range", "#3 a.cel *99999",
+                 "`doll.cnf' line 1: the palette file number after `*' is out of range; 0 is "
+                 "used"},
+        WarnCase{"object_out_of_range", "#99999 a.cel",
+                 "`doll.cnf' line 1: a cel line whose object number is out of range (at most "
+                 "32767) is left out"},
+        WarnCase{"fix_out_of_range", "#1.99999 a.cel",
+                 "`doll.cnf' line 1: a cel line whose fix value is out of range (at most "
+                 "32767) is left out"},
+        WarnCase{"playfield_out_of_range", "(99999,400)",
+                 "`doll.cnf' line 1: the playfield size is out of range (at most 32767); 448 x "
+                 "320 is used"}),
     [](const auto& test_case) { return test_case.param.name; });
 
 struct RefuseCase {
@@ -208,11 +221,29 @@ INSTANTIATE_TEST_SUITE_P(
                                "`doll.cnf' line 2: a position of set 0 is not x,y or *: `1,2x'"},
                     RefuseCase{"position_without_comma", "#0 a.cel\n$0 0,0 1;2\n",
                                "`doll.cnf' line 2: a position of set 0 is not x,y or *: `1'"},
+                    RefuseCase{"palette_out_of_range", "#0 a.cel\n$99999999 0,0\n",
+                               "`doll.cnf' line 2: the set's palette number is out of range (at "
+                               "most 32767)"},
                     RefuseCase{"position_far_off", "#0 a.cel\n$0 99999,0\n",
-                               "`doll.cnf' line 2: a position of set 0 is not x,y or *: `99999,0'"},
+                               "`doll.cnf' line 2: a position of set 0 is out of range (at most "
+                               "+-32767): `99999,0'"},
+                    RefuseCase{"position_far_up", "#0 a.cel\n$0 0,-99999\n",
+                               "`doll.cnf' line 2: a position of set 0 is out of range (at most "
+                               "+-32767): `0,-99999'"},
                     RefuseCase{"continued_line", "#0 a.cel\n$0 0,0\n$1 0,0\n  1,1 b\n",
                                "`doll.cnf' line 4: a position of set 1 is not x,y or *: `b'"}),
     [](const auto& test_case) { return test_case.param.name; });
+
+TEST(KissConfig, KeepsTheFirstTwentyWarningsAndCountsTheRest) {
+    std::string text;
+    for (int i = 0; i < 25; ++i) text += "#x bad.cel\n";
+    const Read r = read(text + "#0 a.cel\n$0 0,0\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::vector<std::string> lines = r.config.warnings.lines();
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[19], "`doll.cnf' line 20: a cel line without an object number is left out");
+    EXPECT_EQ(lines[20], "5 more warnings");
+}
 
 TEST(KissConfig, DollFileNames) {
     for (const char* name : {"body.cel", "HAT.CEL", "a_b~c-d&e^f!g.kcf", "noext", ".cel"})
@@ -226,7 +257,7 @@ TEST(KissConfig, FileErrorsNameThePath) {
     kiss::Config config;
     std::string error;
     EXPECT_FALSE(kiss::read_config_file("/nonexistent/doll.cnf", config, error));
-    EXPECT_EQ(error, "`/nonexistent/doll.cnf' cannot be opened");
+    EXPECT_EQ(error, "`/nonexistent/doll.cnf' cannot be opened: No such file or directory");
 }
 
 }  // namespace

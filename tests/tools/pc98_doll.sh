@@ -5,6 +5,7 @@
 # Usage: pc98_doll.sh BIN_DIR FIXTURE_DIR WORK_DIR TEST_PICTURES
 set -uo pipefail
 bin=$1 fixture=$2 work=$3 pictures=$4
+placement=$fixture/../placement
 rm -rf "$work" && mkdir -p "$work"
 export PC98_MACHINE=$work/machine.img PC98_DISPLAY=none
 unset PC98_INPUT PC98_SNAPSHOT PC98_MEMORY_KB
@@ -28,6 +29,14 @@ warned() {  # warned DESCRIPTION MESSAGE_PART EXPECTED_GRID LOAD_ARGS...: status
         cp "$work/warnings" "$work/err"; failed "$what: the warning lacks '$part'"
     fi
     shows "$what" "$grid"
+}
+says() {  # says DESCRIPTION MESSAGE_PART LOAD_ARGS...: status 0 and the warning
+    local what=$1 part=$2
+    shift 2
+    if ! "$bin/pc98" load "$@" >"$work/out" 2>"$work/warnings"; then
+        cp "$work/warnings" "$work/err"; failed "$what: refused"; return
+    fi
+    grep -qF -- "$part" "$work/warnings" || { cp "$work/warnings" "$work/err"; failed "$what: the warning lacks '$part'"; }
 }
 refused() {  # refused DESCRIPTION MESSAGE_PART COMMAND...: non-zero, the message, image unchanged
     local what=$1 part=$2
@@ -62,9 +71,20 @@ grep -qE '^ +red: +15 +8 +0 +0 +8 +4 +0 ' "$work/out" || failed "the driver lack
 grep -qF "brightness 50%" "$work/out" || failed "hue98 -b 50"
 "$bin/pc98" hue98 -s 1 "$fixture/fixture.cnf" 2>"$work/err" || failed "hue98 -s 1 at 100"
 
+# Objects kept on the playfield, each frame from its origin to the far corner of all its cels:
+# an origin above and left of it, an object near the right edge with a cel of another set, one
+# wider than the playfield and one at its bottom edge. The doll also names files in another case
+# than the folder's, both ways (LEFT.CEL is left.cel, up.cel is UP.CEL).
+for set in 0 1; do
+    "$bin/pc98" load -s $set "$placement/placement.cnf" >"$work/out" 2>"$work/err" ||
+        failed "placement: load set $set"
+    [[ -s $work/err ]] && failed "placement: set $set: messages for a sound doll"
+    shows "placement: set $set" "../placement/set$set.txt"
+done
+
 # Cels that cannot be drawn: the rest of the doll, a warning naming the cel and its line.
 doll && rm "$work/doll/hat.cel"
-warned "a missing cel" "hat.cel' cannot be opened (\`$work/doll/fixture.cnf' line 5); the cel is left out" \
+warned "a missing cel" "hat.cel' cannot be opened: No such file or directory (\`$work/doll/fixture.cnf' line 5); the cel is left out" \
     set1-without-hat.txt -s 1 "$work/doll/fixture.cnf"
 doll && rm "$work/doll/hat.cel" && mkdir "$work/doll/hat.cel"
 warned "an unreadable cel" "hat.cel' cannot be read" set1-without-hat.txt -s 1 "$work/doll/fixture.cnf"
@@ -99,6 +119,20 @@ warned "a cel of another palette file" "set 1: 1 cel of another palette file tha
     set1-without-shoe.txt -s 1 "$work/doll/fixture.cnf"
 warned "the cels of palette file 1" "set 1: 3 cels of other palette files than 1 are left out" \
     set1-palette-file-1.txt -s 1 -k 1 "$work/doll/fixture.cnf"
+# Warnings name a cel as the configuration writes it (body.cel is BODY.CEL in the folder).
+doll && head -c 8 "$fixture/BODY.CEL" >"$work/doll/BODY.CEL"
+says "a damaged cel named in another case" "\`$work/doll/body.cel' is cut short" "$work/doll/fixture.cnf"
+# Numbers past any doll's are out of range, not missing.
+doll && sed -i 's/^#1 hat.cel /#99999 hat.cel /; s/^#2 shoe.cel :1 /#2 shoe.cel *99999 :1/' \
+    "$work/doll/fixture.cnf"
+says "an object number out of range" "line 5: a cel line whose object number is out of range" \
+    -s 1 "$work/doll/fixture.cnf"
+grep -qF "line 6: the palette file number after \`*' is out of range" "$work/warnings" ||
+    failed "a palette file number out of range"
+# The first 20 warnings, then a count of the rest.
+doll && { for i in $(seq 30); do printf '#x\r\n'; done; cat "$fixture/fixture.cnf"; } >"$work/doll/fixture.cnf"
+says "many warnings" "10 more warnings" "$work/doll/fixture.cnf"
+[[ $(wc -l <"$work/warnings") -eq 21 ]] || { cp "$work/warnings" "$work/err"; failed "many warnings: not 21 lines"; }
 # A palette file of fewer palettes than the set's number gives its first.
 doll && truncate -s 64 "$work/doll/fixture.kcf" && sed -i 's/^\$0 /$7 /' "$work/doll/fixture.cnf"
 warned "a set's palette past the palette file's" "" set0.txt "$work/doll/fixture.cnf"
@@ -114,14 +148,17 @@ grep -qF "the playfield of 700 x 500 is cut at the screen's 640 x 400" "$work/er
 
 # Dolls that cannot be shown: refused, the image as it was.
 "$bin/pc98" load -s 1 "$fixture/fixture.cnf" 2>"$work/err" || failed "load before the refusals"
-refused "a missing configuration" "\`$work/none.cnf' cannot be opened; the machine is unchanged" \
+refused "a missing configuration" \
+    "\`$work/none.cnf' cannot be opened: No such file or directory; the machine is unchanged" \
     "$bin/pc98" load "$work/none.cnf"
 doll && printf '#0 body.cel\0\r\n$0 0,0\r\n' >"$work/doll/fixture.cnf"
 refused "NUL bytes" "fixture.cnf' holds NUL bytes" "$bin/pc98" load "$work/doll/fixture.cnf"
 doll && printf '(12,6)\r\n%%fixture.kcf\r\n$0 0,0\r\n' >"$work/doll/fixture.cnf"
 refused "no cel line" "fixture.cnf' has no cel line" "$bin/pc98" load "$work/doll/fixture.cnf"
 doll && rm "$work/doll/fixture.kcf"
-refused "a missing palette file" "fixture.kcf' cannot be opened" "$bin/pc98" load "$work/doll/fixture.cnf"
+refused "a missing palette file" \
+    "fixture.cnf' line 3: palette file \`$work/doll/fixture.kcf' cannot be opened: No such file or directory" \
+    "$bin/pc98" load "$work/doll/fixture.cnf"
 doll && rm "$work/doll/fixture.kcf" && mkdir "$work/doll/fixture.kcf"
 refused "an unreadable palette file" "fixture.kcf' cannot be read" \
     "$bin/pc98" load "$work/doll/fixture.cnf"
@@ -139,6 +176,9 @@ refused "a set line with a bad position" "fixture.cnf' line 11: a position of se
 doll && sed -i 's/^  7,4 \* 2,3/  7,4 * 2;3/' "$work/doll/fixture.cnf"
 refused "a bad position on a continued line" "fixture.cnf' line 12: a position of set 1" \
     "$bin/pc98" load "$work/doll/fixture.cnf"
+doll && sed -i 's/^\$0 /$99999999 /' "$work/doll/fixture.cnf"
+refused "a set's palette number out of range" \
+    "fixture.cnf' line 10: the set's palette number is out of range" "$bin/pc98" load "$work/doll/fixture.cnf"
 doll && sed -i 's/^\$0 /$a /' "$work/doll/fixture.cnf"
 refused "a set line with a bad palette number" "fixture.cnf' line 10: the set's palette number is not a number" \
     "$bin/pc98" load -s 1 "$work/doll/fixture.cnf"
