@@ -203,8 +203,14 @@ bool palette_file_name(const std::string& doll, int number, std::string& name) {
         fail("`" + doll + "' has no palette file " + std::to_string(number));
         return false;
     }
-    const std::filesystem::path folder = std::filesystem::path(doll).parent_path();
-    name = kiss::find_file(folder, config.palette_files[std::size_t(number)]).filename().string();
+    kiss::Folder folder(std::filesystem::path(doll).parent_path());
+    std::filesystem::path found;
+    std::string why;
+    if (!folder.find(config.palette_files[std::size_t(number)].file, found, why)) {
+        fail(kiss::quoted(config.palette_files[std::size_t(number)].file) + " " + why);
+        return false;
+    }
+    name = found.filename().string();
     if (name.starts_with('-')) name = "./" + name;
     return true;
 }
