@@ -2,6 +2,8 @@
 // every part of the editor's own state. Each part of the editor is a member here.
 #pragma once
 
+#include <string>
+
 #include "kolva/about_window.h"
 #include "kolva/bank/history.h"
 #include "kolva/bank/palette_files.h"
@@ -41,6 +43,7 @@ struct App {
     machine::FarPtr file_list{};  // the file selector's list, taken and given back by start-up
     FileSelector files{machine, file_list};
     AboutWindow about;
+    std::string start_failure;  // what ended the start-up, for the desktop's message box
 };
 
 // The drawing contexts of the editor's main window.

@@ -112,7 +112,10 @@ int start_main_loop(App& app) {
     clamp_range(&pos.y, height, 0, screen_height);
     app.editor.main_window =
         zet::ZetOpenWindow(app.zet, 0, pos.x, pos.y, main_width, height, main_border, 0, 15);
-    if (app.editor.main_window < 0) return app.put_error("image save error!");
+    if (app.editor.main_window < 0) {
+        app.start_failure = "image save error!";
+        return app.put_error("%s", app.start_failure.c_str());
+    }
 
     create_ui_contexts(app);
     app.history.undo_enabled = history_start(app.history, app.machine, store.bank) == 0;
