@@ -2,12 +2,14 @@
 // every part of the editor's own state. Each part of the editor is a member here.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "kolva/about_window.h"
 #include "kolva/bank/history.h"
 #include "kolva/bank/palette_files.h"
 #include "kolva/bank/palette_store.h"
+#include "kolva/doll_info.h"
 #include "kolva/editor_state.h"
 #include "kolva/files/file_selector.h"
 #include "kolva/main_window.h"
@@ -43,7 +45,9 @@ struct App {
     machine::FarPtr file_list{};  // the file selector's list, taken and given back by start-up
     FileSelector files{machine, file_list};
     AboutWindow about;
-    std::string start_failure;  // what ended the start-up, for the desktop's message box
+    std::optional<DollInfo> doll;  // the doll under the editor, when there is one
+    std::string window_title;      // as last given to the machine
+    std::string start_failure;     // what ended the start-up, for the desktop's message box
 };
 
 // The drawing contexts of the editor's main window.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kolva/app.h"
+#include "kolva/doll_info.h"
 #include "kolva/main_loop.h"
 #include "kolva/settings/config_files.h"
 #include "kolva/settings/settings_dirs.h"
@@ -59,6 +60,7 @@ int run_kolva(App& app, int argc, const char* const* argv) {
     Options& options = app.options;
     if (!read_command_line(options, argc, argv)) return show_usage();
     pass_options_down(app);
+    app.doll = doll_from_environment();
 
     if (!options.skip_setup && !check_mouse(app)) return startup_failure;
 

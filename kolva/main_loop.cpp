@@ -9,6 +9,7 @@
 #include "kolva/command_decoding.h"
 #include "kolva/commands.h"
 #include "kolva/files/file_selector.h"
+#include "kolva/window_title.h"
 
 namespace kolva {
 namespace {
@@ -101,8 +102,12 @@ int start_main_loop(App& app) {
     PaletteStore& store = app.palette;
     store.init_bank();
     compose_about_title(app.about, "kolva");
-    if (load_all_sets(app.palette_io(), app.options.color_file) <= 0)
+    if (load_all_sets(app.palette_io(), app.options.color_file) <= 0) {
         app.put_error("``%s'' read error!", app.options.color_file);
+        // Nothing is unsaved yet: the first save writes the bank as it starts.
+        app.palette_files.stored = store.bank;
+    }
+    show_window_title(app);
     // Never more rows than the bank holds, whatever a file claimed.
     store.row_count = int16_t(std::min<int>(app.palette_files.loaded_sets + 1, bank_rows));
 
@@ -174,6 +179,7 @@ void run_turn(App& app, LoopState& loop) {
         app.machine.run_command_processor(shell_command_line);
     if (view.buttons.countdown[button_quit] == 1) loop.quit = true;
     follow_window_buttons(app);
+    show_window_title(app);
 }
 
 int end_main_loop(App& app, const LoopState& loop) {

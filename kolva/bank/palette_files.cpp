@@ -178,6 +178,7 @@ int load_all_sets(const PaletteIo& io, const char* color_file) {
             files.shape = read_shape(file, io.store.bank);
             std::fclose(file);
         }
+        files.stored = io.store.bank;
     } else {
         files.loaded_sets = file_sets;
     }
@@ -188,7 +189,9 @@ int save_all_sets(const PaletteIo& io, const char* color_file) {
     PaletteFiles& files = io.files;
     files.kcf_kissgs = files.kissgs_mode;
     const int palettes = palettes_to_save(files.shape, io.store.bank);
-    return save_sets(io, color_file, 1, 0, int16_t(palettes), 16);
+    const int result = save_sets(io, color_file, 1, 0, int16_t(palettes), 16);
+    if (result == 0) files.stored = io.store.bank;
+    return result;
 }
 
 }  // namespace kolva

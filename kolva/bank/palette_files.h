@@ -29,6 +29,8 @@ struct PaletteFiles {
     // Palettes the last load of the colour file read, at most 16; 16 when it failed.
     int16_t loaded_sets = 16;
     ColourFileShape shape;  // the colour file as last loaded, which a save keeps
+    // The bank as the colour file was last loaded or saved, for telling unsaved changes.
+    PaletteBank stored = initial_bank();
 };
 
 // Takes the message of a failed save, without a program name, bell or newline.
@@ -74,7 +76,7 @@ int save_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column
               int16_t columns);
 
 // The colour file `color_file` into rows 1..16, and back as many palettes as it held
-// (palettes_to_save).
+// (palettes_to_save); each keeps the bank as `stored` when it succeeds.
 int load_all_sets(const PaletteIo& io, const char* color_file);
 int save_all_sets(const PaletteIo& io, const char* color_file);
 
