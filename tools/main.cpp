@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/front_ends/failure_box.h"
 #include "machine/front_ends/front_end.h"
 #include "machine/host/machine.h"
 #include "tools/commands.h"
@@ -50,8 +51,13 @@ int version() {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
+// Whether the failures of a command that starts the editor are shown on the desktop as well.
+bool failures_in_box = false;
+constexpr const char* editor_start_command = "edit";
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "pc98: %s\n", message.c_str());
+    if (failures_in_box) machine::show_failure_box("pc98 edit", message);
     return 1;
 }
 
@@ -244,6 +250,8 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) return usage();
     const std::string command = argv[1];
+    // Decided before a command sets the machine's display for its own boots.
+    failures_in_box = command == editor_start_command && machine::failure_box_wanted();
     if ((command == "--help" || command == "-h") && argc == 2) return help();
     if (command == "--version" && argc == 2) return version();
     if (command == "hue98") return run_hue98(argc, argv);
