@@ -21,7 +21,7 @@ prepare_sample_machine "$bin" "$root/samples" "$work"
 start_xvfb
 (cd "$work" && exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>&1 &
 kolva_pid=$!
-wait_for_window kolva >/dev/null || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 2; }
+wait_for_window "kolva - colours\.kcf" >/dev/null || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 2; }
 sleep 1  # let the first drawing settle
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$kolva_pid/stat"; }

@@ -30,7 +30,7 @@ start_xvfb 1600x1000
 (cd "$work" && SDL_CALLS_LOG=$log SDL_CALLS_IDLE=0 LD_PRELOAD=$calls_library \
     exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>&1 &
 kolva_pid=$!
-window=$(wait_for_window kolva) || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 2; }
+window=$(wait_for_window "kolva - colours\.kcf") || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 2; }
 # Settled: a second without a present.
 last=-1
 while [[ $(grep -c '^present' "$log" || true) != "$last" ]]; do

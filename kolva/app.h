@@ -2,6 +2,9 @@
 // every part of the editor's own state. Each part of the editor is a member here.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "kolva/about_window.h"
 #include "kolva/bank/history.h"
 #include "kolva/bank/palette_files.h"
@@ -44,6 +47,8 @@ struct App {
     AboutWindow about;
     // The doll under the editor when `pc98 edit` started it; its set follows the set keys.
     std::optional<DollInfo> doll = doll_from_environment();
+    std::string window_title;   // as last given to the machine
+    std::string start_failure;  // what ended the start-up, for the desktop's message box
 };
 
 // The drawing contexts of the editor's main window.

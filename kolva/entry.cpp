@@ -1,5 +1,8 @@
 #include "kolva/entry.h"
 
+#include <cstdio>
+#include <string>
+
 #include "kolva/app.h"
 #include "kolva/bank/palette_files.h"
 #include "kolva/main_loop.h"
@@ -22,12 +25,30 @@ void pass_options_down(App& app) {
     app.zet.zet_debug = options.zet_debug;
 }
 
+// What follows the missing driver's message: how to give the machine one.
+constexpr const char* no_driver_hint =
+    "the machine has no palette driver: prepare it with `pc98 hue98 FILE' (FILE a KCF file, a "
+    "picture or a doll's .cnf), or start with `pc98 edit DOLL.cnf'";
+
+// Reports what ends the start-up, with a line of how to mend it when there is one, and keeps
+// both for the desktop.
+void refuse_start(App& app, const char* message, const char* hint = nullptr) {
+    app.put_error("%s", message);
+    app.start_failure = message;
+    if (!hint) return;
+    if (const char* name = app.options.program_name)
+        std::fprintf(stderr, " %s: %s\n", name, hint);
+    else
+        std::fprintf(stderr, "%s\n", hint);
+    app.start_failure += std::string("\n\n") + hint;
+}
+
 // The mouse driver must be there before anything is read; false when it is not.
 bool check_mouse(App& app) {
     int16_t type = app.display.pointer_reset();
     if (app.options.debug_mode) app.machine.console_printf("mouse type = %d\n", type);
     if (type != pc98::mouse_type_buttons) {
-        app.put_error("Microsoft type mouse driver is not installed!");
+        refuse_start(app, "Microsoft type mouse driver is not installed!");
         return false;
     }
     // Clears the text screen that lies over the graphics.
@@ -63,7 +84,7 @@ int run_kolva(App& app, int argc, const char* const* argv) {
 
     app.palette.resident = app.palette.find_resident_palette();
     if (app.palette.resident.is_null()) {
-        app.put_error("Resident palette not found!");
+        refuse_start(app, "Resident palette not found!", no_driver_hint);
         zet::remove_backing_file(app.zet);
         return startup_failure;
     }
@@ -71,7 +92,7 @@ int run_kolva(App& app, int argc, const char* const* argv) {
     zet::ZetDisplay* display = zet::ZetOpen(app.zet, nullptr);
     app.file_list = app.machine.farmalloc(file_list_block_size);
     if (app.file_list.is_null()) {
-        app.put_error("More core!");
+        refuse_start(app, "More core!");
         zet::ZetClose(app.zet, display);
         zet::remove_backing_file(app.zet);
         return startup_failure;

@@ -8,6 +8,7 @@
 
 #include "kolva/app.h"
 #include "kolva/entry.h"
+#include "machine/front_ends/failure_box.h"
 #include "machine/host/machine.h"
 
 namespace {
@@ -24,19 +25,28 @@ std::string own_path(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool failure_box = machine::failure_box_wanted();
     std::vector<const char*> args(argv, argv + argc);
     const std::string self = argc > 0 ? own_path(argv[0]) : std::string();
     if (argc > 0) args[0] = self.c_str();
     // Before the lock: a run blocked on its colour file would lock every other program out.
     if (int refused = kolva::refuse_blocking_colour_file(argc, args.data())) return refused;
     machine::Boot boot = machine::boot("kolva", true, true);
-    if (!boot.machine) return boot.status;
+    if (!boot.machine) {
+        if (failure_box) machine::show_failure_box("kolva", boot.error);
+        return boot.status;
+    }
     int status;
+    std::string start_failure;
     try {
         kolva::App app(*boot.machine);
         status = kolva::run_kolva(app, argc, args.data());
+        start_failure = app.start_failure;
     } catch (const machine::ScriptEnded& ended) {
         return ended.status;
     }
-    return machine::shutdown(std::move(boot.machine), status);
+    status = machine::shutdown(std::move(boot.machine), status);
+    // Once the window is gone and the image is free for the program that mends the failure.
+    if (failure_box && !start_failure.empty()) machine::show_failure_box("kolva", start_failure);
+    return status;
 }

@@ -10,6 +10,7 @@
 #include "kolva/command_decoding.h"
 #include "kolva/commands.h"
 #include "kolva/files/file_selector.h"
+#include "kolva/window_title.h"
 
 namespace kolva {
 namespace {
@@ -104,6 +105,7 @@ int start_main_loop(App& app) {
     compose_about_title(app.about, "kolva");
     if (load_all_sets(app.palette_io(), app.options.color_file) <= 0)
         app.put_error("``%s'' read error!", app.options.color_file);
+    show_window_title(app);
     // Never more rows than the bank holds, whatever a file claimed.
     store.row_count = int16_t(std::min<int>(app.palette_files.loaded_sets + 1, bank_rows));
 
@@ -113,7 +115,10 @@ int start_main_loop(App& app) {
     clamp_range(&pos.y, height, 0, screen_height);
     app.editor.main_window =
         zet::ZetOpenWindow(app.zet, 0, pos.x, pos.y, main_width, height, main_border, 0, 15);
-    if (app.editor.main_window < 0) return app.put_error("image save error!");
+    if (app.editor.main_window < 0) {
+        app.start_failure = "image save error!";
+        return app.put_error("%s", app.start_failure.c_str());
+    }
 
     create_ui_contexts(app);
     app.history.undo_enabled = history_start(app.history, app.machine, store.bank) == 0;
@@ -175,6 +180,7 @@ void run_turn(App& app, LoopState& loop) {
     if (view.buttons.countdown[button_shell] == 1) run_shell(app);
     if (view.buttons.countdown[button_quit] == 1) loop.quit = true;
     follow_window_buttons(app);
+    show_window_title(app);
 }
 
 int end_main_loop(App& app, const LoopState& loop) {

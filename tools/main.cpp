@@ -13,6 +13,7 @@
 #include "kiss/files.h"
 #include "kolva/doll_info.h"
 #include "machine/dos/child_process.h"
+#include "machine/front_ends/failure_box.h"
 #include "machine/front_ends/front_end.h"
 #include "machine/host/machine.h"
 #include "tools/commands.h"
@@ -59,8 +60,13 @@ int version() {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
+// Whether the failures of a command that starts the editor are shown on the desktop as well.
+bool failures_in_box = false;
+constexpr const char* editor_start_command = "edit";
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "pc98: %s\n", message.c_str());
+    if (failures_in_box) machine::show_failure_box("pc98 edit", message);
     return 1;
 }
 
@@ -256,7 +262,10 @@ int run_edit(int argc, char** argv) {
     unsetenv("PC98_SNAPSHOT");
     machine::Boot booted = machine::boot("pc98", true);
     for (std::size_t i = 0; i < saved.size(); ++i) restore_variable(editor_variables[i], saved[i]);
-    if (booted.status) return booted.status;
+    if (booted.status) {
+        if (failures_in_box) machine::show_failure_box("pc98 edit", booted.error);
+        return booted.status;
+    }
     machine::Machine& machine = *booted.machine;
     std::string error;
     if (!tools::install_driver(machine, 100, palette, error) ||
@@ -341,11 +350,13 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) return usage();
     const std::string command = argv[1];
+    // Decided before a command sets the machine's display for its own boots.
+    failures_in_box = command == editor_start_command && machine::failure_box_wanted();
     if ((command == "--help" || command == "-h") && argc == 2) return help();
     if (command == "--version" && argc == 2) return version();
     if (command == "hue98") return run_hue98(argc, argv);
     if (command == "load") return run_load(argc, argv);
-    if (command == "edit") return run_edit(argc, argv);
+    if (command == editor_start_command) return run_edit(argc, argv);
     if (command == "snap" && argc == 3) return run_snap(argv[2]);
     if (command == "show" && argc == 2) return run_show();
     if (command == "info" && argc == 2) return run_info();

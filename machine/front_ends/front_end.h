@@ -38,6 +38,8 @@ class FrontEnd {
     virtual void show_cursor(bool shown) = 0;
     // Returns at `deadline` or earlier when host input arrives.
     virtual void wait(std::chrono::steady_clock::time_point deadline) = 0;
+    // Names what the program works on, as UTF-8; a front end without a window ignores it.
+    virtual void set_title(const std::string&) {}
 };
 
 // How a front end is started.

@@ -13,25 +13,31 @@ std::string sdl_library_path() {
     return (program.parent_path() / PC98_SDL_LIBRARY).lexically_normal().string();
 }
 
-std::unique_ptr<FrontEnd> make_sdl(const FrontEndOptions& options, std::string& error) {
-    using Maker = FrontEnd* (*)(const FrontEndOptions&, std::string&);
+void* sdl_library_entry(const char* name, std::string& error) {
     // Opened once and never closed: its front ends' code lives in it.
-    static Maker make = nullptr;
+    static void* library = nullptr;
     static std::string why;
-    if (!make && why.empty()) {
+    if (!library && why.empty()) {
         const std::string path = sdl_library_path();
-        if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            make = reinterpret_cast<Maker>(dlsym(library, "pc98_make_sdl_front_end"));
-            if (!make) why = "its library " + path + " is not a window library";
-        } else {
+        library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
             const char* text = dlerror();
             why = "its library cannot be loaded (" + std::string(text ? text : path) + ")";
         }
     }
-    if (!make) {
+    if (!library) {
         error = why;
         return nullptr;
     }
+    void* entry = dlsym(library, name);
+    if (!entry) error = "its library " + sdl_library_path() + " is not a window library";
+    return entry;
+}
+
+std::unique_ptr<FrontEnd> make_sdl(const FrontEndOptions& options, std::string& error) {
+    using Maker = FrontEnd* (*)(const FrontEndOptions&, std::string&);
+    const auto make = reinterpret_cast<Maker>(sdl_library_entry("pc98_make_sdl_front_end", error));
+    if (!make) return nullptr;
     return std::unique_ptr<FrontEnd>(make(options, error));
 }
 

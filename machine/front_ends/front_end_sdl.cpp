@@ -4,9 +4,11 @@
 #include <SDL_syswm.h>
 
 #include <errno.h>  // program_invocation_short_name, the window's title
+#include <langinfo.h>
 #include <poll.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +195,21 @@ class SdlFrontEnd final : public FrontEnd {
         // Input that woke the wait is taken by the next pump.
         found_nothing_at_ =
             nothing ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    }
+
+    void set_title(const std::string& title) override {
+        // X11 takes a title in the character set of the locale, and the programs keep the C
+        // locale, which has nothing beyond ASCII: such a title is set in the host's UTF-8
+        // locale, or in C.UTF-8. An ASCII one stays in the C locale, whose plain-text name
+        // every X client can read.
+        const bool ascii = std::all_of(title.begin(), title.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const std::string kept = std::setlocale(LC_CTYPE, nullptr);
+        if (!ascii &&
+            (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0))
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+        SDL_SetWindowTitle(window_, title.c_str());
+        std::setlocale(LC_CTYPE, kept.c_str());
     }
 
   private:
@@ -385,10 +402,15 @@ class SdlFrontEnd final : public FrontEnd {
 }  // namespace
 }  // namespace machine
 
-// The library's one entry: the front end, or null with `error` set.
+// The library's entry for a window: the front end, or null with `error` set.
 extern "C" machine::FrontEnd* pc98_make_sdl_front_end(const machine::FrontEndOptions& options,
                                                       std::string& error) {
     auto front_end = std::make_unique<machine::SdlFrontEnd>();
     if (!front_end->start(options, error)) return nullptr;
     return front_end.release();
+}
+
+// A message box of an error, needing no window of the program's; false when none can be shown.
+extern "C" bool pc98_show_error_box(const char* title, const char* text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) == 0;
 }

@@ -17,4 +17,8 @@ std::unique_ptr<FrontEnd> make_sdl(const FrontEndOptions& options, std::string& 
 // Where the library is looked for: beside the running program's folder, as installed.
 std::string sdl_library_path();
 
+// An entry of the library, opened at the first call; null with `error` set when the library
+// cannot be loaded or lacks it.
+void* sdl_library_entry(const char* name, std::string& error);
+
 }  // namespace machine

@@ -49,7 +49,7 @@ bool environment_number(const char* name, int low, int high, int& value) {
 
 Boot failed(const char* program, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program, message.c_str());
-    return {nullptr, 1};
+    return {nullptr, 1, message};
 }
 
 bool display_available() {

@@ -216,6 +216,10 @@ void Machine::set_front_end(std::unique_ptr<FrontEnd> front_end) {
     state_->screen_changed = true;  // a new front end shows the screen at the next retrace
 }
 
+void Machine::set_window_title(const std::string& title) {
+    front_end_->set_title(title);
+}
+
 void Machine::render_rgba(uint32_t* pixels) const {
     render_rows(*state_, pixels);
 }

@@ -197,6 +197,8 @@ class Machine {
 
     // Installs a pointer and key source for tests and front ends.
     void set_front_end(std::unique_ptr<FrontEnd> front_end);
+    // Names what the program works on in the window's title (UTF-8); without a window, nothing.
+    void set_window_title(const std::string& title);
 
   private:
     friend Boot boot_machine(const char* program, bool changes_machine, bool fresh,
@@ -276,7 +278,8 @@ class Machine {
 // keys) is told on the standard error stream when it gets neither a display nor an input script.
 struct Boot {
     std::unique_ptr<Machine> machine;
-    int status = 0;  // non-zero when booting failed; the message has been written
+    int status = 0;       // non-zero when booting failed; the message has been written
+    std::string error{};  // that message of a failed boot(), without the program's name
 };
 Boot boot(const char* program, bool changes_machine, bool takes_input = false);
 // A new machine for a program that makes it new, under the image's lock, without booting the

@@ -56,6 +56,7 @@ TEST_F(Entry, ARunWritesTheStateFileAndGivesBackWhatItTook) {
     EXPECT_FALSE(exists("kolvatemp.tmp"));
     EXPECT_EQ(machine.farcoreleft(), free_before);
     EXPECT_TRUE(app.file_list.is_null());
+    EXPECT_EQ(app.start_failure, "");
 }
 
 TEST_F(Entry, TheTextScreenIsClearedOnTheMachineNotOnTheHostsTerminal) {
@@ -97,7 +98,12 @@ TEST_F(Entry, ADamagedChainIsReportedBeforeTheMissingDriver) {
     dir.write("kolvastat", "");
     dir.write("kolvatemp.tmp", "left over");
     EXPECT_EQ(run({"-i", program_dir_option.c_str()}), -1);
-    EXPECT_EQ(err, " MCB chain broken!\n kolva:Resident palette not found!\a\n");
+    const std::string hint =
+        "the machine has no palette driver: prepare it with `pc98 hue98 FILE' (FILE a KCF file, "
+        "a picture or a doll's .cnf), or start with `pc98 edit DOLL.cnf'";
+    EXPECT_EQ(err,
+              " MCB chain broken!\n kolva:Resident palette not found!\a\n kolva: " + hint + "\n");
+    EXPECT_EQ(app.start_failure, "Resident palette not found!\n\n" + hint);
     EXPECT_FALSE(exists("kolvatemp.tmp"));
 }
 
@@ -110,6 +116,7 @@ TEST_F(Entry, NoRoomForTheFileListIsMoreCore) {
     dir.write("kolvastat", "");
     EXPECT_EQ(run({"-i", program_dir_option.c_str()}), -1);
     EXPECT_EQ(err, " kolva:More core!\a\n");
+    EXPECT_EQ(app.start_failure, "More core!");
     EXPECT_FALSE(exists("kolvatemp.tmp"));
     EXPECT_EQ(dir.read("kolvastat"), "");  // start-up ended before the state was written
 }

@@ -49,6 +49,7 @@ TEST_F(BootTest, SecondChangingProgramIsRefusedWhileTheFirstRuns) {
     EXPECT_NE(second.status, 0);
     EXPECT_EQ(second.machine, nullptr);
     EXPECT_EQ(message, "pc98: machine image " + image.string() + " is in use by another program\n");
+    EXPECT_EQ(second.error, "machine image " + image.string() + " is in use by another program");
 
     Boot reader = boot("vintra", false);  // reading takes no lock
     EXPECT_EQ(reader.status, 0);

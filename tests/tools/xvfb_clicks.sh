@@ -27,7 +27,7 @@ start_xvfb
 # -m keeps kolva's state file in the work folder, so the main window opens where it always does.
 (cd "$work" && exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>"$work/kolva.err" &
 kolva_pid=$!
-window=$(wait_for_window kolva) || { echo "no kolva window appeared"; cat "$work/kolva.err"; exit 1; }
+window=$(wait_for_window "kolva - colours\.kcf") || { echo "no kolva window appeared"; cat "$work/kolva.err"; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 fail() {

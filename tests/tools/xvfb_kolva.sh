@@ -22,7 +22,7 @@ start_xvfb
 # -m keeps kolva's state file in the work folder, so the main window opens where it always does.
 (cd "$work" && exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>&1 &
 kolva_pid=$!
-window=$(wait_for_window kolva) || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 1; }
+window=$(wait_for_window "kolva - colours\.kcf") || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 1; }
 sleep 0.5
 
 scale=2

@@ -41,7 +41,7 @@ start_xvfb 1600x1000
 (cd "$work" && SDL_CALLS_LOG=$log LD_PRELOAD=$calls_library \
     exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>&1 &
 kolva_pid=$!
-window=$(wait_for_window kolva) || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 1; }
+window=$(wait_for_window "kolva - colours\.kcf") || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 1; }
 # Settled: ten idle turns with nothing presented in between.
 for _ in $(seq 600); do
     [[ $(awk '/^present/ { idle = 0 } /^idle/ { ++idle } END { print idle + 0 }' "$log") -ge 10 ]] &&

@@ -35,7 +35,7 @@ stop_xvfb() {
     fi
 }
 
-# Waits until a window with this exact title is mapped; prints its id.
+# Waits until a window whose whole title matches this pattern is mapped; prints its id.
 wait_for_window() {
     local title=$1 id
     for _ in $(seq 300); do

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# kolva's window title and its start-up failure box under Xvfb. The title names the colour
+# file; an edit marks it and Ctrl+S takes the mark away again. A start on a machine without the
+# palette driver ends in a message box that says so, after the message on standard error.
+# Usage: xvfb_title.sh BIN_DIR SAMPLES_DIR WORK_DIR. Exit 77: skipped (no kolva or no Xvfb).
+set -euo pipefail
+bin=$(cd "$1" && pwd) samples=$(cd "$2" && pwd) work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+[[ -x $bin/kolva ]] || { echo "kolva is not built: skipped"; exit 77; }
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
+done
+
+source "$here/xvfb_session.sh"
+trap stop_kolva_and_xvfb EXIT
+
+rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd)
+prepare_sample_machine "$bin" "$samples" "$work"
+export PC98_SCALE=2
+
+
+fail() {
+    echo "$1"
+    echo "--- kolva's standard error:"
+    cat "$work/kolva.err"
+    exit 1
+}
+
+# Sets `status` to what kolva ends with, once it has ended; a kolva that never ends fails.
+wait_for_end() {
+    for _ in $(seq 300); do kill -0 "$kolva_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$kolva_pid" 2>/dev/null && fail "kolva did not end"
+    status=0
+    wait "$kolva_pid" || status=$?
+    kolva_pid=""
+}
+
+start_xvfb
+(cd "$work" && exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>"$work/kolva.err" &
+kolva_pid=$!
+window=$(wait_for_window "kolva - colours\.kcf") || fail "no window titled with the colour file"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+# A click on set 0, entry 1 and one on the red button raise a level: the bank is edited.
+scale=2 main_x=352 main_y=40
+xdotool mousemove --window "$window" $(((main_x + 2 + 12 + 6) * scale)) $(((main_y + 57 + 14 + 6) * scale))
+xdotool click 1
+xdotool mousemove --window "$window" $(((main_x + 1 + 8) * scale)) $(((main_y + 1 + 8) * scale))
+xdotool click 1
+wait_for_window "kolva - \*colours\.kcf" >/dev/null || fail "the edit left the title unmarked"
+
+xdotool key --window "$window" ctrl+s
+found=$(wait_for_window "kolva - colours\.kcf") || fail "the title kept its mark after Ctrl+S"
+[[ $found == "$window" ]] || fail "another window has the title"
+echo "after Ctrl+S: $(xdotool getwindowname "$window")"
+
+xdotool key --window "$window" Escape 2>/dev/null || true  # the window may close at the press
+wait_for_end
+[[ $status -eq 0 ]] || fail "kolva ended with status $status"
+
+# No driver: the box comes once kolva's window is gone, titled for the failed start. xdotool
+# reads a window's plain name only when it is in the C locale's text, which SDL's box writes it
+# in when the program's locale is C.
+"$bin/pc98" reset
+(cd "$work" && LC_ALL=C exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>"$work/kolva.err" &
+kolva_pid=$!
+box=$(wait_for_window "kolva cannot start") || fail "no message box of the failed start"
+grep -q "Resident palette not found!" "$work/kolva.err" || fail "no message on standard error"
+grep -q "pc98 hue98 FILE" "$work/kolva.err" || fail "no hint on standard error"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key --window "$box" Return
+wait_for_end
+[[ $status -eq 255 ]] || fail "the failed start ended with status $status"
