@@ -40,6 +40,9 @@ for size in 32 48 128 256; do
         fail "no ${size}x$size icon: $(file -b "$icon" 2>&1)"
 done
 
+zcat "$doc/changelog.gz" 2>/dev/null | head -1 | grep -qF "kolva-vintra ($version) " ||
+    fail "the changelog's latest entry is not version $version"
+
 for page in kolva vintra pc98; do
     manual=$prefix/share/man/man1/$page.1.gz
     [[ -f $manual ]] || continue
