@@ -4,11 +4,18 @@ set(CPACK_PACKAGE_NAME kolva-vintra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "kolva and vintra developers <kolva-vintra@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "KiSS palette editor and filter on a software PC-9801")
-set(CPACK_PACKAGE_DESCRIPTION
-    "kolva is a mouse-driven editor for the colour palettes of KiSS paper dolls, running over \
-the picture of a software PC-9801; vintra rotates and converts KCF palette files; pc98 prepares \
-the machine (pictures, the resident palette driver, snapshots).")
+# The long description in lines that fit a terminal of 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "kolva is a mouse-driven editor for the colour palettes of KiSS paper dolls,"
+       "running over the picture of a software PC-9801; vintra rotates and converts"
+       "KCF palette files; pc98 prepares the machine (pictures, the resident palette"
+       "driver, snapshots).")
 set(CPACK_STRIP_FILES ON)
+# The package installs under /usr whatever prefix the build was configured with; kolva knows its
+# bin folder as an install folder too (kolva/settings/settings_dirs.h).
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+target_compile_definitions(
+  kolva_settings PRIVATE KOLVA_PACKAGE_BINDIR="${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

@@ -1,6 +1,7 @@
 // The GRCG's full-screen fill against four plain memsets and its single byte writes against
 // the same writes on plain words, each on the virtual clock and on the real clock that every
-// interactive run takes, and render_rgba against a memcpy of the finished frame. After the run
+// interactive run takes (there also the processor time of the whole process against the wall
+// time), and render_rgba against a memcpy of the finished frame. After the run
 // the ratios are printed with their targets.
 #include <benchmark/benchmark.h>
 
@@ -64,6 +65,12 @@ void grcg_screen_fill_real_clock(benchmark::State& state) {
     screen_fill(state, real_clock());
 }
 BENCHMARK(grcg_screen_fill_real_clock);
+// The process's processor time while it draws on the real clock, the ticker thread's included:
+// between retraces the ticker sleeps, so the whole comes to the drawing thread's wall time.
+void drawing_real_clock_process_time(benchmark::State& state) {
+    screen_fill(state, real_clock());
+}
+BENCHMARK(drawing_real_clock_process_time)->MeasureProcessCPUTime()->UseRealTime();
 
 // Single byte writes, as lines and glyphs make them: every byte of the screen, each with a mask
 // of its own, down the columns.

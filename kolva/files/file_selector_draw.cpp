@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "kolva/files/file_selector.h"
 #include "kolva/files/paths.h"
@@ -17,7 +18,7 @@ constexpr int16_t min_thumb_height = 10;
 void draw_field(const FilesContext& ctx, FilesWidget widget, const char* text, bool lower) {
     const Rect& r = ctx.files.files_layout[widget];
     char buffer[path_size] = {};
-    std::strncpy(buffer, text, sizeof buffer - 1);
+    std::string_view(text).copy(buffer, sizeof buffer - 1);
     if (lower) lower_name(buffer);
     fit_text(ctx.display, buffer, int16_t(r.width - 2));
     text_button(ctx.labels, ctx.files.files_window, r, buffer, false);

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "kolva/settings/state_file.h"
 
@@ -46,10 +49,24 @@ void make_folders(const std::string& folder) {
 
 }  // namespace
 
+const std::array<const char*, 2> install_bin_dirs = {KOLVA_INSTALL_BINDIR, KOLVA_PACKAGE_BINDIR};
+
+bool is_install_dir(const std::string& program_dir) {
+    std::error_code error;
+    const std::string dir = std::filesystem::weakly_canonical(program_dir, error).string();
+    if (error) return false;
+    return std::any_of(install_bin_dirs.begin(), install_bin_dirs.end(),
+                       [&](const char* installed) { return dir.ends_with(installed); });
+}
+
 void choose_settings_dirs(machine::Machine& machine, Options& options) {
     options.state_dir.clear();
     options.user_config_dir.clear();
-    if (options.program_dir_named || folder_takes_state_file(machine, options)) return;
+    options.program_dir_installed = !options.program_dir_named && !options.program_dir_too_long &&
+                                    is_install_dir(options.program_dir.data());
+    if (options.program_dir_named ||
+        (!options.program_dir_installed && folder_takes_state_file(machine, options)))
+        return;
     const std::string state_home = xdg_base("XDG_STATE_HOME", ".local/state");
     if (state_home.empty()) return;
     options.state_dir = state_home + "/kolva";

@@ -43,7 +43,8 @@ bool state_file_path(const Options& options, char* buffer, std::size_t size) {
         return length >= 0 && std::size_t(length) < size;
     }
     int length = std::snprintf(buffer, size, "%s/%s", options.program_dir.data(), state_file_name);
-    return !options.program_dir_too_long && length >= 0 && std::size_t(length) < size;
+    return !options.program_dir_too_long && !options.program_dir_installed && length >= 0 &&
+           std::size_t(length) < size;
 }
 
 int read_state_flag(const char* line, const char* pattern, uint8_t* flag) {

@@ -15,9 +15,10 @@ namespace kolva {
 constexpr int state_read_path_size = 256;
 
 // Writes program_dir + "/kolvastat" (or the chosen state_dir's, settings_dirs.h) into the
-// buffer; false when it does not fit (a path that counts as a file that cannot be opened; the
-// buffer then holds as much as fits). Writing takes 80 characters of a path in program_dir and
-// 256 of one in state_dir, so that a state folder under a long home path fits.
+// buffer; false when it does not fit or lies in the folder kolva was installed to (a path that
+// counts as a file that cannot be opened; the buffer then holds as much as fits). Writing takes 80
+// characters of a path in program_dir and 256 of one in state_dir, so that a state folder under a
+// long home path fits.
 bool state_file_path(const Options& options, char* buffer, std::size_t size);
 
 // Applies an option pattern ("files.sort %s\n" ...) to a line: "True" sets the byte to 1,

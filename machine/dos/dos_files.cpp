@@ -134,6 +134,13 @@ std::vector<DosName> dos_names(const std::string& host_dir) {
     return dos_names_of(hosts);
 }
 
+bool listing_settled(const timespec& modified, const timespec& changed, const timespec& read_at) {
+    const bool fine_clock = modified.tv_nsec != 0 || changed.tv_nsec != 0;
+    const int64_t tick_ns = fine_clock ? 20'000'000 : 2'000'000'000;
+    auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return std::max(ns(modified), ns(changed)) + tick_ns < ns(read_at);
+}
+
 bool DosFiles::DirStamp::operator==(const DirStamp& other) const {
     auto same = [](const timespec& a, const timespec& b) {
         return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -169,14 +176,7 @@ const DosFiles::Listing& DosFiles::listing(const std::string& host_dir) {
         fresh.by_name.emplace(upper(n.host), i);  // the first of names equal but for case
         if (n.host != n.dos) fresh.by_alias.emplace(upper(n.dos), i);
     }
-    // A change in the same tick of the file system's clock as the last one would leave the
-    // stamp as it is: a directory changed that recently is read again at the next look. Whole
-    // seconds on its clock may mean a clock of two seconds.
-    const bool fine_clock = stamp.modified.tv_nsec != 0 || stamp.changed.tv_nsec != 0;
-    const int64_t tick_ns = fine_clock ? 20'000'000 : 2'000'000'000;
-    auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-    const bool settled = std::max(ns(stamp.modified), ns(stamp.changed)) + tick_ns < ns(read_at);
-    if (!stamped || !settled) {
+    if (!stamped || !listing_settled(stamp.modified, stamp.changed, read_at)) {
         unkept_ = std::move(fresh);
         return unkept_;
     }

@@ -50,6 +50,12 @@ std::vector<DosName> dos_names(const std::string& host_dir);
 // per stem in one pass and never repeat a name of the directory in any case.
 std::vector<DosName> dos_names_of(const std::vector<std::string>& sorted_hosts);
 
+// Whether a listing read at `read_at` of a directory last changed at `modified` and `changed`
+// may be kept. A change within the same tick of the file system's clock as the last one would
+// leave both times as they are, so a directory changed that recently is read again at the next
+// look. Times of whole seconds may mean a clock of two seconds.
+bool listing_settled(const timespec& modified, const timespec& changed, const timespec& read_at);
+
 class DosFiles {
   public:
     std::FILE* fopen(const char* name, const char* mode);

@@ -28,6 +28,9 @@ class RetraceTicker {
         if (on && sleeping_.load()) wake();
     }
 
+    // Whether the thread sleeps until the machine draws again.
+    bool asleep() const { return sleeping_.load(); }
+
   private:
     void run(std::chrono::steady_clock::time_point start, double hz);
     void wake();

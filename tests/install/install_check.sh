@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# `cmake --install` of a build folder into a scratch prefix, checked as a new user finds it: the
-# programs, manual pages that man renders without a warning, the docs, the desktop entry and its
-# icons; then the installed kolva run by an ordinary user from the prefix it cannot write, twice:
+# `cmake --install` of a build folder staged under a scratch root (DESTDIR), checked as a new user
+# finds it: the programs, compressed manual pages that man renders without a warning, the docs,
+# the copyright and changelog, both desktop entries and the icons; then the installed kolva run
+# by whoever runs the check (root too), which keeps its state file in the state folder and never
+# in its own folder; then by an ordinary user from the prefix it cannot write, twice:
 # the main window dragged by its frame in the first run opens where it was dropped in the
 # second, the state file lies under XDG_STATE_HOME, and the second run says nothing about it.
 # Under root the runs drop to an unprivileged uid; exit status 77 when that is not possible.
@@ -9,12 +11,12 @@
 set -uo pipefail
 build=$1 version=$2
 top=$(mktemp -d /tmp/kolva-install.XXXXXX) || exit 1
-prefix=$top/prefix
+prefix=$top/root$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 trap 'chmod -R u+w "$top" 2>/dev/null; rm -rf "$top"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-if ! cmake --install "$build" --prefix "$prefix" >"$top/install.log" 2>&1; then
+if ! DESTDIR=$top/root cmake --install "$build" >"$top/install.log" 2>&1; then
     cat "$top/install.log"
     echo "FAIL: cmake --install"
     exit 1
@@ -24,10 +26,11 @@ doc=$prefix/share/doc/kolva-vintra
 for file in bin/kolva bin/vintra bin/pc98; do
     [[ -x $prefix/$file ]] || fail "$file is not installed"
 done
-for file in share/man/man1/kolva.1 share/man/man1/vintra.1 share/man/man1/pc98.1 \
+for file in share/man/man1/kolva.1.gz share/man/man1/vintra.1.gz share/man/man1/pc98.1.gz \
     share/doc/kolva-vintra/README.md share/doc/kolva-vintra/samples/doll.png \
     share/doc/kolva-vintra/samples/doll.kcf share/doc/kolva-vintra/docs/main-window.png \
-    share/applications/kolva.desktop \
+    share/doc/kolva-vintra/copyright share/doc/kolva-vintra/changelog.gz \
+    share/applications/kolva.desktop share/applications/kolva-doll.desktop \
     share/mime/packages/kolva-vintra.xml; do
     [[ -f $prefix/$file ]] || fail "$file is not installed"
 done
@@ -37,12 +40,15 @@ for size in 32 48 128 256; do
         fail "no ${size}x$size icon: $(file -b "$icon" 2>&1)"
 done
 
+zcat "$doc/changelog.gz" 2>/dev/null | head -1 | grep -qF "kolva-vintra ($version) " ||
+    fail "the changelog's latest entry is not version $version"
+
 for page in kolva vintra pc98; do
-    manual=$prefix/share/man/man1/$page.1
+    manual=$prefix/share/man/man1/$page.1.gz
     [[ -f $manual ]] || continue
     warnings=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 >"$top/$page.txt")
     [[ -z $warnings ]] || fail "man $page.1 warns: $warnings"
-    warnings=$(groff -ww -man -Tutf8 -z "$manual" 2>&1)
+    warnings=$(zcat "$manual" | groff -ww -man -Tutf8 -z 2>&1)
     [[ -z $warnings ]] || fail "groff -ww warns about $page.1: $warnings"
     grep -q "^NAME" "$top/$page.txt" || fail "man $page.1 rendered no NAME section"
     for section in SYNOPSIS DESCRIPTION ENVIRONMENT FILES "EXIT STATUS" EXAMPLES; do
@@ -50,15 +56,47 @@ for page in kolva vintra pc98; do
     done
 done
 
+applications=$prefix/share/applications
 if command -v desktop-file-validate >/dev/null; then
-    problems=$(desktop-file-validate "$prefix/share/applications/kolva.desktop" 2>&1) ||
-        fail "the desktop entry: $problems"
+    for entry in kolva.desktop kolva-doll.desktop; do
+        problems=$(desktop-file-validate "$applications/$entry" 2>&1) ||
+            fail "the desktop entry $entry: $problems"
+    done
 fi
-grep -qx 'Exec=kolva %f' "$prefix/share/applications/kolva.desktop" ||
+grep -qx 'Exec=kolva %f' "$applications/kolva.desktop" ||
     fail "the desktop entry does not open a file in kolva"
+# A doll's configuration is a text file; "*.cnf" also names other programs' files (my.cnf),
+# which keep their own program, so the doll's entry claims no file type of its own.
+grep -qx 'Exec=pc98 edit %f' "$applications/kolva-doll.desktop" &&
+    grep -qx 'MimeType=text/plain;' "$applications/kolva-doll.desktop" ||
+    fail "the doll's desktop entry does not offer pc98 edit for text files"
+grep -qi 'cnf' "$prefix/share/mime/packages/kolva-vintra.xml" &&
+    fail "the file types claim *.cnf"
 
 [[ $("$prefix/bin/pc98" --version 2>&1) == "pc98 $version" ]] ||
     fail "installed pc98 --version: $("$prefix/bin/pc98" --version 2>&1)"
+
+run_user() {  # run_user COMMAND...: in the user's work folder (or $cwd), with its own environment
+    (cd "${cwd:-$user/work}" && "${as_user[@]}" env -i PATH="$prefix/bin:/usr/bin:/bin" \
+        HOME="$user/home" XDG_STATE_HOME="$user/state" XDG_CONFIG_HOME="$user/config" \
+        PC98_MACHINE="$user/machine.img" PC98_DISPLAY=none \
+        ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
+        "$@")
+}
+printf 'key esc\n' >"$top/esc.input"
+chmod 644 "$top/esc.input"
+
+# Whoever runs the check, root too, who could write the program's folder.
+user=$top/self as_user=()
+mkdir -p "$user/home" "$user/work"
+run_user pc98 reset && run_user pc98 hue98 "$doc/samples/doll.png" &&
+    run_user pc98 load "$doc/samples/doll.png" && run_user cp "$doc/samples/doll.kcf" colours.kcf &&
+    run_user env PC98_INPUT="$top/esc.input" kolva colours.kcf >/dev/null 2>"$top/self.err" ||
+    fail "the installed kolva run by $(id -un): $(cat "$top/self.err")"
+[[ -f $user/state/kolva/kolvastat ]] ||
+    fail "the installed kolva run by $(id -un) kept no state file under XDG_STATE_HOME"
+[[ ! -e $prefix/bin/kolvastat ]] ||
+    fail "the installed kolva run by $(id -un) wrote its state file into its own folder"
 
 # The ordinary user: under root an unprivileged uid, else this user with the prefix read-only.
 # The user's folders (home, state, configuration, work, the machine image) are its own.
@@ -82,13 +120,6 @@ if [[ $(id -u) -eq 0 ]]; then
 else
     chmod -R a-w "$prefix"
 fi
-run_user() {  # run_user COMMAND...: in the user's work folder (or $cwd), with its own environment
-    (cd "${cwd:-$user/work}" && "${as_user[@]}" env -i PATH="$prefix/bin:/usr/bin:/bin" \
-        HOME="$user/home" XDG_STATE_HOME="$user/state" XDG_CONFIG_HOME="$user/config" \
-        PC98_MACHINE="$user/machine.img" PC98_DISPLAY=none \
-        ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
-        "$@")
-}
 "${as_user[@]}" touch "$prefix/bin/kolvastat" 2>/dev/null && fail "the user can write the prefix"
 
 run_user pc98 reset && run_user pc98 hue98 "$doc/samples/doll.png" &&
@@ -135,8 +166,6 @@ cmp -s "$user/first.png" "$user/second.png" ||
 command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/kolva.desktop")
 run_user cp "$doc/samples/doll.kcf" "$user/home/opened.kcf"
 before=$(stat -c %i "$user/home/opened.kcf")
-printf 'key esc\n' >"$top/esc.input"
-chmod 644 "$top/esc.input"
 cwd=$user/home run_user env PC98_INPUT="$top/esc.input" ${command//%f/$user/home/opened.kcf} \
     >/dev/null 2>"$top/desktop.err" || fail "the desktop entry's command: $(cat "$top/desktop.err")"
 [[ $(stat -c %i "$user/home/opened.kcf") != "$before" ]] ||

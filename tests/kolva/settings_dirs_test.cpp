@@ -138,6 +138,62 @@ TEST_F(SettingsDirs, AProgramFolderThatDidNotFitItsBufferFallsBack) {
     EXPECT_EQ(options.state_dir, dir.path("home/.local/state/kolva"));
 }
 
+// The build's install folders, also staged under another root, are kolva's install folders; a
+// build tree's bin folder or a name that only ends in the same letters is not.
+TEST_F(SettingsDirs, InstallFoldersAreKnownWhereverTheirTreeIsStaged) {
+    for (const std::string installed : install_bin_dirs) {
+        std::filesystem::create_directories(dir.path("staged") + installed);
+        EXPECT_TRUE(is_install_dir(installed)) << installed;
+        EXPECT_TRUE(is_install_dir(dir.path("staged") + installed)) << installed;
+        EXPECT_TRUE(is_install_dir(dir.path("staged") + installed + "/../bin/.")) << installed;
+        EXPECT_FALSE(is_install_dir(dir.path("x") + installed + "/kolva")) << installed;
+        const std::string lookalike = installed.substr(0, installed.rfind('/') + 1) + "x" +
+                                      installed.substr(installed.rfind('/') + 1);
+        EXPECT_FALSE(is_install_dir(lookalike)) << lookalike;
+    }
+    EXPECT_FALSE(is_install_dir(dir.path("build/bin")));
+    EXPECT_FALSE(is_install_dir(""));
+}
+
+// Root may write an installed program's folder; the state file goes to the state folder still,
+// and the folder's kolva.cfg is still read.
+TEST_F(SettingsDirs, AnInstalledKolvaNeverWritesItsOwnFolder) {
+    for (const std::string installed : install_bin_dirs) {
+        const std::string bin = dir.path("staged") + installed;
+        std::filesystem::create_directories(bin);
+        set_program_dir(bin);
+        choose_settings_dirs(machine, options);
+        EXPECT_TRUE(options.program_dir_installed);
+        EXPECT_EQ(options.state_dir, dir.path("home/.local/state/kolva"));
+        EXPECT_EQ(options.user_config_dir, dir.path("home/.config/kolva"));
+        EXPECT_EQ(write_state(), "");
+        EXPECT_TRUE(std::filesystem::exists(options.state_dir + "/kolvastat"));
+        EXPECT_FALSE(std::filesystem::exists(bin + "/kolvastat")) << installed;
+    }
+}
+
+// Without a state folder the installed kolva keeps no state rather than write its own folder.
+TEST_F(SettingsDirs, AnInstalledKolvaWithoutAStateFolderWritesNoStateFile) {
+    const std::string bin = dir.path("staged") + install_bin_dirs[0];
+    std::filesystem::create_directories(bin);
+    set_program_dir(bin);
+    choose_settings_dirs(machine, options);
+    options.state_dir.clear();  // as when the user has no home folder
+    EXPECT_EQ(write_state(), " kolva:``" + bin + "/kolvastat'' open error!\a\n");
+    EXPECT_FALSE(std::filesystem::exists(bin + "/kolvastat"));
+}
+
+TEST_F(SettingsDirs, OptionMKeepsTheStateFileInAnInstallFolderItNames) {
+    const std::string bin = dir.path("staged") + install_bin_dirs[0];
+    std::filesystem::create_directories(bin);
+    ASSERT_TRUE(apply_option(options, ("m" + bin).c_str()));
+    choose_settings_dirs(machine, options);
+    EXPECT_FALSE(options.program_dir_installed);
+    EXPECT_EQ(options.state_dir, "");
+    EXPECT_EQ(write_state(), "");
+    EXPECT_TRUE(std::filesystem::exists(bin + "/kolvastat"));
+}
+
 // The first start reports the missing state file under its new name; the second is quiet and
 // reads what the first wrote.
 TEST_F(SettingsDirs, TheStateFileIsKeptInTheStateFolderFromRunToRun) {

@@ -280,6 +280,46 @@ TEST_F(DosFilesTest, TheAliasesFollowTheFolderWhenItChanges) {
     EXPECT_EQ(read("DIR\\A_LONG~2.KCF"), "<no file>");
 }
 
+// Two changes within one tick of the file system's clock leave its times as they are, so only a
+// listing read a whole tick after the last change is kept: the second change of the same tick is
+// then seen at the next look.
+struct SettleCase {
+    const char* name;
+    timespec modified, changed, read_at;
+    bool settled;
+};
+
+class ListingSettled : public ::testing::TestWithParam<SettleCase> {};
+
+TEST_P(ListingSettled, OnlyAfterAWholeTickOfTheFolderClock) {
+    const SettleCase& c = GetParam();
+    EXPECT_EQ(machine::listing_settled(c.modified, c.changed, c.read_at), c.settled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListingSettled,
+    ::testing::Values(
+        SettleCase{"FineClockWithinATick",
+                   {100, 500'000'000},
+                   {100, 500'000'000},
+                   {100, 505'000'000},
+                   false},
+        SettleCase{"FineClockAWholeTickLater",
+                   {100, 500'000'000},
+                   {100, 500'000'000},
+                   {100, 530'000'000},
+                   true},
+        SettleCase{
+            "TheLaterOfTheTwoTimesCounts", {90, 1}, {100, 500'000'000}, {100, 505'000'000}, false},
+        SettleCase{"WholeSecondsWithinTwoSeconds", {100, 0}, {100, 0}, {101, 500'000'000}, false},
+        SettleCase{"WholeSecondsTwoSecondsLater", {100, 0}, {100, 0}, {102, 500'000'000}, true},
+        SettleCase{"AChangeAfterTheRead",
+                   {100, 500'000'000},
+                   {100, 500'000'000},
+                   {100, 400'000'000},
+                   false}),
+    [](const ::testing::TestParamInfo<SettleCase>& param) { return param.param.name; });
+
 TEST_F(DosFilesTest, AFolderReachedByManyPathsHasTheSameAliases) {
     write("Dir/a_long_palette_name.kcf", "palette");
     fs::create_directory_symlink(".", root_ / "Dir/Loop");
