@@ -10,16 +10,8 @@ set -euo pipefail
 bin=$(cd "$1" && pwd) samples=$(cd "$2" && pwd) work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
-[[ -x $bin/kolva ]] || { echo "kolva is not built: skipped"; exit 77; }
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
-done
-
 source "$here/xvfb_session.sh"
-trap stop_kolva_and_xvfb EXIT
-
-rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd)
-prepare_sample_machine "$bin" "$samples" "$work"
+begin_kolva_window_test "$bin" "$samples" "$work" Xvfb xdotool
 export PC98_SCALE=2
 colours=$work/colours.kcf
 

@@ -64,3 +64,19 @@ prepare_sample_machine() {  # prepare_sample_machine BIN_DIR SAMPLES_DIR WORK
     "$1/pc98" load "$2/doll.png"
     cp "$2/doll.kcf" "$3/colours.kcf"
 }
+
+# The start of a test of kolva in a window: skipped (exit 77) without kolva or one of the TOOLS;
+# otherwise the EXIT trap set, WORK made empty (and `work` made absolute) and the sample machine
+# prepared in it.
+begin_kolva_window_test() {  # begin_kolva_window_test BIN_DIR SAMPLES_DIR WORK TOOL...
+    local bin=$1 samples=$2 tool
+    work=$3
+    shift 3
+    [[ -x $bin/kolva ]] || { echo "kolva is not built: skipped"; exit 77; }
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
+    done
+    trap stop_kolva_and_xvfb EXIT
+    rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd)
+    prepare_sample_machine "$bin" "$samples" "$work"
+}
