@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kcf/identify.h"
+#include "machine/chips/host_features.h"
 
 namespace vintra {
 
@@ -98,9 +99,6 @@ void report_cut_short(Messages& messages, const Vintra& v, std::FILE* in, const 
     const kcf::KcfFormat& format = v.input.format;
     if (std::ferror(in)) {
         messages.say("%s read error: %s\n", input.c_str(), std::strerror(errno));
-    } else if (part == 0 && !format.kissgs) {
-        messages.say("%s ends after %u palettes: a file without a KiSS header is read as ten\n",
-                     input.c_str(), unsigned(failed));
     } else if (part == 0 && failed >= format.palettes) {
         messages.say("%s holds %u palettes: -g0 writes ten\n", input.c_str(),
                      unsigned(format.palettes));
@@ -139,26 +137,59 @@ uint32_t rotation_start(int16_t n) {
     return uint32_t((n % rotated_entries + rotated_entries) % rotated_entries);
 }
 
-void convert_record_words(Vintra& v, const uint8_t* in, uint8_t* out, uint32_t start) {
+// A marked entry keeps the colour the entry had in the palette before.
+constexpr uint16_t resolved(uint16_t preceding, uint16_t word) {
+    const uint16_t inherited = uint16_t(0 - uint16_t((word & mark_bits) != 0));
+    return uint16_t((preceding & inherited) | (word & ~inherited));
+}
+
+// Resolves entries [from, to) of `record` into `current`; with `in_place` they are also written
+// back to the record, which is then the output record. Inlined into each vector width's copy.
+template <bool in_place>
+[[gnu::always_inline]] inline void resolve_words(uint16_t* __restrict current,
+                                                 uint8_t* __restrict record, uint32_t from,
+                                                 uint32_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+        uint16_t word;
+        std::memcpy(&word, record + 2 * k, 2);
+        current[k] = resolved(current[k], word);
+        if constexpr (in_place) std::memcpy(record + 2 * k, &current[k], 2);
+    }
+}
+
+void resolve_words_sse2(uint16_t* current, uint8_t* record, uint32_t from, uint32_t to,
+                        bool in_place) {
+    if (in_place) {
+        resolve_words<true>(current, record, from, to);
+    } else {
+        resolve_words<false>(current, record, from, to);
+    }
+}
+
+[[gnu::target("avx2")]] void resolve_words_avx2(uint16_t* current, uint8_t* record, uint32_t from,
+                                                uint32_t to, bool in_place) {
+    if (in_place) {
+        resolve_words<true>(current, record, from, to);
+    } else {
+        resolve_words<false>(current, record, from, to);
+    }
+}
+
+// An output with entries past the sixteenth has the input's layout and is built in place:
+// those entries go out as they are resolved, and only the first sixteen are moved.
+void convert_record_words(Vintra& v, uint8_t* in, uint8_t* out, uint32_t start) {
     const uint32_t in_colors = v.input.format.colors;
     const uint32_t out_colors = v.output.colors;
     uint16_t* current = v.current_words.data();
-    // A marked entry keeps the colour the entry had in the palette before.
-    for (uint32_t k = 0; k < in_colors; ++k) {
-        uint16_t word;
-        std::memcpy(&word, in + 2 * k, 2);
-        const uint16_t inherited = uint16_t(0 - uint16_t((word & mark_bits) != 0));
-        current[k] = uint16_t((current[k] & inherited) | (word & ~inherited));
-    }
+    const auto resolve = machine::host_features().avx2 ? resolve_words_avx2 : resolve_words_sse2;
+    const uint32_t head = std::min<uint32_t>(in_colors, rotated_entries);
+    resolve(current, in, 0, head, false);
+    resolve(current, in, head, in_colors, out_colors > rotated_entries);
     // The first sixteen entries twice over: the rotated ones are sixteen in a row from `start`.
     std::array<uint16_t, 2 * rotated_entries> twice;
     std::memcpy(twice.data(), current, 2 * rotated_entries);
     std::memcpy(twice.data() + rotated_entries, current, 2 * rotated_entries);
     std::memcpy(out, twice.data() + start, 2 * std::min<uint32_t>(out_colors, rotated_entries));
-    if (out_colors > rotated_entries) {
-        std::memcpy(out + 2 * rotated_entries, current + rotated_entries,
-                    2 * (out_colors - rotated_entries));
-    }
 }
 
 // --- Every other input -----------------------------------------------------------------------
@@ -274,6 +305,9 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
     if (!v.settings.all_sets) total = std::min<uint32_t>(total, palettes_without_all);
     // Records of no bytes in and out, listed by no one, leave nothing to do.
     if (in_length == 0 && out_length == 0 && !v.settings.verbose) total = 0;
+    // A palette cut short among the first ten of a headerless input is read, to be reported.
+    if (!in_format.kissgs)
+        total = std::max<uint32_t>(total, (v.input.carried + in_length - 1) / in_length);
     const bool as_words = in_format.bits == 12 && !v.settings.verbose;
     if (as_words) start_words(v, in_format.colors);
     const uint32_t start = rotation_start(v.settings.rotate_count);
@@ -297,7 +331,7 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
         v.input.carried = 0;
         const uint32_t whole = in_length ? uint32_t(got / in_length) : wanted;
         for (uint32_t j = 0; j < whole; ++j) {
-            const uint8_t* record = in_block.data() + std::size_t(j) * in_length;
+            uint8_t* record = in_block.data() + std::size_t(j) * in_length;
             uint8_t* result = out_base + std::size_t(j) * out_length;
             if (as_words) {
                 convert_record_words(v, record, result, start);
