@@ -8,6 +8,7 @@
 
 #include "kolva/app.h"
 #include "kolva/entry.h"
+#include "machine/dos/console.h"
 #include "machine/host/machine.h"
 
 namespace {
@@ -21,9 +22,7 @@ std::string own_path(const char* argv0) {
     return error ? argv0 : running.string();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     machine::Boot boot = machine::boot("kolva", true, true);
     if (!boot.machine) return boot.status;
     std::vector<const char*> args(argv, argv + argc);
@@ -37,4 +36,10 @@ int main(int argc, char** argv) {
         return ended.status;
     }
     return machine::shutdown(std::move(boot.machine), status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return machine::end_standard_output("kolva", run(argc, argv));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/dos/console.h"
 #include "machine/front_ends/front_end.h"
 #include "machine/host/machine.h"
 #include "tools/commands.h"
@@ -42,16 +43,16 @@ int usage() {
 
 int help() {
     std::fputs(usage_text, stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return 0;
 }
 
 int version() {
     std::printf("pc98 %s\n", PC98_VERSION);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return 0;
 }
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "pc98: %s\n", message.c_str());
+    machine::print_escaped(stderr, "pc98: %s\n", message.c_str());
     return 1;
 }
 
@@ -94,7 +95,8 @@ bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::
     std::vector<std::string> notes;
     std::string error;
     const bool drawn = tools::draw_doll(path, choice, screen, notes, error);
-    for (const std::string& note : notes) std::fprintf(stderr, "pc98: %s\n", note.c_str());
+    for (const std::string& note : notes)
+        machine::print_escaped(stderr, "pc98: %s\n", note.c_str());
     if (!drawn) fail(error + "; the machine is unchanged");
     return drawn;
 }
@@ -237,11 +239,7 @@ int run_reset() {
     return machine::shutdown(std::move(booted.machine), 0);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // Every command writes a file; one that a file-size limit stops fails with its reason.
-    std::signal(SIGXFSZ, SIG_IGN);
+int run_command(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     if ((command == "--help" || command == "-h") && argc == 2) return help();
@@ -253,4 +251,12 @@ int main(int argc, char** argv) {
     if (command == "info" && argc == 2) return run_info();
     if (command == "reset" && argc == 2) return run_reset();
     return usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Every command writes a file; one that a file-size limit stops fails with its reason.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return machine::end_standard_output("pc98", run_command(argc, argv));
 }

@@ -9,6 +9,7 @@
 
 #include "kcf/identify.h"
 #include "machine/chips/host_features.h"
+#include "machine/dos/console.h"
 
 namespace vintra {
 
@@ -55,7 +56,7 @@ class Messages {
         flush();
         va_list arguments;
         va_start(arguments, format);
-        std::vfprintf(err_, format, arguments);
+        machine::vprint_escaped(err_, format, arguments);
         va_end(arguments);
     }
     int write_error() {
@@ -71,11 +72,6 @@ class Messages {
     std::FILE* err_;
     std::string listing_;
 };
-
-// Output already written must reach the file also when the run ends early.
-bool flush_output(std::FILE* out) {
-    return std::fflush(out) == 0;
-}
 
 // Why the head of the input was refused, from what the header read left behind: it stops at
 // the end of the input, after the magic, or after a whole header with a wrong file mark.
@@ -343,12 +339,13 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
         if (std::fwrite(out_base, 1, out_bytes, out) != out_bytes) return messages.write_error();
         i += whole;
         if (whole < wanted) {
-            if (!flush_output(out)) return messages.write_error();
+            // Output already written reaches the file also when the run ends early.
+            if (!machine::output_written(out)) return messages.write_error();
             report_cut_short(messages, v, in, input, i, got - std::size_t(whole) * in_length);
             return 1;
         }
     }
-    if (!flush_output(out)) return messages.write_error();
+    if (!machine::output_written(out)) return messages.write_error();
     return 0;
 }
 
