@@ -59,7 +59,7 @@ void Machine::end_program() {
     if (config_.snapshot.empty()) return;
     std::string error;
     if (!write_snapshot(config_.snapshot, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        print_escaped(stderr, "%s\n", error.c_str());
         snapshot_failed_ = true;
     }
 }
