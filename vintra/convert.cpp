@@ -290,7 +290,8 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
     const std::string input =
         input_name ? "``" + std::string(input_name) + "''" : std::string("the standard input");
     std::setvbuf(in, nullptr, _IONBF, 0);
-    if (kcf::read_kcf_header(in, v.record, v.input) != 0) {
+    // A read that failed within a headerless input's first palettes leaves their count unknown.
+    if (kcf::read_kcf_header(in, v.record, v.input) != 0 || std::ferror(in)) {
         refuse_head(messages, v, in, input);
         return 1;
     }
