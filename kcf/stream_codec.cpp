@@ -1,5 +1,7 @@
 #include "kcf/stream_codec.h"
 
+#include <algorithm>
+
 #include "kcf/entry.h"
 #include "kcf/identify.h"
 #include "kcf/levels.h"
@@ -12,9 +14,12 @@ int read_kcf_header(std::FILE* file, std::span<uint8_t> record, KcfInput& input)
         return 1;
     }
     if (identify(record.first(magic), 0).kind != FileKind::kissgs) {
+        // fread waits for the bytes of a pipe until they are all there or the input ends.
+        const std::size_t head = std::min<std::size_t>(
+            record.size(), filter_headerless_palettes * old_layout.record_size());
+        input.carried = uint32_t(magic + std::fread(record.data() + magic, 1, head - magic, file));
         input.format = old_layout;
-        input.format.palettes = headerless_palettes(filter_headerless_palettes);
-        input.carried = magic;
+        input.format.palettes = headerless_palettes(filter_headerless_palettes, input.carried);
         return 0;
     }
     const std::size_t rest = header_size - magic;

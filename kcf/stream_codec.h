@@ -26,12 +26,14 @@ struct KcfInput {
     uint32_t carried = 0;
 };
 
-// The filter takes a file without a KiSS header as ten palettes, whatever its length.
+// The filter takes at most ten palettes of a file without a KiSS header.
 constexpr uint16_t filter_headerless_palettes = 10;
 
 // Reads the head of `file` into `record` (at least 32 bytes). "KiSS" starts a header that must
-// be a palette file's; anything else is the old layout taken as 10 palettes, and its first 4
-// bytes stay in `record`. Returns 0, or 1 when the head is short or rejected.
+// be a palette file's; anything else is the old layout: as much of its first ten palettes as
+// `record` holds is read into it, and the palettes are the whole ones among those bytes, so that
+// a header written for the output gives their true count. Returns 0, or 1 when the head is short
+// or rejected.
 int read_kcf_header(std::FILE* file, std::span<uint8_t> record, KcfInput& input);
 // Writes the header of a KISS/GS output, nothing for the old layout. Returns 0, or 1 when the
 // write fell short.

@@ -8,6 +8,7 @@
 
 #include "kolva/app.h"
 #include "kolva/entry.h"
+#include "machine/dos/console.h"
 #include "machine/front_ends/failure_box.h"
 #include "machine/host/machine.h"
 
@@ -22,9 +23,7 @@ std::string own_path(const char* argv0) {
     return error ? argv0 : running.string();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const bool failure_box = machine::failure_box_wanted();
     std::vector<const char*> args(argv, argv + argc);
     const std::string self = argc > 0 ? own_path(argv[0]) : std::string();
@@ -49,4 +48,10 @@ int main(int argc, char** argv) {
     // Once the window is gone and the image is free for the program that mends the failure.
     if (failure_box && !start_failure.empty()) machine::show_failure_box("kolva", start_failure);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return machine::end_standard_output("kolva", run(argc, argv));
 }

@@ -11,6 +11,7 @@
 #include "kolva/commands.h"
 #include "kolva/files/file_selector.h"
 #include "kolva/window_title.h"
+#include "machine/dos/console.h"
 
 namespace kolva {
 namespace {
@@ -141,7 +142,7 @@ void run_turn(App& app, LoopState& loop) {
     zet::ZetEvent ev{};
     zet::ZetNextEvent(app.zet, &ev);
     if (app.options.debug_mode && ev.type != zet::NoEvent && ev.type != zet::MotionNotify)
-        std::fprintf(stderr, "kolva : ev %d win %d.\n", ev.type, ev.window);
+        machine::print_escaped(stderr, "kolva : ev %d win %d.\n", ev.type, ev.window);
     dispatch_event(app, loop, ev);
 
     if (loop.redraw_requested) {

@@ -1,13 +1,17 @@
 #include "pc98/put_error.h"
 
 #include <cstdio>
+#include <string>
+
+#include "machine/dos/console.h"
 
 namespace pc98 {
 
 int vput_error(const char* program_name, const char* format, std::va_list args) {
-    if (program_name) std::fprintf(stderr, " %s:", program_name);
-    std::vfprintf(stderr, format, args);
-    std::fputs("\a\n", stderr);
+    std::string message = program_name ? " " + std::string(program_name) + ":" : std::string();
+    message += machine::vformat(format, args).value_or(format);
+    message += "\a\n";
+    std::fputs(machine::escape_controls(message).c_str(), stderr);
     return -1;
 }
 

@@ -13,6 +13,7 @@
 #include "kiss/files.h"
 #include "kolva/doll_info.h"
 #include "machine/dos/child_process.h"
+#include "machine/dos/console.h"
 #include "machine/front_ends/failure_box.h"
 #include "machine/front_ends/front_end.h"
 #include "machine/host/machine.h"
@@ -52,12 +53,12 @@ int usage() {
 
 int help() {
     std::fputs(usage_text, stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return 0;
 }
 
 int version() {
     std::printf("pc98 %s\n", PC98_VERSION);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return 0;
 }
 
 // Whether the failures of a command that starts the editor are shown on the desktop as well.
@@ -65,7 +66,7 @@ bool failures_in_box = false;
 constexpr const char* editor_start_command = "edit";
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "pc98: %s\n", message.c_str());
+    machine::print_escaped(stderr, "pc98: %s\n", message.c_str());
     if (failures_in_box) machine::show_failure_box("pc98 edit", message);
     return 1;
 }
@@ -109,7 +110,8 @@ bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::
     std::vector<std::string> notes;
     std::string error;
     const bool drawn = tools::draw_doll(path, choice, screen, notes, error);
-    for (const std::string& note : notes) std::fprintf(stderr, "pc98: %s\n", note.c_str());
+    for (const std::string& note : notes)
+        machine::print_escaped(stderr, "pc98: %s\n", note.c_str());
     if (!drawn) fail(error + "; the machine is unchanged");
     return drawn;
 }
@@ -343,11 +345,7 @@ int run_reset() {
     return machine::shutdown(std::move(booted.machine), 0);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // Every command writes a file; one that a file-size limit stops fails with its reason.
-    std::signal(SIGXFSZ, SIG_IGN);
+int run_command(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     // Decided before a command sets the machine's display for its own boots.
@@ -362,4 +360,12 @@ int main(int argc, char** argv) {
     if (command == "info" && argc == 2) return run_info();
     if (command == "reset" && argc == 2) return run_reset();
     return usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Every command writes a file; one that a file-size limit stops fails with its reason.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return machine::end_standard_output("pc98", run_command(argc, argv));
 }

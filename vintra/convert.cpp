@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "kcf/identify.h"
+#include "machine/chips/host_features.h"
+#include "machine/dos/console.h"
 
 namespace vintra {
 
@@ -16,6 +18,7 @@ namespace {
 constexpr int rotated_entries = 16;
 constexpr uint16_t palettes_without_all = 10;
 constexpr uint32_t block_size = 1 << 18;
+constexpr std::size_t cache_line = 64;
 // The verbose listing goes out in writes of about this size: the standard error stream is
 // unbuffered, and a write for every entry would cost more than the conversion.
 constexpr std::size_t listing_chunk = 1 << 16;
@@ -54,7 +57,7 @@ class Messages {
         flush();
         va_list arguments;
         va_start(arguments, format);
-        std::vfprintf(err_, format, arguments);
+        machine::vprint_escaped(err_, format, arguments);
         va_end(arguments);
     }
     int write_error() {
@@ -70,11 +73,6 @@ class Messages {
     std::FILE* err_;
     std::string listing_;
 };
-
-// Output already written must reach the file also when the run ends early.
-bool flush_output(std::FILE* out) {
-    return std::fflush(out) == 0;
-}
 
 // Why the head of the input was refused, from what the header read left behind: it stops at
 // the end of the input, after the magic, or after a whole header with a wrong file mark.
@@ -98,9 +96,6 @@ void report_cut_short(Messages& messages, const Vintra& v, std::FILE* in, const 
     const kcf::KcfFormat& format = v.input.format;
     if (std::ferror(in)) {
         messages.say("%s read error: %s\n", input.c_str(), std::strerror(errno));
-    } else if (part == 0 && !format.kissgs) {
-        messages.say("%s ends after %u palettes: a file without a KiSS header is read as ten\n",
-                     input.c_str(), unsigned(failed));
     } else if (part == 0 && failed >= format.palettes) {
         messages.say("%s holds %u palettes: -g0 writes ten\n", input.c_str(),
                      unsigned(format.palettes));
@@ -111,6 +106,12 @@ void report_cut_short(Messages& messages, const Vintra& v, std::FILE* in, const 
         messages.say("%s is cut short: palette %u has %zu of its %u bytes\n", input.c_str(),
                      unsigned(failed), part, unsigned(format.record_size()));
     }
+}
+
+// The first address from `storage` on that lies `place` bytes past a cache line's start.
+uint8_t* at_line_place(uint8_t* storage, std::size_t place) {
+    const std::size_t past = reinterpret_cast<std::uintptr_t>(storage) % cache_line;
+    return storage + (cache_line - past + place) % cache_line;
 }
 
 // --- 12-bit inputs without a listing ---------------------------------------------------------
@@ -139,25 +140,64 @@ uint32_t rotation_start(int16_t n) {
     return uint32_t((n % rotated_entries + rotated_entries) % rotated_entries);
 }
 
-void convert_record_words(Vintra& v, const uint8_t* in, uint8_t* out, uint32_t start) {
-    const uint32_t in_colors = v.input.format.colors;
+// A marked entry keeps the colour the entry had in the palette before.
+constexpr uint16_t resolved(uint16_t preceding, uint16_t word) {
+    const uint16_t inherited = uint16_t(0 - uint16_t((word & mark_bits) != 0));
+    return uint16_t((preceding & inherited) | (word & ~inherited));
+}
+
+// Resolves the `colors` entries of `record` into `current`; with `in_place` they are also
+// written back to the record, which is then the output record. Inlined into each vector width's
+// copy.
+template <bool in_place>
+[[gnu::always_inline]] inline void resolve_words(uint16_t* __restrict current,
+                                                 uint8_t* __restrict record, uint32_t colors) {
+    for (std::size_t k = 0; k < colors; ++k) {
+        uint16_t word;
+        std::memcpy(&word, record + 2 * k, 2);
+        current[k] = resolved(current[k], word);
+        if constexpr (in_place) std::memcpy(record + 2 * k, &current[k], 2);
+    }
+}
+
+using ResolveWords = void (*)(uint16_t* current, uint8_t* record, uint32_t colors, bool in_place);
+
+void resolve_words_sse2(uint16_t* current, uint8_t* record, uint32_t colors, bool in_place) {
+    if (in_place) {
+        resolve_words<true>(current, record, colors);
+    } else {
+        resolve_words<false>(current, record, colors);
+    }
+}
+
+[[gnu::target("avx2")]] void resolve_words_avx2(uint16_t* current, uint8_t* record, uint32_t colors,
+                                                bool in_place) {
+    if (in_place) {
+        resolve_words<true>(current, record, colors);
+    } else {
+        resolve_words<false>(current, record, colors);
+    }
+}
+
+ResolveWords widest_resolve_words() {
+    return machine::host_features().avx2 ? resolve_words_avx2 : resolve_words_sse2;
+}
+
+// An output with entries past the sixteenth has the input's layout and is built in place: all
+// entries go out as they are resolved, and then the first sixteen are rotated over them.
+void convert_record_words(Vintra& v, ResolveWords resolve, uint8_t* in, uint8_t* out,
+                          uint32_t start) {
     const uint32_t out_colors = v.output.colors;
     uint16_t* current = v.current_words.data();
-    // A marked entry keeps the colour the entry had in the palette before.
-    for (uint32_t k = 0; k < in_colors; ++k) {
-        uint16_t word;
-        std::memcpy(&word, in + 2 * k, 2);
-        const uint16_t inherited = uint16_t(0 - uint16_t((word & mark_bits) != 0));
-        current[k] = uint16_t((current[k] & inherited) | (word & ~inherited));
-    }
+    resolve(current, in, v.input.format.colors, out_colors > rotated_entries);
     // The first sixteen entries twice over: the rotated ones are sixteen in a row from `start`.
     std::array<uint16_t, 2 * rotated_entries> twice;
     std::memcpy(twice.data(), current, 2 * rotated_entries);
     std::memcpy(twice.data() + rotated_entries, current, 2 * rotated_entries);
-    std::memcpy(out, twice.data() + start, 2 * std::min<uint32_t>(out_colors, rotated_entries));
-    if (out_colors > rotated_entries) {
-        std::memcpy(out + 2 * rotated_entries, current + rotated_entries,
-                    2 * (out_colors - rotated_entries));
+    if (out_colors >= rotated_entries) {
+        std::memcpy(out, twice.data() + start, 2 * rotated_entries);
+    } else {
+        std::memcpy(out, twice.data() + start, 2 * out_colors);
     }
 }
 
@@ -249,7 +289,9 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
     Messages messages(err);
     const std::string input =
         input_name ? "``" + std::string(input_name) + "''" : std::string("the standard input");
-    if (kcf::read_kcf_header(in, v.record, v.input) != 0) {
+    std::setvbuf(in, nullptr, _IONBF, 0);
+    // A read that failed within a headerless input's first palettes leaves their count unknown.
+    if (kcf::read_kcf_header(in, v.record, v.input) != 0 || std::ferror(in)) {
         refuse_head(messages, v, in, input);
         return 1;
     }
@@ -274,33 +316,41 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
     if (!v.settings.all_sets) total = std::min<uint32_t>(total, palettes_without_all);
     // Records of no bytes in and out, listed by no one, leave nothing to do.
     if (in_length == 0 && out_length == 0 && !v.settings.verbose) total = 0;
+    // A palette cut short among the first ten of a headerless input is read, to be reported.
+    if (!in_format.kissgs)
+        total = std::max<uint32_t>(total, (v.input.carried + in_length - 1) / in_length);
     const bool as_words = in_format.bits == 12 && !v.settings.verbose;
     if (as_words) start_words(v, in_format.colors);
+    const ResolveWords resolve = widest_resolve_words();
     const uint32_t start = rotation_start(v.settings.rotate_count);
     // Whole records are read and written many at a time; a record of 0 bytes still counts.
     const uint32_t per_block =
         std::max<uint32_t>(1, block_size / std::max<uint32_t>(1, std::max(in_length, out_length)));
-    // Never empty, so that records of no bytes still have an address.
-    std::vector<uint8_t> in_block(std::max<std::size_t>(1, std::size_t(per_block) * in_length));
+    // Never empty, so that records of no bytes still have an address. The records lie at the
+    // place within a cache line that they have in the input, which is read unbuffered: the
+    // system then copies each block from the file into it aligned.
+    std::vector<uint8_t> in_storage(cache_line +
+                                    std::max<std::size_t>(1, std::size_t(per_block) * in_length));
+    uint8_t* const in_block =
+        at_line_place(in_storage.data(), in_format.kissgs ? kcf::header_size : 0);
     // A record is decoded whole before its output is encoded, and output record j never
     // reaches past input record j, so an output no longer than the input is built in place.
     std::vector<uint8_t> out_block(out_length > in_length ? std::size_t(per_block) * out_length
                                                           : 1);
-    uint8_t* out_base = out_length > in_length ? out_block.data() : in_block.data();
+    uint8_t* out_base = out_length > in_length ? out_block.data() : in_block;
     for (uint32_t i = 0; i < total;) {
         const uint32_t wanted = std::min(per_block, total - i);
         const uint32_t carried = v.input.carried;
-        std::copy(v.record.begin(), v.record.begin() + carried, in_block.begin());
+        std::copy(v.record.begin(), v.record.begin() + carried, in_block);
         const std::size_t bytes = std::size_t(wanted) * in_length;
-        const std::size_t got =
-            carried + std::fread(in_block.data() + carried, 1, bytes - carried, in);
+        const std::size_t got = carried + std::fread(in_block + carried, 1, bytes - carried, in);
         v.input.carried = 0;
         const uint32_t whole = in_length ? uint32_t(got / in_length) : wanted;
         for (uint32_t j = 0; j < whole; ++j) {
-            const uint8_t* record = in_block.data() + std::size_t(j) * in_length;
+            uint8_t* record = in_block + std::size_t(j) * in_length;
             uint8_t* result = out_base + std::size_t(j) * out_length;
             if (as_words) {
-                convert_record_words(v, record, result, start);
+                convert_record_words(v, resolve, record, result, start);
             } else {
                 convert_record(v, record, result, i + j, messages);
             }
@@ -309,12 +359,13 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
         if (std::fwrite(out_base, 1, out_bytes, out) != out_bytes) return messages.write_error();
         i += whole;
         if (whole < wanted) {
-            if (!flush_output(out)) return messages.write_error();
+            // Output already written reaches the file also when the run ends early.
+            if (!machine::output_written(out)) return messages.write_error();
             report_cut_short(messages, v, in, input, i, got - std::size_t(whole) * in_length);
             return 1;
         }
     }
-    if (!flush_output(out)) return messages.write_error();
+    if (!machine::output_written(out)) return messages.write_error();
     return 0;
 }
 

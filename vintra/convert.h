@@ -19,7 +19,8 @@ void print_palette(std::string& listing, const kcf::InColor* entries, uint32_t n
 // Converts `in` to `out` with the settings of `v`; 0 when every palette was written, 1 for a
 // rejected head, an input too large for the working storage (nothing written), a record cut
 // short, or a short write ("write error!"). Every failure says why on `err` in one line; the
-// input is `input_name`, or the standard input when that is null.
+// input is `input_name`, or the standard input when that is null. `in` is read unbuffered from
+// here on.
 int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
                      const char* input_name = nullptr);
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "machine/dos/console.h"
 #include "vintra/convert.h"
 #include "vintra/options.h"
 
@@ -29,7 +30,7 @@ int run_vintra(int argc, char** argv, const Streams& io, const OriginPixel& orig
         file = nullptr;
     }
     if (!file) {
-        std::fprintf(io.err, "``%s'' open error!\a\n", line.input);
+        machine::print_escaped(io.err, "``%s'' open error!\a\n", line.input);
         return 1;
     }
     int status = convert_palettes(*v, file, io.out, io.err, line.input);

@@ -2,6 +2,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "machine/dos/console.h"
 #include "zet/zet.h"
 
 namespace zet {
@@ -10,7 +11,7 @@ void Zet::trace(const char* format, ...) {
     if (!zet_debug) return;
     std::va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    machine::vprint_escaped(stderr, format, args);
     va_end(args);
 }
 

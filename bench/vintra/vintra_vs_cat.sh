@@ -11,11 +11,11 @@ vintra=$1 work=$2 runs=${3:-11}
 mkdir -p "$work"
 palettes=65535
 
-# name bits colours target: the ratios at most `target`, from a file and from a pipe.
+# name bits colours targets: the ratios at most these, from the file and from a pipe.
 inputs=(
-    "12-bit 16-colour|12|16|3"
-    "12-bit 256-colour|12|256|3"
-    "24-bit 256-colour|24|256|1.5"
+    "12-bit 16-colour|12|16|3|3"
+    "12-bit 256-colour|12|256|1.2|3"
+    "24-bit 256-colour|24|256|1.5|1.5"
 )
 
 # A KISS/GS file of random records: random 12-bit entries carry inherit marks too.
@@ -39,7 +39,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v ns="$1" 'BEGIN { printf "%.2f ms", ns / 1e6 }'; }
 
 for entry in "${inputs[@]}"; do
-    IFS='|' read -r name bits colors target <<<"$entry"
+    IFS='|' read -r name bits colors file_target pipe_target <<<"$entry"
     file=$work/palettes_${palettes}x${colors}_${bits}bit.kcf
     make_input "$file" "$bits" "$colors"
     cat "$file" > /dev/null  # the file in the page cache for both
@@ -58,6 +58,6 @@ for entry in "${inputs[@]}"; do
     vp=$(printf '%s\n' "${vintra_pipe[@]}" | median) cp=$(printf '%s\n' "${cat_pipe[@]}" | median)
     echo "$name, from the file: vintra -a $(ms "$vf"), cat $(ms "$cf")"
     echo "$name, from a pipe:   vintra -a $(ms "$vp"), cat $(ms "$cp")"
-    echo "ratio vintra -a / cat, $name, from the file: $(ratio "$vf" "$cf") (target: at most $target)"
-    echo "ratio vintra -a / cat, $name, from a pipe: $(ratio "$vp" "$cp") (target: at most $target)"
+    echo "ratio vintra -a / cat, $name, from the file: $(ratio "$vf" "$cf") (target: at most $file_target)"
+    echo "ratio vintra -a / cat, $name, from a pipe: $(ratio "$vp" "$cp") (target: at most $pipe_target)"
 done

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "machine/dos/console.h"
+
 namespace kolva {
 
 namespace {
@@ -46,7 +48,7 @@ int parse_config_line(Settings& settings, const char* line, bool debug_mode) {
         uint8_t* destinations[3] = {&color.red, &color.green, &color.blue};
         for (int i = 0; i < count; ++i) *destinations[i] = uint8_t(values[i] & 0xff);
         if (debug_mode) {
-            std::fprintf(stderr, key.pattern, color.red, color.green, color.blue);
+            machine::print_escaped(stderr, key.pattern, color.red, color.green, color.blue);
             std::fputc('\n', stderr);
         }
         return 1;

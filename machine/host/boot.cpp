@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "machine/dos/console.h"
 #include "machine/front_ends/front_end.h"
 #include "machine/host/image_lock.h"
 #include "machine/host/machine.h"
@@ -48,7 +49,7 @@ bool environment_number(const char* name, int low, int high, int& value) {
 }
 
 Boot failed(const char* program, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    print_escaped(stderr, "%s: %s\n", program, message.c_str());
     return {nullptr, 1, message};
 }
 
@@ -91,8 +92,8 @@ bool set_damaged_image_aside(const char* program, const std::string& image) {
             target + ".damaged" + (copy == 0 ? std::string() : "." + std::to_string(copy));
         // Never over an earlier copy: the rename fails when the name is taken.
         if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
-            std::fprintf(stderr, "%s: %s; it was kept as %s\n", program, error.c_str(),
-                         aside.c_str());
+            print_escaped(stderr, "%s: %s; it was kept as %s\n", program, error.c_str(),
+                          aside.c_str());
             return true;
         }
         if (errno != EEXIST) {
@@ -102,6 +103,17 @@ bool set_damaged_image_aside(const char* program, const std::string& image) {
     }
     failed(program, error + "; it cannot be moved aside: too many damaged copies");
     return false;
+}
+
+// An image that can be read but may not be written: no write permission bit, or none for this
+// user. Writing the machine back would put a writable file in its place. One that cannot be
+// read is refused by its reading, with that reason.
+bool read_only_image(const std::string& target) {
+    struct stat status {};
+    return ::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           ::access(target.c_str(), R_OK) == 0 &&
+           ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+            ::access(target.c_str(), W_OK) != 0);
 }
 
 }  // namespace
@@ -127,6 +139,8 @@ Boot boot_machine(const char* program, bool changes_machine, bool fresh, bool ta
         // A file-size limit is a write that fails with its reason, not the end of the program:
         // the write's new file is removed and the previous file stays whole.
         ::signal(SIGXFSZ, SIG_IGN);
+        if (read_only_image(link_target(image)))
+            return failed(program, "machine image " + image + " is read-only; it is left as it is");
         std::string error;
         lock_fd = lock_image(image, error);
         if (lock_fd < 0) return failed(program, error);
@@ -187,7 +201,7 @@ int shutdown(std::unique_ptr<Machine> machine, int status) {
     if (machine->writes_back_) {
         std::string error;
         if (!machine->save_image(machine->image_path_, error)) {
-            std::fprintf(stderr, "%s: %s\n", machine->program_name_.c_str(), error.c_str());
+            print_escaped(stderr, "%s: %s\n", machine->program_name_.c_str(), error.c_str());
             status = 1;
         }
     }

@@ -62,7 +62,7 @@ void Machine::end_program() {
     if (config_.snapshot.empty()) return;
     std::string error;
     if (!write_snapshot(config_.snapshot, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        print_escaped(stderr, "%s\n", error.c_str());
         snapshot_failed_ = true;
     }
 }
@@ -175,19 +175,11 @@ void Machine::console_write(std::string_view text) {
 int Machine::console_printf(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    std::va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    const std::optional<std::string> text = vformat(format, args);
     va_end(args);
-    if (length < 0) {
-        va_end(again);
-        return length;
-    }
-    std::string text(std::size_t(length), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
-    console_write(text);
-    return length;
+    if (!text) return -1;
+    console_write(*text);
+    return int(text->size());
 }
 
 uint32_t Machine::text_screen_clears() const {

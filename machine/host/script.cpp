@@ -161,7 +161,7 @@ void Script::advance(Machine& machine) {
             case Kind::snap: {
                 std::string error;
                 if (!machine.write_snapshot(c.file, error)) {
-                    std::fprintf(stderr, "%s\n", error.c_str());
+                    print_escaped(stderr, "%s\n", error.c_str());
                     snap_failed_ = true;
                 }
                 ++next_;

@@ -38,8 +38,10 @@ TEST_P(ReadHeader, SetsTheInputShape) {
 INSTANTIATE_TEST_SUITE_P(
     Heads, ReadHeader,
     testing::Values(
-        HeadCase{"old_format_carries_four", {1, 2, 3, 4, 5, 6}, 0, {false, 12, 16, 10}, 4},
-        HeadCase{"old_format_whatever_length", Bytes(512, 7), 0, {false, 12, 16, 10}, 4},
+        HeadCase{"old_format_part_of_a_palette", {1, 2, 3, 4, 5, 6}, 0, {false, 12, 16, 0}, 6},
+        HeadCase{"old_format_two_palettes", Bytes(64, 7), 0, {false, 12, 16, 2}, 64},
+        HeadCase{"old_format_two_and_a_part", Bytes(70, 7), 0, {false, 12, 16, 2}, 70},
+        HeadCase{"old_format_carries_ten_at_most", Bytes(512, 7), 0, {false, 12, 16, 10}, 320},
         HeadCase{"kissgs", concat({header(0x10, 24, 256, 300), {9}}), 0, {true, 24, 256, 300}, 0},
         HeadCase{"kissgs_odd_bits", header(0x10, 7, 1, 2), 0, {true, 7, 1, 2}, 0},
         HeadCase{"shorter_than_magic", {'K', 'i', 'S'}, 1, {}, 0},

@@ -53,8 +53,43 @@ INSTANTIATE_TEST_SUITE_P(
                     "ok",
                     0},
         ConsoleCase{
-            "LongParametersStillEnd", {"\x1b[" + std::string(100, '1') + "mafter"}, "after", 0}),
+            "LongParametersStillEnd", {"\x1b[" + std::string(100, '1') + "mafter"}, "after", 0},
+        ConsoleCase{
+            "OtherControlBytesEscaped", {"a\rb\x01", "\x7f\b"}, "a\\015b\\001\\177\\010", 0}),
     [](const auto& test) { return test.param.name; });
+
+// Messages name files: ESC and every other control byte but BEL, LF and TAB are shown escaped;
+// bytes from 0x80 on (Shift JIS, UTF-8) pass.
+TEST(EscapeControls, ShowsControlBytesAsOctalEscapes) {
+    EXPECT_EQ(escape_controls("``\x1b]0;x\a.kcf'' open error!\a\n\t"),
+              "``\\033]0;x\a.kcf'' open error!\a\n\t");
+    EXPECT_EQ(escape_controls(std::string("\0\x1f\x7f", 3)), "\\000\\037\\177");
+    EXPECT_EQ(escape_controls("\x82\xa0 \xe3\x81\x82 \\ ~"), "\x82\xa0 \xe3\x81\x82 \\ ~");
+}
+
+TEST(EscapeControls, PrintsFormattedTextEscaped) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(print_escaped(file, "%s: %d\n", "\x1b[2J", 7), 8);
+    std::rewind(file);
+    char text[32] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text - 1, file), 11u);
+    EXPECT_STREQ(text, "\\033[2J: 7\n");
+    std::fclose(file);
+}
+
+TEST(OutputWritten, FailsOnAFullDeviceOnly) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::fputs("lost", full);
+    EXPECT_FALSE(output_written(full));
+    std::fclose(full);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fputs("kept", file);
+    EXPECT_TRUE(output_written(file));
+    std::fclose(file);
+}
 
 TEST(MachineConsole, WritesToTheHostsStandardOutputWithoutTheTextScreensSequences) {
     Machine m;
