@@ -59,6 +59,48 @@ int key_code(const SDL_KeyboardEvent& key) {
     return 0;
 }
 
+// Whether OpenGL on this window's display can be drawn by a graphics processor: an X server
+// without direct rendering (DRI3, DRI2, or the NVIDIA driver's own) leaves Mesa drawing on the
+// processor, as under Xvfb or over a remote connection. Other displays are asked once OpenGL
+// is loaded.
+bool renders_directly(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    // The library SDL itself opened, so the module links nothing more.
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) return true;
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    const auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
+    bool direct = !query;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (query && query(info.info.x11.display, extension, &opcode, &event, &error))
+            direct = true;
+    }
+    SDL_UnloadObject(x11);
+    return direct;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+// Whether the renderer is OpenGL drawn by one of Mesa's processor drivers.
+bool opengl_on_processor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    constexpr unsigned gl_renderer = 0x1f01;  // GL_RENDERER
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name =
+        get_string ? reinterpret_cast<const char*>(get_string(gl_renderer)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "Software Rasterizer"));
+}
+
 bool shows_anything(const char* video_driver) {
     return video_driver && std::strcmp(video_driver, "offscreen") != 0 &&
            std::strcmp(video_driver, "dummy") != 0;
@@ -95,8 +137,22 @@ class SdlFrontEnd final : public FrontEnd {
                              SDL_WINDOWPOS_UNDEFINED, screen_width, screen_height,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return failed(error);
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        // An OpenGL driver that draws on the processor (Mesa's llvmpipe or softpipe, as on a
+        // virtual or remote display) costs about a hundred megabytes and is no faster at this
+        // than SDL's own renderer. Where the display shows it will be one, OpenGL is never
+        // loaded; elsewhere the driver that came is asked. A driver named in SDL_RENDER_DRIVER
+        // is taken as it is.
+        // SDL's renderer then draws into the window's shared memory, as SDL would not find out
+        // without loading OpenGL.
+        const bool direct = renders_directly(window_);
+        if (!direct) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, direct ? 0 : SDL_RENDERER_SOFTWARE);
         if (!renderer_) return failed(error);
+        if (opengl_on_processor(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (!renderer_) return failed(error);
+        }
         // The screen's 0xffRRGGBB pixels as the usual format of a window, so that drawing the
         // texture needs no conversion where the renderer draws on the processor.
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
