@@ -38,6 +38,7 @@ class Counted final : public machine::FrontEnd {
             bytes += 2.0 * run.count * screen_width * sizeof(uint32_t);
         window_->present(frame);
     }
+    bool lost_picture() override { return window_->lost_picture(); }
     void show_cursor(bool shown) override { window_->show_cursor(shown); }
     void wait(std::chrono::steady_clock::time_point deadline) override { window_->wait(deadline); }
 

@@ -106,6 +106,10 @@ void Machine::service() {
             s.vectors[0x0a].call();
         }
     }
+    if (front_end_->lost_picture()) {
+        if (frame_) frame_->forget();
+        s.screen_changed = true;
+    }
     if (any && (s.screen_changed || drawing_case_)) {
         s.screen_changed = false;
         present();
