@@ -419,7 +419,7 @@ class SdlFrontEnd final : public FrontEnd {
     }
 
     // The window's size in device pixels: those of the renderer's output or of the window's
-    // own pixels.
+    // own pixels, which before there are any count as many as its points.
     void output_size(int& width, int& height) const {
         if (renderer_) {
             SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -427,7 +427,7 @@ class SdlFrontEnd final : public FrontEnd {
             width = surface_->w;
             height = surface_->h;
         } else {
-            SDL_GetWindowSizeInPixels(window_, &width, &height);
+            SDL_GetWindowSize(window_, &width, &height);
         }
     }
 
