@@ -279,7 +279,7 @@ class SdlFrontEnd final : public FrontEnd {
         return -1;
     }
 
-    // The picture's place in the window, and the part of it inside the window's pixels.
+    // The picture's place in the window, in device pixels.
     SDL_Rect picture() const {
         return {placement_.x, placement_.y, screen_width * placement_.scale,
                 screen_height * placement_.scale};
