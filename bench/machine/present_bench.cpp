@@ -1,7 +1,8 @@
 // What a window's present costs: the bytes converted and uploaded for one changed cell of the
 // editor's main window against those of a whole frame, and the time of a whole present after a
 // full-screen change against a memcpy of the frame. The sdl front end runs as programs run it,
-// from its library, on SDL's dummy video driver: a real renderer and texture, shown nowhere.
+// from its library, on SDL's dummy video driver: as on a display without a graphics processor,
+// the rows are converted into the window's own pixels, shown nowhere.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -23,7 +24,7 @@ using machine::screen_height;
 using machine::screen_width;
 
 // The sdl front end, with a count of the bytes of the rows it is given: each is converted once
-// and uploaded once.
+// and shown once.
 class Counted final : public machine::FrontEnd {
   public:
     explicit Counted(std::unique_ptr<machine::FrontEnd> window) : window_(std::move(window)) {}
@@ -38,6 +39,7 @@ class Counted final : public machine::FrontEnd {
             bytes += 2.0 * run.count * screen_width * sizeof(uint32_t);
         window_->present(frame);
     }
+    bool lost_picture() override { return window_->lost_picture(); }
     void show_cursor(bool shown) override { window_->show_cursor(shown); }
     void wait(std::chrono::steady_clock::time_point deadline) override { window_->wait(deadline); }
 

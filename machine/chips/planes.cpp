@@ -111,8 +111,12 @@ std::array<Plane, 4> Planes::split() const {
     return {plane(0), plane(1), plane(2), plane(3)};
 }
 
-void Planes::set_plane(int plane, const Plane& bytes) {
-    for (int i = 0; i < plane_bytes; ++i) set_byte(plane, i, bytes[i]);
+void Planes::set_planes(const uint8_t* bytes) {
+    const uint8_t *p0 = bytes, *p1 = p0 + plane_bytes, *p2 = p1 + plane_bytes;
+    const uint8_t* p3 = p2 + plane_bytes;
+    for (int i = 0; i < plane_bytes; ++i)
+        words_[i] =
+            uint32_t(p0[i]) | uint32_t(p1[i]) << 8 | uint32_t(p2[i]) << 16 | uint32_t(p3[i]) << 24;
 }
 
 }  // namespace machine

@@ -31,7 +31,8 @@ class Planes {
     }
     Plane plane(int plane) const;        // one plane's bytes as a copy
     std::array<Plane, 4> split() const;  // all four, each a copy
-    void set_plane(int plane, const Plane& bytes);
+    // The four planes' bytes, one plane after another from `bytes`.
+    void set_planes(const uint8_t* bytes);
     void fill(uint8_t value) { words_.fill(every_lane(value)); }  // every byte of every plane
 
     uint32_t* words() { return words_.data(); }

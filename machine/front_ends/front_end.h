@@ -34,6 +34,9 @@ class FrontEnd {
     virtual bool shows_screen() const = 0;
     // Shows the screen; the frame names changed rows only to a front end that shows the screen.
     virtual void present(const Frame& frame) = 0;
+    // True once after the front end lost what it showed (a window's pixels made new): the
+    // machine then presents every row again.
+    virtual bool lost_picture() { return false; }
     // The mouse driver's cursor was shown or hidden.
     virtual void show_cursor(bool shown) = 0;
     // Returns at `deadline` or earlier when host input arrives.

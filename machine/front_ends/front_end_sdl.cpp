@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "machine/front_ends/cursor_shape.h"
@@ -61,6 +62,50 @@ int key_code(const SDL_KeyboardEvent& key) {
     return 0;
 }
 
+// Whether OpenGL on this window's display can be drawn by a graphics processor: an X server
+// without direct rendering (DRI3, DRI2, or the NVIDIA driver's own) leaves Mesa drawing on the
+// processor, as under Xvfb or over a remote connection. Other displays are asked once OpenGL
+// is loaded.
+bool renders_directly(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    // The library SDL itself opened, so the module links nothing more.
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) return true;
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    const auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
+    bool direct = !query;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (query && query(info.info.x11.display, extension, &opcode, &event, &error))
+            direct = true;
+    }
+    SDL_UnloadObject(x11);
+    return direct;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+// Whether the renderer draws on the processor: SDL's own, or OpenGL through one of Mesa's
+// processor drivers.
+bool draws_on_processor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    constexpr unsigned gl_renderer = 0x1f01;  // GL_RENDERER
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name =
+        get_string ? reinterpret_cast<const char*>(get_string(gl_renderer)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "Software Rasterizer"));
+}
+
 bool shows_anything(const char* video_driver) {
     return video_driver && std::strcmp(video_driver, "offscreen") != 0 &&
            std::strcmp(video_driver, "dummy") != 0;
@@ -91,27 +136,46 @@ class SdlFrontEnd final : public FrontEnd {
         // Nearest-neighbour scaling by whole steps keeps the 640 x 400 pixels sharp.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         // Hidden until its size is known: on a high-density display the scale counts device
-        // pixels, and how many a window point holds shows only once there is a renderer.
+        // pixels.
         window_ =
             SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_UNDEFINED,
                              SDL_WINDOWPOS_UNDEFINED, screen_width, screen_height,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return failed(error);
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) return failed(error);
-        // The screen's 0xffRRGGBB pixels as the usual format of a window, so that drawing the
-        // texture needs no conversion where the renderer draws on the processor.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     screen_width, screen_height);
-        if (!texture_) return failed(error);
+        // A graphics processor draws the picture through SDL's renderer. Without one the screen
+        // is converted straight into the window's own pixels: an OpenGL driver that draws on
+        // the processor (Mesa's llvmpipe or softpipe, as on a virtual or remote display) costs
+        // about a hundred megabytes, and any renderer copies every pixel once more. Where the
+        // display shows there is none, OpenGL is never loaded; elsewhere the driver that came is
+        // asked. A driver named in SDL_RENDER_DRIVER is taken as it is.
+        const bool driver_named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+        if (driver_named || renders_directly(window_)) {
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            if (!renderer_) return failed(error);
+            if (!driver_named && draws_on_processor(renderer_)) {
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+            }
+        }
+        if (renderer_) {
+            // The screen's 0xffRRGGBB pixels, the usual format of a window.
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                         SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
+            if (!texture_) return failed(error);
+            // Black until the machine presents its screen.
+            const std::vector<uint32_t> black(std::size_t(screen_width) * screen_height,
+                                              0xff000000u);
+            SDL_UpdateTexture(texture_, nullptr, black.data(), screen_width * 4);
+        } else {
+            // The window's pixels in the display's shared memory, as SDL would not find out
+            // without loading OpenGL.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         display_fd_ = display_connection(window_);
         place_window(options.scale);
         SDL_ShowWindow(window_);
         SDL_StartTextInput();
-        // Black until the machine presents its screen.
-        const std::vector<uint32_t> black(std::size_t(screen_width) * screen_height, 0xff000000u);
-        SDL_UpdateTexture(texture_, nullptr, black.data(), screen_width * 4);
-        layout();
+        if (!layout()) return failed(error);
         apply_cursor();
         show();
         return true;
@@ -142,9 +206,17 @@ class SdlFrontEnd final : public FrontEnd {
 
     bool shows_screen() const override { return true; }
 
-    // Converts only the rows that changed, straight into the texture; it keeps the others.
+    bool lost_picture() override { return std::exchange(lost_picture_, false); }
+
+    // Converts only the rows that changed, straight into the texture or the window's pixels;
+    // both keep the others.
     void present(const Frame& frame) override {
+        shown_rows_.clear();
         for (const RowRun& run : frame.changed()) {
+            if (!renderer_) {
+                draw_rows(frame, run);
+                continue;
+            }
             const SDL_Rect rows{0, run.first, screen_width, run.count};
             void* pixels = nullptr;
             int pitch = 0;
@@ -153,7 +225,7 @@ class SdlFrontEnd final : public FrontEnd {
             SDL_UnlockTexture(texture_);
         }
         apply_cursor();
-        show();
+        show(shown_rows_);
     }
 
     // Taken over at the next pump: a program hides the cursor around each drawing and shows it
@@ -224,6 +296,58 @@ class SdlFrontEnd final : public FrontEnd {
         return -1;
     }
 
+    // The picture's place in the window, in device pixels.
+    SDL_Rect picture() const {
+        return {placement_.x, placement_.y, screen_width * placement_.scale,
+                screen_height * placement_.scale};
+    }
+
+    // The rows of `run` into the window's pixels, each screen pixel a square of the picture's
+    // scale, and their place in the window kept for the update. The screen's format is copied as
+    // it is, any other converted; what falls outside the window is left out.
+    void draw_rows(const Frame& frame, const RowRun& run) {
+        SDL_Surface* surface = surface_;
+        const SDL_Rect whole = picture(), pixels{0, 0, surface->w, surface->h};
+        SDL_Rect seen;
+        if (!SDL_IntersectRect(&whole, &pixels, &seen)) return;
+        const int scale = placement_.scale;
+        SDL_Rect rows{whole.x, whole.y + run.first * scale, whole.w, run.count * scale};
+        if (!SDL_IntersectRect(&rows, &seen, &rows)) return;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        const Uint32 format = surface->format->format;
+        const bool as_is = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+        auto* base = static_cast<uint8_t*>(surface->pixels);
+        const int pitch = surface->pitch, bytes = surface->format->BytesPerPixel;
+        if (as_is && scale == 1 && SDL_RectEquals(&seen, &whole)) {
+            frame.convert(run,
+                          reinterpret_cast<uint32_t*>(base + std::ptrdiff_t(rows.y) * pitch +
+                                                      std::ptrdiff_t(rows.x) * 4),
+                          pitch);
+        } else {
+            line_.resize(screen_width);
+            wide_.resize(std::size_t(whole.w));
+            for (int y = run.first; y < run.first + run.count; ++y) {
+                frame.convert({y, 1}, line_.data(), screen_width * 4);
+                for (int x = 0; x < screen_width; ++x)
+                    std::fill_n(wide_.begin() + x * scale, scale, line_[std::size_t(x)]);
+                const uint32_t* from = wide_.data() + (seen.x - whole.x);
+                for (int k = 0; k < scale; ++k) {
+                    const int at = whole.y + y * scale + k;
+                    if (at < seen.y || at >= seen.y + seen.h) continue;
+                    uint8_t* to =
+                        base + std::ptrdiff_t(at) * pitch + std::ptrdiff_t(seen.x) * bytes;
+                    if (as_is)
+                        std::memcpy(to, from, std::size_t(seen.w) * 4);
+                    else
+                        SDL_ConvertPixels(seen.w, 1, SDL_PIXELFORMAT_RGB888, from, seen.w * 4,
+                                          format, to, pitch);
+                }
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        shown_rows_.push_back(rows);
+    }
+
     bool failed(std::string& error) {
         error = SDL_GetError();
         return false;
@@ -285,7 +409,7 @@ class SdlFrontEnd final : public FrontEnd {
     void place_window(int asked_scale) {
         int width = 0, height = 0, device_width = 0, device_height = 0;
         SDL_GetWindowSize(window_, &width, &height);
-        SDL_GetRendererOutputSize(renderer_, &device_width, &device_height);
+        output_size(device_width, device_height);
         const double density = width > 0 ? double(device_width) / width : 1.0;
         const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
         SDL_Rect usable{0, 0, screen_width, screen_height};
@@ -311,11 +435,32 @@ class SdlFrontEnd final : public FrontEnd {
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 
-    // Where the picture goes at the window's present size, and the cursor at its scale.
-    void layout() {
+    // The window's size in device pixels: those of the renderer's output or of the window's
+    // own pixels, which before there are any count as many as its points.
+    void output_size(int& width, int& height) const {
+        if (renderer_) {
+            SDL_GetRendererOutputSize(renderer_, &width, &height);
+        } else if (surface_) {
+            width = surface_->w;
+            height = surface_->h;
+        } else {
+            SDL_GetWindowSize(window_, &width, &height);
+        }
+    }
+
+    // Where the picture goes at the window's present size, and the cursor at its scale. Without
+    // a renderer the window's pixels are new and black, and the picture is asked for again;
+    // false when SDL has none to give.
+    bool layout() {
+        if (!renderer_) {
+            surface_ = SDL_GetWindowSurface(window_);
+            if (!surface_) return false;
+            SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+            lost_picture_ = true;
+        }
         int width = 0, height = 0, device_width = 0, device_height = 0;
         SDL_GetWindowSize(window_, &width, &height);
-        SDL_GetRendererOutputSize(renderer_, &device_width, &device_height);
+        output_size(device_width, device_height);
         density_x_ = width > 0 ? double(device_width) / width : 1.0;
         density_y_ = height > 0 ? double(device_height) / height : 1.0;
         const Placement placement = place_screen(device_width, device_height);
@@ -323,6 +468,7 @@ class SdlFrontEnd final : public FrontEnd {
         placement_ = placement;
         output_width_ = device_width;
         output_height_ = device_height;
+        return true;
     }
 
     // The driver's arrow as the host's colour cursor, each of its pixels `scale` x `scale`.
@@ -360,19 +506,26 @@ class SdlFrontEnd final : public FrontEnd {
         if (pending_ && std::chrono::steady_clock::now() - last_show_ >= frame_period) show();
     }
 
-    // The texture at the picture's place, on black where it leaves room.
-    void show() {
+    // The texture at the picture's place, on black where it leaves room; or the window's
+    // pixels, only `rows` of them when given.
+    void show(const std::vector<SDL_Rect>& rows = {}) {
         pending_ = false;
         drained_ = false;
         last_show_ = std::chrono::steady_clock::now();
-        const SDL_Rect picture{placement_.x, placement_.y, screen_width * placement_.scale,
-                               screen_height * placement_.scale};
-        if (picture.x > 0 || picture.y > 0 || picture.w < output_width_ ||
-            picture.h < output_height_) {
+        if (!renderer_) {
+            if (!surface_) return;
+            if (rows.empty())
+                SDL_UpdateWindowSurface(window_);
+            else
+                SDL_UpdateWindowSurfaceRects(window_, rows.data(), int(rows.size()));
+            return;
+        }
+        const SDL_Rect shown = picture();
+        if (shown.x > 0 || shown.y > 0 || shown.w < output_width_ || shown.h < output_height_) {
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
         }
-        SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &shown);
         SDL_RenderPresent(renderer_);
     }
 
@@ -380,6 +533,12 @@ class SdlFrontEnd final : public FrontEnd {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // Without a renderer: the window's pixels, the rows a present drew and the picture's rows
+    // on their way there.
+    SDL_Surface* surface_ = nullptr;
+    std::vector<SDL_Rect> shown_rows_;
+    std::vector<uint32_t> line_, wide_;
+    bool lost_picture_ = false;  // the window's pixels were made new since the last present
     SDL_Cursor* cursor_ = nullptr;
     bool cursor_wanted_ = false;  // the driver shows its cursor
     bool cursor_applied_ = true;  // the host's cursor is shown

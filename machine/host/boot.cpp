@@ -158,6 +158,7 @@ Boot boot_machine(const char* program, bool changes_machine, bool fresh, bool ta
         // machine made new is sized by its maker.
         const bool image_exists = !fresh && std::filesystem::exists(image);
         if (image_exists || fresh) config.memory_kb = Config{}.memory_kb;
+        config.image_follows = image_exists;
         machine = std::make_unique<Machine>(config);
         if (image_exists && !machine->load_image(image, error)) throw std::runtime_error(error);
         std::unique_ptr<FrontEnd> front_end;

@@ -1,9 +1,9 @@
 // The machine image: a header, the image fields of State, and a CRC-32 of everything before it.
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -75,10 +75,16 @@ struct Reader {
         v.assign(at, at + vector_bytes);
         at += vector_bytes;
     }
-    void operator()(Planes& planes) {
-        Plane bytes;  // filled by each take before use
-        for (int p = 0; p < 4; ++p)
-            if (take(bytes.data(), bytes.size())) planes.set_plane(p, bytes);
+    // The planes stay the file's bytes until the whole image proved sound.
+    const uint8_t* planes_at = nullptr;
+    void operator()(Planes&) {
+        constexpr std::size_t n = std::size_t(4) * plane_bytes;
+        if (std::size_t(end - at) < n) {
+            short_read = true;
+            return;
+        }
+        planes_at = at;
+        at += n;
     }
     uint32_t word32() {
         uint8_t b[4] = {};
@@ -88,7 +94,7 @@ struct Reader {
 };
 
 uint32_t crc_of(const uint8_t* bytes, std::size_t n) {
-    return uint32_t(crc32(crc32(0, nullptr, 0), bytes, uInt(n)));
+    return libdeflate_crc32(0, bytes, n);
 }
 
 // Register values the chips can never hold mean a damaged image, even with a good checksum.
@@ -246,6 +252,7 @@ bool read_image(const std::string& path, State& loaded, std::string& error) {
     if (!registers_valid(loaded)) return fail(error, path, "is damaged (bad register values)");
     if (DosMemory(loaded.memory).chain().empty())
         return fail(error, path, "is damaged (broken memory chain)");
+    loaded.planes.set_planes(r.planes_at);
     return true;
 }
 

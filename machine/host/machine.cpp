@@ -36,10 +36,12 @@ Machine::Machine(const Config& config)
     State& s = *state_;
     s.clock.is_virtual = script_ || config.virtual_clock;
     planes_skip_clock_ = s.clock.is_virtual && !script_;
-    s.memory = DosMemory::fresh(config.memory_kb);
     s.near_heap.budget = config.near_heap_bytes;
     s.vectors[0x0a] = {&Machine::end_of_interrupt, this};
-    start_program();
+    if (!config.image_follows) {
+        s.memory = DosMemory::fresh(config.memory_kb);
+        start_program();
+    }
     update_drawing_case();
 }
 
@@ -105,6 +107,10 @@ void Machine::service() {
             s.crt.vsync_armed = 0;
             s.vectors[0x0a].call();
         }
+    }
+    if (front_end_->lost_picture()) {
+        if (frame_) frame_->forget();
+        s.screen_changed = true;
     }
     if (any && (s.screen_changed || drawing_case_)) {
         s.screen_changed = false;

@@ -38,6 +38,8 @@ struct Config {
     bool pointing_device = false;  // without a script: is there a mouse at all
     std::string snapshot;          // PNG written at shutdown when not empty
     int scale = 0;  // window scale of the sdl front end; 0: the largest that fits the display
+    // The memory and the program come from an image loaded next, so none is made new.
+    bool image_follows = false;
 };
 
 // Thrown by the machine call that finds the input script used up, once the program has ended

@@ -127,6 +127,26 @@ TEST(Frame, OnlyChangedPicturesArePresented) {
     EXPECT_EQ(shown.presents, 2) << "the same picture presented again";
 }
 
+// A front end that lost its picture (a window's pixels made new) is given every row again at
+// the next retrace, though nothing changed, and only once.
+TEST(Frame, ALostPictureIsPresentedWhole) {
+    Config config = quiet_config();
+    Machine m(config);
+    auto owned = std::make_unique<TestFrontEnd>();
+    TestFrontEnd& shown = *owned;
+    shown.screen = true;
+    m.set_front_end(std::move(owned));
+    m.advance_retraces(1);
+    ASSERT_EQ(shown.presents, 1);
+
+    shown.lost = true;
+    m.advance_retraces(1);
+    EXPECT_EQ(shown.presents, 2);
+    EXPECT_EQ(shown.presented_rows, (std::vector<RowRun>{{0, screen_height}}));
+    m.advance_retraces(3);
+    EXPECT_EQ(shown.presents, 2) << "presented again with nothing lost";
+}
+
 struct Fit {
     int width, height;  // device pixels
     Placement placement;

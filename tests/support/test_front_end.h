@@ -1,11 +1,12 @@
 // A front end for tests: a pointer and keys the test sets, a count of presented frames and,
-// when it shows the screen, the rows of the last present. The pointer is `sample` as it stands
-// at each poll or, with `from_host`, what the test reported to `host` as a host's front end does.
-// The last title a program set is kept.
+// when it shows the screen, the rows of the last present; `lost` reports a lost picture once. The
+// pointer is `sample` as it stands at each poll or, with `from_host`, what the test reported to
+// `host` as a host's front end does. The last title a program set is kept.
 #pragma once
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/front_ends/front_end.h"
@@ -23,6 +24,7 @@ class TestFrontEnd final : public FrontEnd {
     std::vector<RowRun> presented_rows;
     bool cursor = false;
     std::string title;
+    bool lost = false;
 
     bool has_pointer() const override { return true; }
     PointerSample pointer() override { return from_host ? host.take() : sample; }
@@ -35,6 +37,7 @@ class TestFrontEnd final : public FrontEnd {
         ++presents;
         presented_rows.assign(frame.changed().begin(), frame.changed().end());
     }
+    bool lost_picture() override { return std::exchange(lost, false); }
     void show_cursor(bool shown) override { cursor = shown; }
     void wait(std::chrono::steady_clock::time_point) override {}
     void set_title(const std::string& text) override { title = text; }

@@ -149,11 +149,16 @@ TEST_F(SdlFrontEnd, EveryButtonTransitionIsReadByAPollOfItsOwn) {
     EXPECT_EQ(front_end->pointer(), (machine::PointerSample{40, 30, 0}));
 }
 
-// The colour of one window pixel.
+// The colour of one window pixel. The dummy driver has no graphics processor: the front end
+// draws into the window's own pixels.
 uint32_t window_pixel(int x, int y) {
     uint32_t pixel = 0;
-    SDL_Rect one{x, y, 1, 1};
-    SDL_RenderReadPixels(SDL_GetRenderer(the_window()), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    SDL_Surface* surface = SDL_GetWindowSurface(the_window());
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0xdeadbeef;
+    const auto* at = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
+                     x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(1, 1, surface->format->format, at, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
+                      &pixel, 4);
     return pixel & 0xffffff;
 }
 
@@ -173,18 +178,24 @@ struct GreyScreen {
     machine::Frame frame;
 };
 
-// After a resize the picture keeps the largest whole scale that fits, centred on black, and
-// the pointer still lands on the screen pixel under it.
+// After a resize the window's pixels are new: the front end asks for the whole picture once,
+// which keeps the largest whole scale that fits, centred on black, and the pointer still lands
+// on the screen pixel under it.
 TEST_F(SdlFrontEnd, AResizedWindowCentresThePictureAndMapsThePointer) {
     GreyScreen screen;
     screen.frame.update(screen.m.state());
+    front_end->lost_picture();  // the window's first pixels
     front_end->present(screen.frame);
     EXPECT_EQ(window_pixel(2 * 100, 2 * 50), 0xffffffu);
+    EXPECT_FALSE(front_end->lost_picture());
 
     SDL_SetWindowSize(the_window(), 1000, 700);  // scale 1 at (180, 150)
     front_end->pump(keys);
-    SDL_Delay(20);  // a resize is shown at most once a retrace
-    front_end->pump(keys);
+    EXPECT_TRUE(front_end->lost_picture());
+    EXPECT_FALSE(front_end->lost_picture()) << "asked for once";
+    screen.frame.forget();
+    screen.frame.update(screen.m.state());
+    front_end->present(screen.frame);
     EXPECT_EQ(window_pixel(5, 5), 0x000000u) << "the margin is black";
     EXPECT_EQ(window_pixel(180, 150), 0x888888u);
     EXPECT_EQ(window_pixel(180 + 96, 150 + 50), 0xffffffu);

@@ -1,6 +1,7 @@
 // Preloaded into a program (LD_PRELOAD) by the window tests and benchmarks: logs the program's
-// presents, texture uploads (updates and locks) and idle waits to the file named by SDL_CALLS_LOG,
-// one line a call
+// presents (of a renderer or of the window's own pixels), uploads (texture updates and locks,
+// the window's updated rectangles) and idle waits to the file named by SDL_CALLS_LOG, one line
+// a call
 // ("present", "upload BYTES", "idle"; SDL_CALLS_IDLE=0 leaves out the idle lines, for
 // measurements of an idle program), and passes every call on to SDL.
 #include <SDL.h>
@@ -65,6 +66,24 @@ int SDL_LockTexture(SDL_Texture* texture, const SDL_Rect* rect, void** pixels, i
     const int result = real(texture, rect, pixels, pitch);
     if (result == 0) log_upload(texture, rect, *pitch);
     return result;
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+    static const auto real = next<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
+    log_line("present");
+    return real(window);
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    static const auto real =
+        next<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
+    long bytes = 0;
+    for (int i = 0; i < count; ++i) bytes += long(rects[i].w) * rects[i].h * 4;
+    char text[32];
+    std::snprintf(text, sizeof text, "upload %ld", bytes);
+    log_line(text);
+    log_line("present");
+    return real(window, rects, count);
 }
 
 // A wait that ends without an event is an idle turn of the program's loop.

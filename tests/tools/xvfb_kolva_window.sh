@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# kolva's window under Xvfb, its SDL calls logged: the pointer moving over the picture presents
-# nothing; after a resize the picture is centred at scale 1, and clicks on a cell and on the red
-# button raise that level in the saved colour file.
+# kolva's window under Xvfb, its SDL calls logged: no OpenGL driver is loaded; the pointer
+# moving over the picture presents nothing; after a resize the picture is centred at scale 1, and
+# clicks on a cell and on the red button raise that level in the saved colour file.
 # Usage: xvfb_kolva_window.sh BIN_DIR SAMPLES_DIR WORK_DIR SDL_CALLS_LIBRARY.
 # Exit 77: skipped (no kolva or no Xvfb).
 set -euo pipefail
@@ -42,6 +42,12 @@ for _ in $(seq 600); do
 done
 
 failed=0
+# Xvfb offers no direct rendering: SDL's own renderer draws the window, and no OpenGL driver
+# is loaded.
+if grep -qE '_dri\.so|libGLX_mesa' "/proc/$kolva_pid/maps"; then
+    echo "an OpenGL driver was loaded under Xvfb"
+    failed=1
+fi
 presents=$(count present)
 for i in $(seq 0 199); do  # over the doll, at scale 2
     xdotool mousemove --window "$window" $((2 * (40 + i))) $((2 * (60 + i % 120 + i / 2)))
