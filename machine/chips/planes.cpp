@@ -100,6 +100,22 @@ void fill_words(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
     set_words(words, n, value);
 }
 
+void write_masks(uint32_t* words, const uint8_t* masks, uint32_t n, uint32_t value) {
+    using Bytes4 = uint8_t __attribute__((vector_size(4)));
+    const Words4 set = Words4{} + value;
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Bytes4 m;
+        std::memcpy(&m, masks + i, sizeof m);
+        const Words4 bits = __builtin_convertvector(m, Words4) * every_lane(1);
+        store(words + i, (load(words + i) & ~bits) | (set & bits));
+    }
+    for (; i < n; ++i) {
+        const uint32_t bits = every_lane(masks[i]);
+        words[i] = (words[i] & ~bits) | (value & bits);
+    }
+}
+
 Plane Planes::plane(int plane) const {
     Plane bytes;
     const int shift = 8 * plane;
