@@ -43,11 +43,12 @@ void Display::draw_text(int16_t font, int16_t x, int16_t y, const char* s) {
     int rows = 0;
     int low = bytes_per_row, high = 0;  // the columns written, high one past the last
     bool any = false;
+    const Glyph* const glyphs = glyph(font, 0);  // the font's first glyph, null outside it
+    const int count = glyphs ? font_state.glyph_count[font] : 0;
     for (; s && *s; ++s) {
-        const auto c = int16_t(static_cast<signed char>(*s));
-        if (c < 0x20) continue;
-        const Glyph* g = glyph(font, c - 0x20);
-        if (!g) continue;
+        const int index = static_cast<signed char>(*s) - 0x20;
+        if (index < 0 || index >= count) continue;
+        const Glyph* g = glyphs + index;
         any = true;
         const int first_column = x >> 3, shift = x & 7;
         x = int16_t(x + g->width);
@@ -64,9 +65,9 @@ void Display::draw_text(int16_t font, int16_t x, int16_t y, const char* s) {
         }
         low = std::min(low, first_column + begin);
         high = std::max(high, first_column + end);
-        uint8_t* masks = &text_masks_[first_column];
         if (row_bytes == 1 && begin == 0 && end == out_bytes) {
             // A glyph of one byte a row, all on the screen's columns: the common case.
+            uint8_t* masks = text_masks_.data() + first_column;
             for (int r = first_row; r < glyph_rows; ++r) {
                 const unsigned v = unsigned(g->bits[r]) << 8 >> shift;
                 uint8_t* at = masks + std::size_t(r - first_row) * bytes_per_row;
@@ -77,8 +78,9 @@ void Display::draw_text(int16_t font, int16_t x, int16_t y, const char* s) {
         }
         for (int r = first_row; r < glyph_rows; ++r) {
             const uint8_t* row = g->bits + r * row_bytes;
-            uint8_t* at = masks + std::size_t(r - first_row) * bytes_per_row;
-            for (int i = begin; i < end; ++i) at[i] |= shifted_byte(row, row_bytes, shift, i);
+            uint8_t* at = text_masks_.data() + std::size_t(r - first_row) * bytes_per_row;
+            for (int i = begin; i < end; ++i)
+                at[first_column + i] |= shifted_byte(row, row_bytes, shift, i);
         }
     }
     if (!any) return;
