@@ -235,7 +235,7 @@ constexpr std::array<uint8_t, 64> permute_table(bool to_planes) {
 constexpr std::array<uint8_t, 64> to_planes = permute_table(true);
 constexpr std::array<uint8_t, 64> to_words = permute_table(false);
 
-#define PC98_VBMI gnu::target("avx512f,avx512bw,avx512vbmi")
+#define PC98_VBMI gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi")
 
 // The unmasked forms of these intrinsics start from an undefined vector, of which GCC warns.
 [[PC98_VBMI]] __m512i permute(const std::array<uint8_t, 64>& table, __m512i v) {
@@ -264,16 +264,75 @@ constexpr std::array<uint8_t, 64> to_words = permute_table(false);
     _mm512_storeu_si512(words, permute(to_words, planes));
 }
 
+// Planes 0 and 1 of 32 words in the halves of one vector, planes 2 and 3 in another.
+constexpr std::array<uint8_t, 64> halves_of_words(int first_plane) {
+    std::array<uint8_t, 64> t{};
+    for (int h = 0; h < 2; ++h)
+        for (int k = 0; k < 32; ++k) t[32 * h + k] = uint8_t(4 * k + first_plane + h);
+    return t;
+}
+constexpr std::array<uint8_t, 64> planes_01 = halves_of_words(0);
+constexpr std::array<uint8_t, 64> planes_23 = halves_of_words(2);
+
+// Masked loads and stores: no word past n is read, nothing past the planes' n bytes written.
+[[PC98_VBMI]] void up_to_32_out_vbmi(const uint32_t* words, uint32_t n, uint8_t* bytes,
+                                     uint32_t stride) {
+    const __m512i first = _mm512_loadu_si512(words);
+    const __m512i second = _mm512_maskz_loadu_epi32(__mmask16(0xffffu >> (32 - n)), words + 16);
+    const __mmask32 valid = __mmask32(~0u >> (32 - n));
+    const __m512i low =
+        _mm512_permutex2var_epi8(first, _mm512_loadu_si512(planes_01.data()), second);
+    const __m512i high =
+        _mm512_permutex2var_epi8(first, _mm512_loadu_si512(planes_23.data()), second);
+    _mm256_mask_storeu_epi8(bytes, valid, _mm512_maskz_extracti64x4_epi64(0xff, low, 0));
+    _mm256_mask_storeu_epi8(bytes + stride, valid, _mm512_maskz_extracti64x4_epi64(0xff, low, 1));
+    _mm256_mask_storeu_epi8(bytes + 2 * stride, valid,
+                            _mm512_maskz_extracti64x4_epi64(0xff, high, 0));
+    _mm256_mask_storeu_epi8(bytes + 3 * stride, valid,
+                            _mm512_maskz_extracti64x4_epi64(0xff, high, 1));
+}
+
 [[PC98_VBMI]] void run_out_vbmi(const uint32_t* words, uint32_t n, uint8_t* bytes,
                                 uint32_t stride) {
     if (n < 16) return run_out_avx2(words, n, bytes, stride);
+    if (n <= 32) return up_to_32_out_vbmi(words, n, bytes, stride);
     uint32_t i = 0;
     for (; i + 16 <= n; i += 16) sixteen_out_vbmi(words + i, bytes + i, stride);
     if (i < n) sixteen_out_vbmi(words + n - 16, bytes + n - 16, stride);
 }
 
+// Words k of a run of 17 to 32 offsets, from planes 0 and 1 in the halves of one vector and
+// planes 2 and 3 in those of another: byte p of word k is byte k of its plane's half.
+constexpr std::array<uint8_t, 64> words_from_halves = [] {
+    std::array<uint8_t, 64> t{};
+    for (int k = 0; k < 16; ++k)
+        for (int p = 0; p < 4; ++p) t[4 * k + p] = uint8_t(32 * p + k);
+    return t;
+}();
+
+[[PC98_VBMI]] __m512i two_plane_halves(__mmask32 valid, const uint8_t* first,
+                                       const uint8_t* second) {
+    const __m512i low = _mm512_maskz_inserti64x4(0xff, _mm512_setzero_si512(),
+                                                 _mm256_maskz_loadu_epi8(valid, first), 0);
+    return _mm512_maskz_inserti64x4(0xff, low, _mm256_maskz_loadu_epi8(valid, second), 1);
+}
+
+// Masked loads and stores: nothing past the planes' n bytes is read, no word past n written.
+[[PC98_VBMI]] void up_to_32_in_vbmi(uint32_t* words, uint32_t n, const uint8_t* bytes,
+                                    uint32_t stride) {
+    const __mmask32 valid = __mmask32(~0u >> (32 - n));
+    const __m512i low = two_plane_halves(valid, bytes, bytes + stride);
+    const __m512i high = two_plane_halves(valid, bytes + 2 * stride, bytes + 3 * stride);
+    const __m512i first = _mm512_loadu_si512(words_from_halves.data());
+    const __m512i second = _mm512_add_epi8(first, _mm512_set1_epi8(16));
+    _mm512_storeu_si512(words, _mm512_permutex2var_epi8(low, first, high));
+    _mm512_mask_storeu_epi32(words + 16, __mmask16(0xffffu >> (32 - n)),
+                             _mm512_permutex2var_epi8(low, second, high));
+}
+
 [[PC98_VBMI]] void run_in_vbmi(uint32_t* words, uint32_t n, const uint8_t* bytes, uint32_t stride) {
     if (n < 16) return run_in_avx2(words, n, bytes, stride);
+    if (n <= 32) return up_to_32_in_vbmi(words, n, bytes, stride);
     uint32_t i = 0;
     for (; i + 16 <= n; i += 16) sixteen_in_vbmi(words + i, bytes + i, stride);
     if (i < n) sixteen_in_vbmi(words + n - 16, bytes + n - 16, stride);

@@ -227,7 +227,7 @@ TEST(Planes, GrcgOffReachesOnePlane) {
 TEST(Planes, BlockCopiesHoldThePlanesInTurn) {
     for (uint16_t offset :
          {uint16_t(80), uint16_t(plane_bytes - 5), uint16_t(2 * plane_bytes - 20)})
-        for (uint16_t count : {1, 7, 8, 15, 16, 17, 26, 40}) {
+        for (uint16_t count : {1, 7, 8, 15, 16, 17, 26, 31, 32, 33, 40}) {
             Machine m(quiet_config());
             std::vector<uint8_t> row(4u * count);
             for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 7 + 1);
@@ -237,11 +237,14 @@ TEST(Planes, BlockCopiesHoldThePlanesInTurn) {
                     ASSERT_EQ(m.state().planes.byte(p, (offset + i) % plane_bytes),
                               row[size_t(p * count + i)])
                         << "offset " << offset << " count " << count << " plane " << p;
-            EXPECT_EQ(m.state().planes.byte(0, (offset + count) % plane_bytes), 0)
+            EXPECT_EQ(m.state().planes.words()[(offset + count) % plane_bytes], 0u)
                 << "nothing past the run";
-            std::vector<uint8_t> back(row.size());
+            constexpr std::size_t guard = 64;  // host bytes past the run, left alone
+            std::vector<uint8_t> back(row.size() + guard, 0xee);
             m.vram_copy_out(offset, back.data(), count);
-            EXPECT_EQ(back, row) << "offset " << offset << " count " << count;
+            EXPECT_TRUE(std::equal(row.begin(), row.end(), back.begin()))
+                << "offset " << offset << " count " << count;
+            EXPECT_EQ(std::count(back.begin() + row.size(), back.end(), 0xee), guard);
         }
 }
 
