@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "machine/host/machine.h"
 #include "pc98/fonts.h"
@@ -96,6 +97,7 @@ class Display {
 
     machine::Machine& machine_;
     MouseLink mouse_;
+    std::vector<uint8_t> text_masks_;  // draw_text's masks, a screen row of bytes a glyph row
 };
 
 }  // namespace pc98

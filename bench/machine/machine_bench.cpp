@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratio(reporter, "grcg_screen_fill", "memset_four_planes", 2);
-    print_ratio(reporter, "grcg_screen_fill_real_clock", "memset_four_planes", 2);
+    print_ratio(reporter, "grcg_screen_fill_real_clock", "memset_four_planes", 1.3);
     print_ratio(reporter, "grcg_byte_writes_real_clock", "grcg_byte_writes", 1.5);
     print_ratio(reporter, "grcg_byte_writes", "plain_byte_writes", 2);
     print_ratio(reporter, "render_screen", "memcpy_frame", 5);

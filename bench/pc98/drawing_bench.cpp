@@ -119,7 +119,9 @@ int main(int argc, char** argv) {
         {"fill_box/panel_196x295", "memset/panel_196x295"},
         {"draw_text/96_glyphs", "memset/96_glyphs"},
     };
-    std::printf("\nagainst four memset calls of the same bytes (full-screen target: within 2x)\n");
+    std::printf(
+        "\nagainst four memset calls of the same bytes (targets: full screen within 2x, text "
+        "within 20x)\n");
     for (const auto& [drawing, baseline] : cases) {
         if (!reporter.ns.count(drawing) || !reporter.ns.count(baseline)) continue;
         std::printf("  %-24s %8.2fx\n", drawing, reporter.ns[drawing] / reporter.ns[baseline]);

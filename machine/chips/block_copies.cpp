@@ -1,6 +1,7 @@
 // Block copies between the interleaved planes and bytes held plane by plane, as the backing
 // store saves and restores areas of the screen.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -217,6 +218,125 @@ constexpr char transpose[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11
     for (; i + 16 <= n; i += 16) sixteen_in_avx2(words + i, bytes + i, stride);
     if (i < n) sixteen_in_avx2(words + n - 16, bytes + n - 16, stride);
 }
+
+// With AVX-512 byte permutes sixteen words are one vector: one permute puts its bytes in plane
+// order, a plane a quarter, and its inverse puts them back.
+constexpr std::array<uint8_t, 64> permute_table(bool to_planes) {
+    std::array<uint8_t, 64> t{};
+    for (int p = 0; p < 4; ++p)
+        for (int k = 0; k < 16; ++k) {
+            if (to_planes)
+                t[16 * p + k] = uint8_t(4 * k + p);
+            else
+                t[4 * k + p] = uint8_t(16 * p + k);
+        }
+    return t;
+}
+constexpr std::array<uint8_t, 64> to_planes = permute_table(true);
+constexpr std::array<uint8_t, 64> to_words = permute_table(false);
+
+#define PC98_VBMI gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi")
+
+// The unmasked forms of these intrinsics start from an undefined vector, of which GCC warns.
+[[PC98_VBMI]] __m512i permute(const std::array<uint8_t, 64>& table, __m512i v) {
+    return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, _mm512_loadu_si512(table.data()), v);
+}
+
+[[PC98_VBMI]] void sixteen_out_vbmi(const uint32_t* words, uint8_t* bytes, uint32_t stride) {
+    const __m512i planes = permute(to_planes, _mm512_loadu_si512(words));
+    const auto store = [&](int p, __m128i plane) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + p * stride), plane);
+    };
+    store(0, _mm512_maskz_extracti32x4_epi32(0xf, planes, 0));
+    store(1, _mm512_maskz_extracti32x4_epi32(0xf, planes, 1));
+    store(2, _mm512_maskz_extracti32x4_epi32(0xf, planes, 2));
+    store(3, _mm512_maskz_extracti32x4_epi32(0xf, planes, 3));
+}
+
+[[PC98_VBMI]] void sixteen_in_vbmi(uint32_t* words, const uint8_t* bytes, uint32_t stride) {
+    const auto plane = [&](int p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p * stride));
+    };
+    __m512i planes = _mm512_zextsi128_si512(plane(0));
+    planes = _mm512_inserti32x4(planes, plane(1), 1);
+    planes = _mm512_inserti32x4(planes, plane(2), 2);
+    planes = _mm512_inserti32x4(planes, plane(3), 3);
+    _mm512_storeu_si512(words, permute(to_words, planes));
+}
+
+// Planes 0 and 1 of 32 words in the halves of one vector, planes 2 and 3 in another.
+constexpr std::array<uint8_t, 64> halves_of_words(int first_plane) {
+    std::array<uint8_t, 64> t{};
+    for (int h = 0; h < 2; ++h)
+        for (int k = 0; k < 32; ++k) t[32 * h + k] = uint8_t(4 * k + first_plane + h);
+    return t;
+}
+constexpr std::array<uint8_t, 64> planes_01 = halves_of_words(0);
+constexpr std::array<uint8_t, 64> planes_23 = halves_of_words(2);
+
+// Masked loads and stores: no word past n is read, nothing past the planes' n bytes written.
+[[PC98_VBMI]] void up_to_32_out_vbmi(const uint32_t* words, uint32_t n, uint8_t* bytes,
+                                     uint32_t stride) {
+    const __m512i first = _mm512_loadu_si512(words);
+    const __m512i second = _mm512_maskz_loadu_epi32(__mmask16(0xffffu >> (32 - n)), words + 16);
+    const __mmask32 valid = __mmask32(~0u >> (32 - n));
+    const __m512i low =
+        _mm512_permutex2var_epi8(first, _mm512_loadu_si512(planes_01.data()), second);
+    const __m512i high =
+        _mm512_permutex2var_epi8(first, _mm512_loadu_si512(planes_23.data()), second);
+    _mm256_mask_storeu_epi8(bytes, valid, _mm512_maskz_extracti64x4_epi64(0xff, low, 0));
+    _mm256_mask_storeu_epi8(bytes + stride, valid, _mm512_maskz_extracti64x4_epi64(0xff, low, 1));
+    _mm256_mask_storeu_epi8(bytes + 2 * stride, valid,
+                            _mm512_maskz_extracti64x4_epi64(0xff, high, 0));
+    _mm256_mask_storeu_epi8(bytes + 3 * stride, valid,
+                            _mm512_maskz_extracti64x4_epi64(0xff, high, 1));
+}
+
+[[PC98_VBMI]] void run_out_vbmi(const uint32_t* words, uint32_t n, uint8_t* bytes,
+                                uint32_t stride) {
+    if (n < 16) return run_out_avx2(words, n, bytes, stride);
+    if (n <= 32) return up_to_32_out_vbmi(words, n, bytes, stride);
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) sixteen_out_vbmi(words + i, bytes + i, stride);
+    if (i < n) sixteen_out_vbmi(words + n - 16, bytes + n - 16, stride);
+}
+
+// Words k of a run of 17 to 32 offsets, from planes 0 and 1 in the halves of one vector and
+// planes 2 and 3 in those of another: byte p of word k is byte k of its plane's half.
+constexpr std::array<uint8_t, 64> words_from_halves = [] {
+    std::array<uint8_t, 64> t{};
+    for (int k = 0; k < 16; ++k)
+        for (int p = 0; p < 4; ++p) t[4 * k + p] = uint8_t(32 * p + k);
+    return t;
+}();
+
+[[PC98_VBMI]] __m512i two_plane_halves(__mmask32 valid, const uint8_t* first,
+                                       const uint8_t* second) {
+    const __m512i low = _mm512_maskz_inserti64x4(0xff, _mm512_setzero_si512(),
+                                                 _mm256_maskz_loadu_epi8(valid, first), 0);
+    return _mm512_maskz_inserti64x4(0xff, low, _mm256_maskz_loadu_epi8(valid, second), 1);
+}
+
+// Masked loads and stores: nothing past the planes' n bytes is read, no word past n written.
+[[PC98_VBMI]] void up_to_32_in_vbmi(uint32_t* words, uint32_t n, const uint8_t* bytes,
+                                    uint32_t stride) {
+    const __mmask32 valid = __mmask32(~0u >> (32 - n));
+    const __m512i low = two_plane_halves(valid, bytes, bytes + stride);
+    const __m512i high = two_plane_halves(valid, bytes + 2 * stride, bytes + 3 * stride);
+    const __m512i first = _mm512_loadu_si512(words_from_halves.data());
+    const __m512i second = _mm512_add_epi8(first, _mm512_set1_epi8(16));
+    _mm512_storeu_si512(words, _mm512_permutex2var_epi8(low, first, high));
+    _mm512_mask_storeu_epi32(words + 16, __mmask16(0xffffu >> (32 - n)),
+                             _mm512_permutex2var_epi8(low, second, high));
+}
+
+[[PC98_VBMI]] void run_in_vbmi(uint32_t* words, uint32_t n, const uint8_t* bytes, uint32_t stride) {
+    if (n < 16) return run_in_avx2(words, n, bytes, stride);
+    if (n <= 32) return up_to_32_in_vbmi(words, n, bytes, stride);
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) sixteen_in_vbmi(words + i, bytes + i, stride);
+    if (i < n) sixteen_in_vbmi(words + n - 16, bytes + n - 16, stride);
+}
 #endif
 
 // The rows of an area, a row 80 offsets below the one before, each row's four planes one after
@@ -266,10 +386,19 @@ using AreaIn = void (*)(uint32_t*, uint32_t, uint32_t, uint32_t, const uint8_t*)
                                                         const uint8_t* src) {
     area<uint32_t, const uint8_t, run_in_avx2>(words, offset, count, rows, src);
 }
+[[PC98_VBMI, gnu::flatten]] void area_out_vbmi(const uint32_t* words, uint32_t offset,
+                                               uint32_t count, uint32_t rows, uint8_t* dst) {
+    area<const uint32_t, uint8_t, run_out_vbmi>(words, offset, count, rows, dst);
+}
+[[PC98_VBMI, gnu::flatten]] void area_in_vbmi(uint32_t* words, uint32_t offset, uint32_t count,
+                                              uint32_t rows, const uint8_t* src) {
+    area<uint32_t, const uint8_t, run_in_vbmi>(words, offset, count, rows, src);
+}
 #endif
 
 AreaOut best_area_out() {
 #if defined(__x86_64__)
+    if (host_features().avx512vbmi) return area_out_vbmi;
     if (host_features().avx2) return area_out_avx2;
     if (host_features().ssse3) return area_out_ssse3;
 #endif
@@ -277,6 +406,7 @@ AreaOut best_area_out() {
 }
 AreaIn best_area_in() {
 #if defined(__x86_64__)
+    if (host_features().avx512vbmi) return area_in_vbmi;
     if (host_features().avx2) return area_in_avx2;
 #endif
     return area_in_sse2;

@@ -8,6 +8,7 @@ struct HostFeatures {
     bool ssse3 = false;
     bool avx2 = false;
     bool avx512f = false;
+    bool avx512vbmi = false;  // with avx512bw: byte permutes across a whole vector
 };
 
 // Read on the first call, which may come before main.
@@ -19,6 +20,7 @@ inline const HostFeatures& host_features() {
         f.ssse3 = __builtin_cpu_supports("ssse3");
         f.avx2 = __builtin_cpu_supports("avx2");
         f.avx512f = __builtin_cpu_supports("avx512f");
+        f.avx512vbmi = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
 #endif
         return f;
     }();

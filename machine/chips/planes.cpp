@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "machine/chips/host_features.h"
 #include "machine/chips/planes.h"
 
@@ -98,6 +102,31 @@ void fill_words(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
         return;
     }
     set_words(words, n, value);
+}
+
+void write_masks(uint32_t* words, const uint8_t* masks, uint32_t n, uint32_t value) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen masks a step, each byte spread over the four lanes of its word by unpacking it
+    // with itself twice.
+    const __m128i set = _mm_set1_epi32(int(value));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + i));
+        const __m128i low = _mm_unpacklo_epi8(m, m), high = _mm_unpackhi_epi8(m, m);
+        const __m128i bits[4] = {_mm_unpacklo_epi16(low, low), _mm_unpackhi_epi16(low, low),
+                                 _mm_unpacklo_epi16(high, high), _mm_unpackhi_epi16(high, high)};
+        for (int k = 0; k < 4; ++k) {
+            auto* at = reinterpret_cast<__m128i*>(words + i + 4 * k);
+            const __m128i old = _mm_loadu_si128(at);
+            _mm_storeu_si128(
+                at, _mm_or_si128(_mm_andnot_si128(bits[k], old), _mm_and_si128(bits[k], set)));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t bits = every_lane(masks[i]);
+        words[i] = (words[i] & ~bits) | (value & bits);
+    }
 }
 
 Plane Planes::plane(int plane) const {

@@ -49,5 +49,8 @@ class Planes {
 extern void (*const set_words)(uint32_t* words, uint32_t count, uint32_t value);
 // Sets the `bits` of `count` words from `words` on to those of `value`.
 void fill_words(uint32_t* words, uint32_t count, uint32_t value, uint32_t bits);
+// Sets the bits of each of `count` words from `words` on that its own byte of `masks` selects
+// in every lane to those of `value`: a row of read-modify-write GRCG writes.
+void write_masks(uint32_t* words, const uint8_t* masks, uint32_t count, uint32_t value);
 
 }  // namespace machine

@@ -85,6 +85,9 @@ class Machine {
     void grcg_write(uint16_t offset, uint8_t mask);
     // The same for `count` bytes in a row (a block fill of the middle bytes of a span).
     void grcg_fill(uint16_t offset, uint8_t mask, uint16_t count);
+    // grcg_write of each of `count` masks in turn, at the offsets from `offset` on (a row of a
+    // bitmap).
+    void grcg_write_row(uint16_t offset, const uint8_t* masks, uint16_t count);
     // Block copies of `count` offsets of all four planes, GRCG off (the backing store): the
     // host side holds the planes one after another, `count` bytes each.
     void vram_copy_out(uint16_t offset, uint8_t* dst, uint16_t count);
@@ -233,6 +236,7 @@ class Machine {
     // The GRCG calls in every other case.
     void grcg_write_general(uint16_t offset, uint8_t mask);
     void grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count);
+    void grcg_write_row_general(uint16_t offset, const uint8_t* masks, uint16_t count);
     void start_program();  // the program's own DOS block, which owns its later allocations
     int run_child(ChildStart start, const std::function<int(ChildStart&)>& run);
     bool write_image(const std::string& path, bool with_program, std::string& error);
@@ -295,7 +299,7 @@ int shutdown(std::unique_ptr<Machine> machine, int status);
 // program that holds the image's lock.
 void remove_stale_image_files(const std::string& image_path);
 
-// The two GRCG calls are inline because the drawing routines make them by the thousand a frame,
+// The GRCG calls are inline because the drawing routines make them by the thousand a frame,
 // and in the drawing case a call out of line with its checks costs more than the bytes it writes.
 inline void Machine::grcg_write(uint16_t offset, uint8_t mask) {
     if (!drawing_case_ || retrace_due_.load(std::memory_order_relaxed)) [[unlikely]] {
@@ -320,6 +324,16 @@ inline void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
         return;
     }
     fill_words(words, count, drawing_tiles_, every_lane(mask));
+}
+
+inline void Machine::grcg_write_row(uint16_t offset, const uint8_t* masks, uint16_t count) {
+    const uint32_t start = offset & (plane_bytes - 1);
+    if (!drawing_case_ || retrace_due_.load(std::memory_order_relaxed) ||
+        start + count > plane_bytes) [[unlikely]] {
+        grcg_write_row_general(offset, masks, count);
+        return;
+    }
+    write_masks(planes_->words() + start, masks, count, drawing_tiles_);
 }
 
 }  // namespace machine

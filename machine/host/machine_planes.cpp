@@ -86,6 +86,17 @@ void Machine::grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count) {
     fill_words(words, total - first_run, write.value, write.bits);
 }
 
+// Byte by byte, each write with its own checks, once the drawing case is worked out again.
+void Machine::grcg_write_row_general(uint16_t offset, const uint8_t* masks, uint16_t count) {
+    drawing_service();
+    const uint32_t start = offset & offset_mask;
+    if (drawing_case_ && start + count <= plane_bytes) {
+        grcg_write_row(offset, masks, count);
+        return;
+    }
+    for (uint16_t i = 0; i < count; ++i) grcg_write(uint16_t(offset + i), masks[i]);
+}
+
 void Machine::vram_copy_out(uint16_t offset, uint8_t* dst, uint16_t count) {
     plane_access();
     copy_area_out(state_->planes, offset, count, 1, dst);

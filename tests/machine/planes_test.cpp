@@ -158,6 +158,46 @@ TEST(Grcg, WriteFollowsTheRuleOnEveryPath) {
             }
 }
 
+// A row of masks is its bytes written in turn, on every path: runs shorter and longer than a
+// vector step at every alignment, zero masks, a run across the end of the plane, the GRCG in
+// each mode or off, the cursor hidden or shown.
+TEST(Grcg, RowWriteIsItsBytesInTurn) {
+    struct Run {
+        uint16_t offset;
+        uint16_t count;
+    };
+    std::vector<Run> runs;
+    for (uint16_t offset = 0; offset < 8; ++offset)
+        for (uint16_t count : {0, 1, 3, 4, 5, 7, 8, 9, 17, 80}) runs.push_back({offset, count});
+    for (uint16_t offset : {plane_bytes - 5, 2 * plane_bytes - 2}) runs.push_back({offset, 9});
+    std::vector<uint8_t> masks(80);
+    for (std::size_t i = 0; i < masks.size(); ++i) masks[i] = i % 5 == 2 ? 0 : uint8_t(i * 73 + 11);
+    for (uint8_t mode : {0xc0, 0xc4, 0x80, 0x00})
+        for (const Run& run : runs)
+            for (bool cursor_shown : {false, true}) {
+                Machine row(quiet_config()), single(quiet_config());
+                for (Machine* m : {&row, &single}) {
+                    for (int p = 0; p < 4; ++p)
+                        for (int i = 0; i < 100; ++i) {
+                            m->state().planes.set_byte(p, i, uint8_t(i * 37 + p));
+                            m->state().planes.set_byte(p, plane_bytes - 1 - i, uint8_t(i * 41));
+                        }
+                    set_tiles(*m, mode, {0x0f, 0xf0, 0xff, 0x00});
+                    if (cursor_shown) {
+                        Regs show{1};
+                        m->int33(show);
+                    }
+                }
+                row.grcg_write_row(run.offset, masks.data(), run.count);
+                for (uint16_t i = 0; i < run.count; ++i)
+                    single.grcg_write(uint16_t(run.offset + i), masks[i]);
+                EXPECT_TRUE(row.state().planes == single.state().planes)
+                    << "mode " << int(mode) << " offset " << run.offset << " count " << run.count
+                    << " cursor " << cursor_shown;
+                EXPECT_EQ(row.bracket_violations(), single.bracket_violations());
+            }
+}
+
 TEST(Planes, OffsetsWrapInsideThePlane) {
     Machine m(quiet_config());
     m.vram_write(1, 0x8000 + 7, 0x42);
@@ -187,7 +227,7 @@ TEST(Planes, GrcgOffReachesOnePlane) {
 TEST(Planes, BlockCopiesHoldThePlanesInTurn) {
     for (uint16_t offset :
          {uint16_t(80), uint16_t(plane_bytes - 5), uint16_t(2 * plane_bytes - 20)})
-        for (uint16_t count : {1, 7, 8, 15, 16, 17, 26, 40}) {
+        for (uint16_t count : {1, 7, 8, 15, 16, 17, 26, 31, 32, 33, 40}) {
             Machine m(quiet_config());
             std::vector<uint8_t> row(4u * count);
             for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 7 + 1);
@@ -197,11 +237,14 @@ TEST(Planes, BlockCopiesHoldThePlanesInTurn) {
                     ASSERT_EQ(m.state().planes.byte(p, (offset + i) % plane_bytes),
                               row[size_t(p * count + i)])
                         << "offset " << offset << " count " << count << " plane " << p;
-            EXPECT_EQ(m.state().planes.byte(0, (offset + count) % plane_bytes), 0)
+            EXPECT_EQ(m.state().planes.words()[(offset + count) % plane_bytes], 0u)
                 << "nothing past the run";
-            std::vector<uint8_t> back(row.size());
+            constexpr std::size_t guard = 64;  // host bytes past the run, left alone
+            std::vector<uint8_t> back(row.size() + guard, 0xee);
             m.vram_copy_out(offset, back.data(), count);
-            EXPECT_EQ(back, row) << "offset " << offset << " count " << count;
+            EXPECT_TRUE(std::equal(row.begin(), row.end(), back.begin()))
+                << "offset " << offset << " count " << count;
+            EXPECT_EQ(std::count(back.begin() + row.size(), back.end(), 0xee), guard);
         }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display_fixture.h"
+#include "machine/host/state.h"
 
 namespace pc98_test {
 namespace {
@@ -186,6 +187,61 @@ TEST_F(FontTest, TextFontAdvancesByWidthAndSkipsUndrawableCodes) {
         }
     }
 }
+
+struct LineCase {
+    const char* name;
+    int16_t x, y;
+    const char* text;
+};
+
+std::string every_code() {
+    std::string s;
+    for (int c = 1; c < 0x100; ++c) s.push_back(char(c));
+    return s;
+}
+const std::string all_codes = every_code();
+
+class TextLineTest : public FontTest, public ::testing::WithParamInterface<LineCase> {};
+
+// A line drawn at once leaves the planes as its glyphs drawn one by one with draw_char do, over
+// a picture that shows every pixel left alone: at any pixel column, cut by each screen edge.
+TEST_P(TextLineTest, IsItsGlyphsDrawnInTurn) {
+    const LineCase& c = GetParam();
+    scramble();
+    machine::Machine other(quiet_config());
+    other.state().planes = machine.state().planes;
+    pc98::Display reference(other);
+    reference.init_fonts(0);
+    for (pc98::Display* d : {&display, &reference}) d->graphics.bitmap_color = 5;
+
+    display.draw_begin();
+    display.draw_text(pc98::text_font, c.x, c.y, c.text);
+    display.draw_end();
+    reference.draw_begin();
+    int16_t x = c.x;
+    for (const char* s = c.text; *s; ++s)
+        x = int16_t(x + reference.draw_char(pc98::text_font, x, c.y,
+                                            int16_t(static_cast<signed char>(*s))));
+    reference.draw_end();
+
+    EXPECT_TRUE(machine.state().planes == other.state().planes);
+    EXPECT_EQ(machine.state().grcg.tile, other.state().grcg.tile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TextLineTest,
+    ::testing::Values(LineCase{"aligned", 8, 100, all_codes.c_str()},
+                      LineCase{"unaligned", 3, 100, all_codes.c_str()},
+                      LineCase{"wide_glyphs_unaligned", 5, 50, "WWMm W"},
+                      LineCase{"cut_at_the_top_left", -13, -4, "Ag|jW"},
+                      LineCase{"cut_at_the_bottom_right", 611, 395, "gjWAy|"},
+                      LineCase{"into_the_last_column", 634, 10, "AW"},
+                      LineCase{"from_left_of_the_screen", -700, 60, all_codes.c_str()},
+                      LineCase{"below_the_screen", 40, 400, "ABC"},
+                      LineCase{"above_the_screen", 40, -11, "gjp"},
+                      LineCase{"codes_without_glyphs", 9, 30, "\x01\x1f\xb1\xff"},
+                      LineCase{"empty", 9, 30, ""}),
+    CaseName());
 
 TEST_F(FontTest, LabelDrawsFaceShadowAndTextUnlessAColourIsNegative) {
     // "." is a 2 x 9 glyph with one ink pixel at (0, 8); its box is 3 x 10.
