@@ -91,8 +91,9 @@ class Display {
     };
 
     const Glyph* glyph(int16_t font, int index) const;  // null outside the font
-    void grcg_span(int y, int x_begin, int x_end, uint8_t pattern_byte);
+    void grcg_span(int y, int rows, int x_begin, int x_end, uint8_t pattern_byte);
     void xor_span(int y, int x_begin, int x_end, uint8_t pattern_byte);
+    bool pattern_uniform() const;  // the same pattern byte on every row
     void fill_full_rows(int first_row, int last_row);
 
     machine::Machine& machine_;

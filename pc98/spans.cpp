@@ -21,21 +21,15 @@ bool column_on_screen(int x) {
 
 }  // namespace
 
-// Pixels x_begin to x_end - 1 of row y, all on screen, through the GRCG.
-void Display::grcg_span(int y, int x_begin, int x_end, uint8_t pattern_byte) {
-    const uint8_t left = left_edge_masks[x_begin & 7] & pattern_byte;
-    const uint8_t right = right_edge_masks[x_end & 7] & pattern_byte;
+// Pixels x_begin to x_end - 1 of `rows` rows from row y on, all on screen, through the GRCG.
+void Display::grcg_span(int y, int rows, int x_begin, int x_end, uint8_t pattern_byte) {
     const int first = x_begin >> 3;
     const int last = x_end >> 3;
-    const auto offset = uint16_t(y * 80 + first);
-    if (last == first) {
-        machine_.grcg_write(offset, left & right);
-        return;
-    }
-    machine_.grcg_write(offset, left);
-    const int middle = last - first - 1;
-    if (middle > 0) machine_.grcg_fill(uint16_t(offset + 1), pattern_byte, uint16_t(middle));
-    if (right) machine_.grcg_write(uint16_t(offset + 1 + middle), right);
+    const machine::SpanMasks masks{uint8_t(left_edge_masks[x_begin & 7] & pattern_byte),
+                                   pattern_byte,
+                                   uint8_t(right_edge_masks[x_end & 7] & pattern_byte)};
+    machine_.grcg_fill_span_rows(uint16_t(y * 80 + first), uint16_t(last - first + 1),
+                                 uint16_t(rows), masks);
 }
 
 // The same span XORed into each plane in turn, GRCG off.
@@ -65,7 +59,7 @@ void Display::hline(int16_t x, int16_t y, int16_t length, int16_t color) {
     const int begin = std::max<int>(x, 0);
     const int end = std::min<int>(x + length, screen_width);
     if (!row_on_screen(y) || begin >= end) return;
-    grcg_span(y, begin, end, graphics.pattern[y & 7]);
+    grcg_span(y, 1, begin, end, graphics.pattern[y & 7]);
 }
 
 void Display::vline(int16_t x, int16_t y, int16_t length, int16_t color) {
@@ -117,14 +111,18 @@ void Display::line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t color
     }
 }
 
+bool Display::pattern_uniform() const {
+    const uint8_t* p = graphics.pattern;
+    return std::all_of(p, p + 8, [p](uint8_t b) { return b == p[0]; });
+}
+
 // Rows that span the whole screen width follow each other in the plane without a gap, and
 // every byte of such a row takes the pattern byte whole: one block fill covers them all when
 // the pattern is the same on every row.
 void Display::fill_full_rows(int first_row, int last_row) {
     const uint8_t* p = graphics.pattern;
-    const bool uniform = std::all_of(p, p + 8, [p](uint8_t b) { return b == p[0]; });
     constexpr int row_bytes = screen_width / 8;
-    if (uniform) {
+    if (pattern_uniform()) {
         machine_.grcg_fill(uint16_t(first_row * row_bytes), p[0],
                            uint16_t((last_row - first_row) * row_bytes));
         return;
@@ -134,7 +132,8 @@ void Display::fill_full_rows(int first_row, int last_row) {
     }
 }
 
-// One span a row, as hline would draw them; the tile is loaded only when a row is drawn.
+// One span a row, as hline would draw them, and one call for them all when the pattern is the
+// same on every row; the tile is loaded only when a row is drawn.
 void Display::fill_box(int16_t x, int16_t y, int16_t w, int16_t h, int16_t color) {
     if (h <= 0) return;
     set_tile_color(color);
@@ -148,8 +147,12 @@ void Display::fill_box(int16_t x, int16_t y, int16_t w, int16_t h, int16_t color
         fill_full_rows(first_row, last_row);
         return;
     }
+    if (pattern_uniform()) {
+        grcg_span(first_row, last_row - first_row, begin, end, graphics.pattern[0]);
+        return;
+    }
     for (int row = first_row; row < last_row; ++row) {
-        grcg_span(row, begin, end, graphics.pattern[row & 7]);
+        grcg_span(row, 1, begin, end, graphics.pattern[row & 7]);
     }
 }
 

@@ -41,18 +41,14 @@ void memset_four_planes(benchmark::State& state) {
 }
 BENCHMARK(memset_four_planes);
 
-// A span from x 3 to 636 on every row: edge bytes one at a time, the middle as one block.
+// A span from x 3 to 636 on every row, as a box is filled: one call for all the rows, each row
+// with its edge bytes.
 void screen_fill(benchmark::State& state, const machine::Config& config) {
     Machine m(config);
     m.outp(machine::port_grcg_mode, 0xc0);
     for (uint8_t tile : {0xff, 0x00, 0xff, 0x00}) m.outp(machine::port_grcg_tile, tile);
     for (auto _ : state) {
-        for (int y = 0; y < machine::screen_height; ++y) {
-            uint16_t row = uint16_t(y * 80);
-            m.grcg_write(row, 0x1f);
-            m.grcg_fill(uint16_t(row + 1), 0xff, 78);
-            m.grcg_write(uint16_t(row + 79), 0xf8);
-        }
+        m.grcg_fill_span_rows(0, 80, machine::screen_height, {0x1f, 0xff, 0xf8});
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(m.state().planes.words());

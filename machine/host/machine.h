@@ -22,6 +22,7 @@
 #include "machine/chips/keyboard.h"
 #include "machine/chips/planes.h"
 #include "machine/chips/screen.h"
+#include "machine/chips/span_fill.h"
 #include "machine/dos/dos_files.h"
 #include "machine/dos/dos_memory.h"
 #include "machine/host/replace_file.h"
@@ -88,6 +89,12 @@ class Machine {
     // grcg_write of each of `count` masks in turn, at the offsets from `offset` on (a row of a
     // bitmap).
     void grcg_write_row(uint16_t offset, const uint8_t* masks, uint16_t count);
+    // A span of `count` bytes on each of `rows` rows, a row 80 offsets below the one before
+    // (taken modulo 65,536 as a row's own offset would be), as the calls above would draw it
+    // row after row: grcg_write of masks.first, grcg_fill of masks.middle on the bytes between
+    // and grcg_write of masks.last, left out when that mask is 0; a span of one byte is one
+    // grcg_write of first & last. Without bytes or rows nothing happens. One call for a box.
+    void grcg_fill_span_rows(uint16_t offset, uint16_t count, uint16_t rows, SpanMasks masks);
     // Block copies of `count` offsets of all four planes, GRCG off (the backing store): the
     // host side holds the planes one after another, `count` bytes each.
     void vram_copy_out(uint16_t offset, uint8_t* dst, uint16_t count);

@@ -97,6 +97,30 @@ void Machine::grcg_write_row_general(uint16_t offset, const uint8_t* masks, uint
     for (uint16_t i = 0; i < count; ++i) grcg_write(uint16_t(offset + i), masks[i]);
 }
 
+// In the drawing case the whole box is one fill, and a retrace that falls due meanwhile is
+// handed over by the next call. Otherwise each row makes the calls of its own, each with its
+// checks.
+void Machine::grcg_fill_span_rows(uint16_t offset, uint16_t count, uint16_t rows, SpanMasks masks) {
+    if (count == 0 || rows == 0) return;
+    const uint32_t start = offset & offset_mask;
+    const bool inside = start + uint32_t(rows - 1) * row_bytes + count <= plane_bytes;
+    if (!drawing_case_ || retrace_due_.load(std::memory_order_relaxed)) drawing_service();
+    if (drawing_case_ && inside) {
+        fill_span_rows(*planes_, start, count, rows, drawing_tiles_, masks);
+        return;
+    }
+    for (uint32_t row = 0; row < rows; ++row) {
+        const auto at = uint16_t(offset + row * row_bytes);
+        if (count == 1) {
+            grcg_write(at, masks.first & masks.last);
+            continue;
+        }
+        grcg_write(at, masks.first);
+        if (count > 2) grcg_fill(uint16_t(at + 1), masks.middle, uint16_t(count - 2));
+        if (masks.last) grcg_write(uint16_t(at + count - 1), masks.last);
+    }
+}
+
 void Machine::vram_copy_out(uint16_t offset, uint8_t* dst, uint16_t count) {
     plane_access();
     copy_area_out(state_->planes, offset, count, 1, dst);
