@@ -1,5 +1,6 @@
 // Spans, vertical lines, general lines and boxes, checked pixel by pixel against the planes.
 #include <algorithm>
+#include <array>
 #include <set>
 #include <utility>
 
@@ -42,6 +43,7 @@ std::vector<int> run(int from, int to, int step = 1) {
 
 const uint8_t* checker = pc98::checker_pattern.data();
 const uint8_t* stripe3 = pc98::stripe_pattern.data() + 3;
+const std::array<uint8_t, 8> every_row_5a{0x5a, 0x5a, 0x5a, 0x5a, 0x5a, 0x5a, 0x5a, 0x5a};
 
 class HlineTest : public DisplayTest, public ::testing::WithParamInterface<SpanCase> {};
 
@@ -112,14 +114,21 @@ TEST_P(FillBoxTest, ColoursThePatternedPixelsOfTheBoxOnTheScreen) {
     expect_only(before, screen(), drawn, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, FillBoxTest,
-                         ::testing::Values(BoxCase{"whole_screen", 0, 0, 640, 400, nullptr},
-                                           BoxCase{"full_rows_checker", 0, 3, 640, 10, checker},
-                                           BoxCase{"wider_than_the_screen_stripe", -8, 390, 700, 20,
-                                                   stripe3},
-                                           BoxCase{"panel_checker", 356, 40, 196, 295, checker},
-                                           BoxCase{"narrow_column", 13, 7, 3, 12, nullptr}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, FillBoxTest,
+    ::testing::Values(BoxCase{"whole_screen", 0, 0, 640, 400, nullptr},
+                      BoxCase{"full_rows_checker", 0, 3, 640, 10, checker},
+                      BoxCase{"wider_than_the_screen_stripe", -8, 390, 700, 20, stripe3},
+                      BoxCase{"panel_checker", 356, 40, 196, 295, checker},
+                      BoxCase{"narrow_column", 13, 7, 3, 12, nullptr},
+                      // One pattern byte on every row: one call for the box.
+                      BoxCase{"panel_solid", 356, 40, 196, 295, nullptr},
+                      BoxCase{"one_pixel", 317, 200, 1, 1, nullptr},
+                      BoxCase{"two_bytes_unaligned", 6, 9, 4, 3, nullptr},
+                      BoxCase{"to_the_right_edge", 600, 0, 100, 400, nullptr},
+                      BoxCase{"cut_at_the_left_and_bottom", -5, 390, 29, 30, nullptr},
+                      BoxCase{"every_row_5a", 3, 1, 634, 398, every_row_5a.data()}),
+    CaseName());
 
 TEST_F(DisplayTest, PatternStaysInForceUntilSetAgain) {
     display.draw_begin();
