@@ -14,6 +14,7 @@
 #include "machine/chips/chips.h"
 #include "machine/chips/keyboard.h"
 #include "machine/dos/console.h"
+#include "machine/dos/memory_bytes.h"
 #include "machine/host/machine.h"
 
 namespace machine {
@@ -56,7 +57,7 @@ struct NearHeap {
 
 // The chips, and what DOS and the programs hold beside them.
 struct State : Chips {
-    std::vector<uint8_t> memory;  // conventional memory, memory_kb * 1024 bytes
+    MemoryBytes memory;  // conventional memory, memory_kb * 1024 bytes
 
     std::array<InterruptVector, 256> vectors{};
     MouseDriver mouse;
@@ -74,12 +75,18 @@ struct State : Chips {
     // The image's fields, in the order of the file.
     template <class A>
     void fields(A& a) {
-        a(planes);
-        grcg.fields(a);
-        palette.fields(a);
-        crt.fields(a);
-        pic.fields(a);
-        a(memory);
+        image_fields(*this, a);
+    }
+    // The same fields of anything that holds them under these names, as an image being read,
+    // whose planes stay the file's bytes until the image proved sound.
+    template <class Image, class A>
+    static void image_fields(Image& image, A& a) {
+        a(image.planes);
+        image.grcg.fields(a);
+        image.palette.fields(a);
+        image.crt.fields(a);
+        image.pic.fields(a);
+        a(image.memory);
     }
 
     // Takes the image's fields of `from`, each one that `fields` lists.
