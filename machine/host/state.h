@@ -4,8 +4,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -57,6 +59,10 @@ struct NearHeap {
 
 // The chips, and what DOS and the programs hold beside them.
 struct State : Chips {
+    // A state is mostly its planes: their pages are taken in one call where the kernel can,
+    // rather than one fault each as the planes are first set.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+
     MemoryBytes memory;  // conventional memory, memory_kb * 1024 bytes
 
     std::array<InterruptVector, 256> vectors{};
