@@ -33,8 +33,8 @@ ChainEnd walk_memory_chain(uint32_t first, const ControlBlockReader& read,
     return ChainEnd::broken;
 }
 
-std::vector<uint8_t> DosMemory::fresh(int memory_kb) {
-    std::vector<uint8_t> bytes(std::size_t(memory_kb) * 1024, 0);
+MemoryBytes DosMemory::fresh(int memory_kb) {
+    MemoryBytes bytes(std::size_t(memory_kb) * 1024);
     DosMemory memory(bytes);
     memory.set_word(linear(list_of_lists_segment, list_of_lists_offset - 2), first_mcb_segment);
 

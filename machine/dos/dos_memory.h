@@ -8,7 +8,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
+
+#include "machine/dos/memory_bytes.h"
 
 namespace machine {
 
@@ -70,11 +73,11 @@ ChainEnd walk_memory_chain(uint32_t first, const ControlBlockReader& read,
 
 class DosMemory {
   public:
-    explicit DosMemory(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    explicit DosMemory(std::span<uint8_t> bytes) : bytes_(bytes) {}
 
     // A new machine's memory: the list of lists, then a DOS block, the command processor's
     // block owned by itself, its environment, and one free block to the end.
-    static std::vector<uint8_t> fresh(int memory_kb);
+    static MemoryBytes fresh(int memory_kb);
 
     // The chain from the first block; empty when it is broken (a bad kind byte, a block past the
     // end of memory, or no 'Z' block).
@@ -90,7 +93,7 @@ class DosMemory {
   private:
     void write(const MemoryBlock& block);
 
-    std::vector<uint8_t>& bytes_;
+    std::span<uint8_t> bytes_;
 };
 
 }  // namespace machine

@@ -33,7 +33,7 @@ struct Writer {
     void operator()(std::array<uint8_t, N>& v) {
         bytes.insert(bytes.end(), v.begin(), v.end());
     }
-    void operator()(std::vector<uint8_t>& v) { bytes.insert(bytes.end(), v.begin(), v.end()); }
+    void operator()(MemoryBytes& v) { bytes.insert(bytes.end(), v.begin(), v.end()); }
     // The planes one after another, as the file keeps them.
     void operator()(Planes& planes) {
         for (int p = 0; p < 4; ++p) {
@@ -44,6 +44,11 @@ struct Writer {
     void word32(uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
     }
+};
+
+// Where an image's planes lie in its file: they are taken once the whole image proved sound.
+struct PlanesInFile {
+    const uint8_t* at = nullptr;
 };
 
 // Reads what Writer wrote; past the end it reads nothing and remembers that it ran short.
@@ -65,25 +70,23 @@ struct Reader {
     void operator()(std::array<uint8_t, N>& v) {
         take(v.data(), N);
     }
-    // The memory, `vector_bytes` long, straight from the file's bytes.
-    std::size_t vector_bytes = 0;
-    void operator()(std::vector<uint8_t>& v) {
-        if (std::size_t(end - at) < vector_bytes) {
+    // The memory, `memory_size` long, from the file's bytes.
+    std::size_t memory_size = 0;
+    void operator()(MemoryBytes& v) {
+        if (std::size_t(end - at) < memory_size) {
             short_read = true;
             return;
         }
-        v.assign(at, at + vector_bytes);
-        at += vector_bytes;
+        v = MemoryBytes(at, memory_size);
+        at += memory_size;
     }
-    // The planes stay the file's bytes until the whole image proved sound.
-    const uint8_t* planes_at = nullptr;
-    void operator()(Planes&) {
+    void operator()(PlanesInFile& planes) {
         constexpr std::size_t n = std::size_t(4) * plane_bytes;
         if (std::size_t(end - at) < n) {
             short_read = true;
             return;
         }
-        planes_at = at;
+        planes.at = at;
         at += n;
     }
     uint32_t word32() {
@@ -98,7 +101,8 @@ uint32_t crc_of(const uint8_t* bytes, std::size_t n) {
 }
 
 // Register values the chips can never hold mean a damaged image, even with a good checksum.
-bool registers_valid(const State& s) {
+template <class Image>
+bool registers_valid(const Image& s) {
     if (s.grcg.tile_turn > 3 || s.crt.vsync_armed > 1 || s.crt.graphics_shown > 1) return false;
     for (const PaletteEntry& e : s.palette.entries)
         if (e.green > 15 || e.red > 15 || e.blue > 15) return false;
@@ -129,7 +133,7 @@ bool Machine::write_image(const std::string& path, bool with_program, std::strin
     State& s = *state_;
     // The image holds the machine as it is between programs: without the running one's blocks,
     // unless it is written for a child, which runs beside them as under DOS.
-    std::vector<uint8_t> running = s.memory;
+    MemoryBytes running = s.memory;
     if (s.program_psp != 0 && !with_program) DosMemory(s.memory).free_owner(s.program_psp);
     Writer w;
     w.bytes.assign(std::begin(image_magic), std::end(image_magic));
@@ -218,12 +222,22 @@ class ImageBytes {
     std::size_t size_ = 0;
 };
 
-// Reads the image's fields into `loaded`; false with a message when the file is no sound image.
-bool read_image(const std::string& path, State& loaded, std::string& error) {
+// An image's fields as read, its file kept open for the planes.
+struct ImageRead {
     ImageBytes file;
-    if (!file.load(path, error)) return false;
-    const uint8_t* bytes = file.data();
-    const std::size_t file_bytes = file.size();
+    PlanesInFile planes;
+    Grcg grcg;
+    Palette palette;
+    Crt crt;
+    Pic pic;
+    MemoryBytes memory;
+};
+
+// Reads the image's fields into `loaded`; false with a message when the file is no sound image.
+bool read_image(const std::string& path, ImageRead& loaded, std::string& error) {
+    if (!loaded.file.load(path, error)) return false;
+    const uint8_t* bytes = loaded.file.data();
+    const std::size_t file_bytes = loaded.file.size();
 
     Reader r{bytes, bytes + file_bytes};
     char magic[sizeof image_magic] = {};
@@ -242,8 +256,8 @@ bool read_image(const std::string& path, State& loaded, std::string& error) {
         memory_bytes < smallest_memory_kb * 1024u || memory_bytes > largest_memory_kb * 1024u)
         return fail(error, path, "is damaged (bad sizes)");
 
-    r.vector_bytes = memory_bytes;
-    loaded.fields(r);
+    r.memory_size = memory_bytes;
+    State::image_fields(loaded, r);
     uint32_t stored_crc = r.word32();
     if (r.short_read) return fail(error, path, "is truncated");
     if (r.at != r.end) return fail(error, path, "is damaged (bytes after its end)");
@@ -252,13 +266,12 @@ bool read_image(const std::string& path, State& loaded, std::string& error) {
     if (!registers_valid(loaded)) return fail(error, path, "is damaged (bad register values)");
     if (DosMemory(loaded.memory).chain().empty())
         return fail(error, path, "is damaged (broken memory chain)");
-    loaded.planes.set_planes(r.planes_at);
     return true;
 }
 
 // The screen, the registers and the CRT of an image read.
-void take_chips(State& s, const State& from) {
-    s.planes = from.planes;
+void take_chips(State& s, const ImageRead& from) {
+    s.planes.set_planes(from.planes.at);
     s.grcg = from.grcg;
     s.palette = from.palette;
     s.crt = from.crt;
@@ -267,7 +280,7 @@ void take_chips(State& s, const State& from) {
 }
 
 // Whether every block of `owner` in `before` is still there, at its place and of its size.
-bool blocks_kept(std::vector<uint8_t>& before, std::vector<uint8_t>& after, uint16_t owner) {
+bool blocks_kept(MemoryBytes& before, MemoryBytes& after, uint16_t owner) {
     if (before.size() != after.size()) return false;
     const std::vector<MemoryBlock> now = DosMemory(after).chain();
     for (const MemoryBlock& block : DosMemory(before).chain()) {
@@ -284,28 +297,28 @@ bool blocks_kept(std::vector<uint8_t>& before, std::vector<uint8_t>& after, uint
 }  // namespace
 
 bool Machine::load_image(const std::string& path, std::string& error) {
-    auto loaded = std::make_unique<State>();
-    if (!read_image(path, *loaded, error)) return false;
+    ImageRead loaded;
+    if (!read_image(path, loaded, error)) return false;
     State& s = *state_;
-    std::vector<uint8_t> previous_memory = std::move(s.memory);
-    s.memory = std::move(loaded->memory);
+    MemoryBytes previous_memory = std::move(s.memory);
+    s.memory = std::move(loaded.memory);
     try {
         start_program();
     } catch (const std::exception& e) {
         s.memory = std::move(previous_memory);
         return fail(error, path, std::string("cannot run the program: ") + e.what());
     }
-    take_chips(s, *loaded);
+    take_chips(s, loaded);
     update_drawing_case();
     return true;
 }
 
 bool Machine::read_back_image(const std::string& path, std::string& error) {
-    auto loaded = std::make_unique<State>();
-    if (!read_image(path, *loaded, error)) return false;
+    ImageRead loaded;
+    if (!read_image(path, loaded, error)) return false;
     State& s = *state_;
     const uint16_t owner = s.program_psp;
-    if (owner != 0 && !blocks_kept(s.memory, loaded->memory, owner)) {
+    if (owner != 0 && !blocks_kept(s.memory, loaded.memory, owner)) {
         error = "the programs it ran freed or moved " + program_name_ +
                 "'s memory; DOS memory is kept as it was";
     } else {
@@ -317,11 +330,11 @@ bool Machine::read_back_image(const std::string& path, std::string& error) {
                 const std::size_t end = start + std::size_t(block.paragraphs) * 16;
                 std::copy(s.memory.begin() + std::ptrdiff_t(start),
                           s.memory.begin() + std::ptrdiff_t(end),
-                          loaded->memory.begin() + std::ptrdiff_t(start));
+                          loaded.memory.begin() + std::ptrdiff_t(start));
             }
-        s.memory = std::move(loaded->memory);
+        s.memory = std::move(loaded.memory);
     }
-    take_chips(s, *loaded);
+    take_chips(s, loaded);
     update_drawing_case();
     return error.empty();
 }

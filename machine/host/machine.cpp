@@ -1,5 +1,6 @@
 #include "machine/host/machine.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <optional>
@@ -16,6 +17,15 @@
 #include "machine/host/state.h"
 
 namespace machine {
+
+void* State::operator new(std::size_t size, std::align_val_t alignment) {
+    void* state = ::operator new(size, alignment);
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(state) + page - 1) & ~(page - 1);
+    const uintptr_t last = (uintptr_t(state) + size) & ~(page - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    return state;
+}
 
 Machine::Machine(const Config& config)
     : state_(std::make_unique<State>()),

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "machine/chips/chips.h"
 #include "machine/chips/keyboard.h"
 #include "machine/dos/console.h"
+#include "machine/dos/memory_bytes.h"
 #include "machine/host/machine.h"
 
 namespace machine {
@@ -56,7 +59,11 @@ struct NearHeap {
 
 // The chips, and what DOS and the programs hold beside them.
 struct State : Chips {
-    std::vector<uint8_t> memory;  // conventional memory, memory_kb * 1024 bytes
+    // A state is mostly its planes: their pages are taken in one call where the kernel can,
+    // rather than one fault each as the planes are first set.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+
+    MemoryBytes memory;  // conventional memory, memory_kb * 1024 bytes
 
     std::array<InterruptVector, 256> vectors{};
     MouseDriver mouse;
@@ -74,12 +81,18 @@ struct State : Chips {
     // The image's fields, in the order of the file.
     template <class A>
     void fields(A& a) {
-        a(planes);
-        grcg.fields(a);
-        palette.fields(a);
-        crt.fields(a);
-        pic.fields(a);
-        a(memory);
+        image_fields(*this, a);
+    }
+    // The same fields of anything that holds them under these names, as an image being read,
+    // whose planes stay the file's bytes until the image proved sound.
+    template <class Image, class A>
+    static void image_fields(Image& image, A& a) {
+        a(image.planes);
+        image.grcg.fields(a);
+        image.palette.fields(a);
+        image.crt.fields(a);
+        image.pic.fields(a);
+        a(image.memory);
     }
 
     // Takes the image's fields of `from`, each one that `fields` lists.

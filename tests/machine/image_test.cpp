@@ -185,7 +185,7 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
         fs::path path = dir / "bad.img";
         write_all(path, c.bytes);
         Machine m(quiet_config());
-        std::vector<uint8_t> memory_before = m.state().memory;
+        MemoryBytes memory_before = m.state().memory;
         m.state().planes.set_byte(2, 5, 0x77);
         EXPECT_FALSE(m.load_image(path.string(), error)) << c.name;
         EXPECT_NE(error.find(path.string()), std::string::npos) << c.name << ": " << error;

@@ -253,7 +253,7 @@ TEST(Reset, RefusesAMemoryTooSmallForTheProgramAndChangesNothing) {
     Machine m;
     std::string error;
     ASSERT_TRUE(tools::install_driver(m, 100, std::nullopt, error));
-    const std::vector<uint8_t> memory = m.state().memory;
+    const machine::MemoryBytes memory = m.state().memory;
     EXPECT_FALSE(tools::reset_machine(m, 32, error));
     EXPECT_NE(error.find("does not fit in 32 KB"), std::string::npos) << error;
     EXPECT_EQ(m.state().memory, memory);
