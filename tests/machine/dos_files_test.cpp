@@ -339,7 +339,7 @@ TEST(DosNamesTest, AliasesOfManyNamesAreShortAndNeverRepeat) {
     auto numbered = [](const std::string& stem, int count, const std::string& ext) {
         std::vector<std::string> hosts;
         for (int i = 0; i < count; ++i) {
-            char number[8];
+            char number[12];  // room for any int, as the compiler checks
             std::snprintf(number, sizeof number, "%05d", i);
             hosts.push_back(stem + number + ext);
         }
