@@ -115,10 +115,16 @@ struct GlyphReader {
             std::memcpy(&raw[0], g.bits, sizeof(Column));
             std::memcpy(&raw[1], g.bits + sizeof(Column), sizeof(Column));
         } else {
-            raw[0] = raw[1] = Column{};
-            std::memcpy(raw, g.bits, std::size_t(row_bytes) * g.height);
+            uint8_t copy[2 * sizeof(Column)] = {};
+            std::memcpy(copy, g.bits, std::size_t(row_bytes) * g.height);
+            std::memcpy(&raw[0], copy, sizeof(Column));
+            std::memcpy(&raw[1], copy + sizeof(Column), sizeof(Column));
         }
         const Column inside = load(rows_inside[g.height]);
+        if (row_bytes == 0) {  // a glyph of no width has no bytes of its own
+            columns[0] = columns[1] = Column{};
+            return;
+        }
         if (row_bytes == 1) {
             columns[0] = raw[0] & inside;
             columns[1] = Column{};
@@ -184,7 +190,7 @@ bool Display::draw_text_band(int16_t font, int16_t x, int16_t y, const char* s) 
                                     : std::span<const uint8_t>());
     for (; s && *s; ++s) {
         const int index = static_cast<signed char>(*s) - 0x20;
-        if (index < 0 || index >= count) continue;
+        if (unsigned(index) >= unsigned(count)) continue;
         const Glyph& g = glyphs[index];
         LineLayout::Place p;
         const bool shown = line.place(g, x, p);

@@ -251,11 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct ShapeCase {
     const char* name;
     uint8_t width, height;
+    bool in_the_font = false;  // the bitmap taken from the start of the font's own bytes
 };
 
 class GlyphShapeTest : public FontTest, public ::testing::WithParamInterface<ShapeCase> {};
 
-// A glyph of any size, with its bitmap kept outside the font's own, draws in a line as it does
+// A glyph of any size, with its bitmap in the font's bytes or elsewhere, draws in a line as it does
 // on its own: at a byte boundary and off it, and cut by the screen's edges.
 TEST_P(GlyphShapeTest, DrawsInALineAsOnItsOwn) {
     const ShapeCase& c = GetParam();
@@ -267,7 +268,8 @@ TEST_P(GlyphShapeTest, DrawsInALineAsOnItsOwn) {
     pc98::Display reference(other);
     reference.init_fonts(0);
     for (pc98::Display* d : {&display, &reference}) {
-        d->font_state.fonts[pc98::text_font]['A' - 0x20] = {c.width, c.height, 0, 8, bits.data()};
+        uint8_t* at = c.in_the_font ? d->font_state.bitmaps[pc98::text_font].data() : bits.data();
+        d->font_state.fonts[pc98::text_font]['A' - 0x20] = {c.width, c.height, 0, 8, at};
         d->graphics.bitmap_color = 9;
     }
     const struct { int16_t x, y; } places[] = {{8, 100}, {3, 40}, {-11, -5}, {620, 395}};
@@ -287,7 +289,9 @@ TEST_P(GlyphShapeTest, DrawsInALineAsOnItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GlyphShapeTest,
-                         ::testing::Values(ShapeCase{"one_byte_a_row", 7, 9},
+                         ::testing::Values(ShapeCase{"no_width", 0, 9, true},
+                                           ShapeCase{"one_byte_a_row", 7, 9},
+                                           ShapeCase{"two_bytes_a_row_in_the_font", 12, 11, true},
                                            ShapeCase{"sixteen_square", 16, 16},
                                            ShapeCase{"taller_than_sixteen_rows", 7, 23},
                                            ShapeCase{"wider_than_sixteen_pixels", 21, 9}),
