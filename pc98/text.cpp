@@ -101,17 +101,17 @@ Column shift_left(Column c, int n) {
 // where the font's bitmaps hold that many from them on.
 struct GlyphReader {
     std::uintptr_t first = 0;  // the font's bitmaps
-    std::uintptr_t last = 0;   // the last place that 32 bytes can be read from, in them
-    bool any = false;          // whether they hold 32 bytes
+    std::uintptr_t last = 0;   // the last offset in them from which 32 bytes can be read
+    bool roomy = false;        // whether they hold 32 bytes
 
     explicit GlyphReader(std::span<const uint8_t> bitmaps)
         : first(reinterpret_cast<std::uintptr_t>(bitmaps.data())),
           last(bitmaps.size() >= 2 * sizeof(Column) ? bitmaps.size() - 2 * sizeof(Column) : 0),
-          any(bitmaps.size() >= 2 * sizeof(Column)) {}
+          roomy(bitmaps.size() >= 2 * sizeof(Column)) {}
 
     void read(const Glyph& g, int row_bytes, Column columns[band_glyph_bytes]) const {
         Column raw[2];
-        if (any && reinterpret_cast<std::uintptr_t>(g.bits) - first <= last) {
+        if (roomy && reinterpret_cast<std::uintptr_t>(g.bits) - first <= last) {
             std::memcpy(&raw[0], g.bits, sizeof(Column));
             std::memcpy(&raw[1], g.bits + sizeof(Column), sizeof(Column));
         } else {
