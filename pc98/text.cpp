@@ -60,6 +60,20 @@ struct LineLayout {
         high = std::max(high, p.first_column + p.end);
         return true;
     }
+    // The same for a glyph at a place on the screen's columns from which any glyph of a band
+    // fits, in a line whose band of rows is all on the screen.
+    bool place_inside(const Glyph& g, int16_t x, Place& p) {
+        any = true;
+        p.first_column = x >> 3;
+        p.shift = x & 7;
+        p.row_bytes = (g.width + 7) >> 3;
+        const int out_bytes = p.shift == 0 ? p.row_bytes : p.row_bytes + 1;
+        if (!g.bits || g.height == 0 || out_bytes == 0) return false;
+        rows = std::max<int>(rows, g.height);  // a glyph too tall for the band ends it
+        low = std::min(low, p.first_column);
+        high = std::max(high, p.first_column + out_bytes);
+        return true;
+    }
 };
 
 // Byte tables, one 16-byte vector each: the rows kept of a glyph of each height, and the bits
@@ -183,6 +197,9 @@ void Display::draw_text(int16_t font, int16_t x, int16_t y, const char* s) {
 // the end; false, with nothing drawn, when a glyph on the screen is too wide or too tall.
 bool Display::draw_text_band(int16_t font, int16_t x, int16_t y, const char* s) {
     LineLayout line(y);
+    const bool whole_rows = line.first_row == 0 && line.row_limit >= band_rows;
+    // The last place from which a glyph of a band keeps to the screen's columns.
+    constexpr int inside_x = (bytes_per_row - band_glyph_bytes - 1) * 8 + 7;
     Column columns[band_columns] = {};
     const Glyph* const glyphs = glyph(font, 0);  // the font's first glyph, null outside it
     const int count = glyphs ? font_state.glyph_count[font] : 0;
@@ -193,7 +210,8 @@ bool Display::draw_text_band(int16_t font, int16_t x, int16_t y, const char* s) 
         if (unsigned(index) >= unsigned(count)) continue;
         const Glyph& g = glyphs[index];
         LineLayout::Place p;
-        const bool shown = line.place(g, x, p);
+        const bool shown = whole_rows && uint16_t(x) <= inside_x ? line.place_inside(g, x, p)
+                                                                 : line.place(g, x, p);
         x = int16_t(x + g.width);
         if (!shown) continue;
         if (p.row_bytes > band_glyph_bytes || g.height > band_rows) return false;
