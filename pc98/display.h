@@ -95,6 +95,8 @@ class Display {
     void xor_span(int y, int x_begin, int x_end, uint8_t pattern_byte);
     bool pattern_uniform() const;  // the same pattern byte on every row
     void fill_full_rows(int first_row, int last_row);
+    bool draw_text_band(int16_t font, int16_t x, int16_t y, const char* s);
+    void draw_text_rows(int16_t font, int16_t x, int16_t y, const char* s);
 
     machine::Machine& machine_;
     MouseLink mouse_;

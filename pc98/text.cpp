@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
 
 #include "pc98/display.h"
 
@@ -14,6 +17,156 @@ uint8_t shifted_byte(const uint8_t* row, int row_bytes, int shift, int i) {
     const int high = i < row_bytes ? row[i] >> shift : 0;
     const int low = i > 0 ? row[i - 1] << (8 - shift) : 0;
     return uint8_t(high | low);
+}
+
+// One plane column of a band of text: the masks of its 16 rows, top row first.
+using Column = uint8_t __attribute__((vector_size(16)));
+constexpr int band_rows = 16;
+constexpr int band_glyph_bytes = 2;  // the widest glyph row a band takes, in bytes
+// A glyph partly left of the screen starts at most this many columns before it, and one partly
+// right of it ends as far after it; blocks of 16 columns are read past the last one.
+constexpr int band_margin = band_glyph_bytes;
+constexpr int band_columns = band_margin + bytes_per_row + band_margin + 16;
+
+// Where a glyph of a line lands, and the part of the screen the line writes so far.
+struct LineLayout {
+    int first_row;                      // of the glyphs' rows, the first on screen
+    int row_limit;                      // of the glyphs' rows, one past the last on screen
+    int rows = 0;                       // screen rows written, from first_row on
+    int low = bytes_per_row, high = 0;  // the columns written, high one past the last
+    bool any = false;                   // a glyph of the font, drawn or not
+
+    explicit LineLayout(int16_t y)
+        : first_row(std::max(0, -int(y))), row_limit(machine::screen_height - y) {}
+
+    struct Place {
+        int first_column, shift, row_bytes, begin, end, glyph_rows;
+    };
+    // Places a glyph at `x` and takes its columns and rows into the line; false when none of
+    // it is on the screen.
+    bool place(const Glyph& g, int16_t x, Place& p) {
+        any = true;
+        p.first_column = x >> 3;
+        p.shift = x & 7;
+        p.row_bytes = (g.width + 7) >> 3;
+        const int out_bytes = p.shift == 0 ? p.row_bytes : p.row_bytes + 1;
+        // The glyph's bytes that land on the screen's columns.
+        p.begin = std::max(0, -p.first_column);
+        p.end = std::min(out_bytes, bytes_per_row - p.first_column);
+        p.glyph_rows = std::min<int>(g.height, row_limit);
+        if (!g.bits || p.begin >= p.end || p.glyph_rows <= first_row) return false;
+        rows = std::max(rows, p.glyph_rows - first_row);
+        low = std::min(low, p.first_column + p.begin);
+        high = std::max(high, p.first_column + p.end);
+        return true;
+    }
+    // The same for a glyph at a place on the screen's columns from which any glyph of a band
+    // fits, in a line whose band of rows is all on the screen.
+    bool place_inside(const Glyph& g, int16_t x, Place& p) {
+        any = true;
+        p.first_column = x >> 3;
+        p.shift = x & 7;
+        p.row_bytes = (g.width + 7) >> 3;
+        const int out_bytes = p.shift == 0 ? p.row_bytes : p.row_bytes + 1;
+        if (!g.bits || g.height == 0 || out_bytes == 0) return false;
+        rows = std::max<int>(rows, g.height);  // a glyph too tall for the band ends it
+        low = std::min(low, p.first_column);
+        high = std::max(high, p.first_column + out_bytes);
+        return true;
+    }
+};
+
+// Byte tables, one 16-byte vector each: the rows kept of a glyph of each height, and the bits
+// kept of each byte by a shift of its 16-bit lane by 0 to 7 bits right, or 1 to 8 left.
+using ByteTable = std::array<std::array<uint8_t, band_rows>, band_rows + 1>;
+alignas(16) constexpr ByteTable rows_inside = [] {
+    ByteTable t{};
+    for (int h = 0; h <= band_rows; ++h)
+        for (int r = 0; r < h; ++r) t[h][r] = 0xff;
+    return t;
+}();
+alignas(16) constexpr ByteTable kept_right = [] {
+    ByteTable t{};
+    for (int n = 0; n < 8; ++n) t[n].fill(uint8_t(0xff >> n));
+    return t;
+}();
+alignas(16) constexpr ByteTable kept_left = [] {
+    ByteTable t{};
+    for (int n = 0; n <= 8; ++n) t[n].fill(uint8_t(0xff << n));
+    return t;
+}();
+
+Column load(const std::array<uint8_t, band_rows>& bytes) {
+    Column c;
+    std::memcpy(&c, bytes.data(), sizeof c);
+    return c;
+}
+
+// Every byte shifted by `n` bits, 0 to 7 right or 1 to 8 left.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+Column shift_right(Column c, int n) {
+    return reinterpret_cast<Column>(reinterpret_cast<Lanes>(c) >> n) & load(kept_right[n]);
+}
+Column shift_left(Column c, int n) {
+    return reinterpret_cast<Column>(reinterpret_cast<Lanes>(c) << n) & load(kept_left[n]);
+}
+
+// The glyph's byte columns, rows past its height clear. Its rows are read 32 bytes at once
+// where the font's bitmaps hold that many from them on.
+struct GlyphReader {
+    std::uintptr_t first = 0;  // the font's bitmaps
+    std::uintptr_t last = 0;   // the last offset in them from which 32 bytes can be read
+    bool roomy = false;        // whether they hold 32 bytes
+
+    explicit GlyphReader(std::span<const uint8_t> bitmaps)
+        : first(reinterpret_cast<std::uintptr_t>(bitmaps.data())),
+          last(bitmaps.size() >= 2 * sizeof(Column) ? bitmaps.size() - 2 * sizeof(Column) : 0),
+          roomy(bitmaps.size() >= 2 * sizeof(Column)) {}
+
+    void read(const Glyph& g, int row_bytes, Column columns[band_glyph_bytes]) const {
+        Column raw[2];
+        if (roomy && reinterpret_cast<std::uintptr_t>(g.bits) - first <= last) {
+            std::memcpy(&raw[0], g.bits, sizeof(Column));
+            std::memcpy(&raw[1], g.bits + sizeof(Column), sizeof(Column));
+        } else {
+            uint8_t copy[2 * sizeof(Column)] = {};
+            std::memcpy(copy, g.bits, std::size_t(row_bytes) * g.height);
+            std::memcpy(&raw[0], copy, sizeof(Column));
+            std::memcpy(&raw[1], copy + sizeof(Column), sizeof(Column));
+        }
+        const Column inside = load(rows_inside[g.height]);
+        if (row_bytes == 0) {  // a glyph of no width has no bytes of its own
+            columns[0] = columns[1] = Column{};
+            return;
+        }
+        if (row_bytes == 1) {
+            columns[0] = raw[0] & inside;
+            columns[1] = Column{};
+            return;
+        }
+        columns[0] = __builtin_shufflevector(raw[0], raw[1], 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20,
+                                             22, 24, 26, 28, 30) &
+                     inside;
+        columns[1] = __builtin_shufflevector(raw[0], raw[1], 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21,
+                                             23, 25, 27, 29, 31) &
+                     inside;
+    }
+};
+
+// 16 columns of 16 rows into 16 rows of 16 columns, by interleaving halves four times.
+void transpose(const Column* in, Column* out) {
+    Column a[16], b[16];
+    for (int i = 0; i < 16; ++i) a[i] = in[i];
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 8; ++i) {
+            b[2 * i] = __builtin_shufflevector(a[i], a[i + 8], 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5,
+                                               21, 6, 22, 7, 23);
+            b[2 * i + 1] = __builtin_shufflevector(a[i], a[i + 8], 8, 24, 9, 25, 10, 26, 11, 27, 12,
+                                                   28, 13, 29, 14, 30, 15, 31);
+        }
+        std::copy(b, b + 16, a);
+    }
+    std::copy(a, a + 16, out);
 }
 
 }  // namespace
@@ -37,59 +190,88 @@ void Display::draw_text(int16_t font, int16_t x, int16_t y, const char* s) {
         }
         return;
     }
-    const int first_row = std::max(0, -int(y));  // of the glyphs' rows, the first on screen
-    const int row_limit = machine::screen_height - y;
+    if (!draw_text_band(font, x, y, s)) draw_text_rows(font, x, y, s);
+}
+
+// The masks gathered a plane column at a time, 16 rows in one vector, and turned into rows at
+// the end; false, with nothing drawn, when a glyph on the screen is too wide or too tall.
+bool Display::draw_text_band(int16_t font, int16_t x, int16_t y, const char* s) {
+    LineLayout line(y);
+    const bool whole_rows = line.first_row == 0 && line.row_limit >= band_rows;
+    // The last place from which a glyph of a band keeps to the screen's columns.
+    constexpr int inside_x = (bytes_per_row - band_glyph_bytes - 1) * 8 + 7;
+    Column columns[band_columns] = {};
+    const Glyph* const glyphs = glyph(font, 0);  // the font's first glyph, null outside it
+    const int count = glyphs ? font_state.glyph_count[font] : 0;
+    const GlyphReader reader(glyphs ? std::span<const uint8_t>(font_state.bitmaps[font])
+                                    : std::span<const uint8_t>());
+    for (; s && *s; ++s) {
+        const int index = static_cast<signed char>(*s) - 0x20;
+        if (unsigned(index) >= unsigned(count)) continue;
+        const Glyph& g = glyphs[index];
+        LineLayout::Place p;
+        const bool shown = whole_rows && uint16_t(x) <= inside_x ? line.place_inside(g, x, p)
+                                                                 : line.place(g, x, p);
+        x = int16_t(x + g.width);
+        if (!shown) continue;
+        if (p.row_bytes > band_glyph_bytes || g.height > band_rows) return false;
+        Column bytes[band_glyph_bytes];
+        reader.read(g, p.row_bytes, bytes);
+        // A shift of 0 moves nothing into the next column: its left part keeps no bits.
+        Column* at = columns + band_margin + p.first_column;
+        const int back = 8 - p.shift;
+        at[0] |= shift_right(bytes[0], p.shift);
+        at[1] |= shift_left(bytes[0], back) | shift_right(bytes[1], p.shift);
+        at[2] |= shift_left(bytes[1], back);
+    }
+    if (!line.any) return true;
+    set_tile_color(graphics.bitmap_color);
+    if (line.low >= line.high) return true;
+    Column rows[band_rows][bytes_per_row / 16];
+    for (int block = 0; block * 16 < line.high - line.low; ++block) {
+        Column out[band_rows];
+        transpose(columns + band_margin + line.low + block * 16, out);
+        for (int r = 0; r < band_rows; ++r) rows[r][block] = out[r];
+    }
+    for (int r = 0; r < line.rows; ++r) {
+        const int row = line.first_row + r;
+        machine_.grcg_write_row(uint16_t((y + row) * bytes_per_row + line.low),
+                                reinterpret_cast<const uint8_t*>(rows[row]),
+                                uint16_t(line.high - line.low));
+    }
+    return true;
+}
+
+// The masks gathered a screen row of bytes a glyph row, for glyphs of any size.
+void Display::draw_text_rows(int16_t font, int16_t x, int16_t y, const char* s) {
+    LineLayout line(y);
     text_masks_.clear();
-    int rows = 0;
-    int low = bytes_per_row, high = 0;  // the columns written, high one past the last
-    bool any = false;
     const Glyph* const glyphs = glyph(font, 0);  // the font's first glyph, null outside it
     const int count = glyphs ? font_state.glyph_count[font] : 0;
     for (; s && *s; ++s) {
         const int index = static_cast<signed char>(*s) - 0x20;
         if (index < 0 || index >= count) continue;
-        const Glyph* g = glyphs + index;
-        any = true;
-        const int first_column = x >> 3, shift = x & 7;
-        x = int16_t(x + g->width);
-        const int row_bytes = (g->width + 7) >> 3;
-        const int out_bytes = shift == 0 ? row_bytes : row_bytes + 1;
-        // The glyph's bytes that land on the screen's columns.
-        const int begin = std::max(0, -first_column);
-        const int end = std::min(out_bytes, bytes_per_row - first_column);
-        const int glyph_rows = std::min<int>(g->height, row_limit);
-        if (!g->bits || begin >= end || glyph_rows <= first_row) continue;
-        if (glyph_rows - first_row > rows) {
-            rows = glyph_rows - first_row;
-            text_masks_.resize(std::size_t(rows) * bytes_per_row);
-        }
-        low = std::min(low, first_column + begin);
-        high = std::max(high, first_column + end);
-        if (row_bytes == 1 && begin == 0 && end == out_bytes) {
-            // A glyph of one byte a row, all on the screen's columns: the common case.
-            uint8_t* masks = text_masks_.data() + first_column;
-            for (int r = first_row; r < glyph_rows; ++r) {
-                const unsigned v = unsigned(g->bits[r]) << 8 >> shift;
-                uint8_t* at = masks + std::size_t(r - first_row) * bytes_per_row;
-                at[0] |= uint8_t(v >> 8);
-                if (shift != 0) at[1] |= uint8_t(v);
-            }
-            continue;
-        }
-        for (int r = first_row; r < glyph_rows; ++r) {
-            const uint8_t* row = g->bits + r * row_bytes;
-            uint8_t* at = text_masks_.data() + std::size_t(r - first_row) * bytes_per_row;
-            for (int i = begin; i < end; ++i)
-                at[first_column + i] |= shifted_byte(row, row_bytes, shift, i);
+        const Glyph& g = glyphs[index];
+        LineLayout::Place p;
+        const bool shown = line.place(g, x, p);
+        x = int16_t(x + g.width);
+        if (!shown) continue;
+        const std::size_t needed = std::size_t(line.rows) * bytes_per_row;
+        if (needed > text_masks_.size()) text_masks_.resize(needed);
+        for (int r = line.first_row; r < p.glyph_rows; ++r) {
+            const uint8_t* row = g.bits + r * p.row_bytes;
+            uint8_t* at = text_masks_.data() + std::size_t(r - line.first_row) * bytes_per_row;
+            for (int i = p.begin; i < p.end; ++i)
+                at[p.first_column + i] |= shifted_byte(row, p.row_bytes, p.shift, i);
         }
     }
-    if (!any) return;
+    if (!line.any) return;
     set_tile_color(graphics.bitmap_color);
-    for (int r = 0; r < rows && low < high; ++r) {
-        const int screen_row = y + first_row + r;
-        machine_.grcg_write_row(uint16_t(screen_row * bytes_per_row + low),
-                                &text_masks_[std::size_t(r) * bytes_per_row + low],
-                                uint16_t(high - low));
+    for (int r = 0; r < line.rows && line.low < line.high; ++r) {
+        const int screen_row = y + line.first_row + r;
+        machine_.grcg_write_row(uint16_t(screen_row * bytes_per_row + line.low),
+                                &text_masks_[std::size_t(r) * bytes_per_row + line.low],
+                                uint16_t(line.high - line.low));
     }
 }
 

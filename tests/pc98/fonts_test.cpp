@@ -2,6 +2,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "display_fixture.h"
 #include "machine/host/state.h"
@@ -192,6 +193,7 @@ struct LineCase {
     const char* name;
     int16_t x, y;
     const char* text;
+    int16_t font = pc98::text_font;
 };
 
 std::string every_code() {
@@ -215,13 +217,12 @@ TEST_P(TextLineTest, IsItsGlyphsDrawnInTurn) {
     for (pc98::Display* d : {&display, &reference}) d->graphics.bitmap_color = 5;
 
     display.draw_begin();
-    display.draw_text(pc98::text_font, c.x, c.y, c.text);
+    display.draw_text(c.font, c.x, c.y, c.text);
     display.draw_end();
     reference.draw_begin();
     int16_t x = c.x;
     for (const char* s = c.text; *s; ++s)
-        x = int16_t(x + reference.draw_char(pc98::text_font, x, c.y,
-                                            int16_t(static_cast<signed char>(*s))));
+        x = int16_t(x + reference.draw_char(c.font, x, c.y, int16_t(static_cast<signed char>(*s))));
     reference.draw_end();
 
     EXPECT_TRUE(machine.state().planes == other.state().planes);
@@ -236,12 +237,68 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"cut_at_the_top_left", -13, -4, "Ag|jW"},
                       LineCase{"cut_at_the_bottom_right", 611, 395, "gjWAy|"},
                       LineCase{"into_the_last_column", 634, 10, "AW"},
+                      LineCase{"wide_glyphs_into_the_last_columns", 613, 200, "WmWmW"},
+                      LineCase{"sixteen_rows_above_the_bottom", 5, 384, all_codes.c_str()},
+                      LineCase{"fifteen_rows_above_the_bottom", 5, 385, all_codes.c_str()},
                       LineCase{"from_left_of_the_screen", -700, 60, all_codes.c_str()},
                       LineCase{"below_the_screen", 40, 400, "ABC"},
                       LineCase{"above_the_screen", 40, -11, "gjp"},
                       LineCase{"codes_without_glyphs", 9, 30, "\x01\x1f\xb1\xff"},
+                      LineCase{"icons_unaligned", 5, 200, " !\"#$%&'()*+,-", pc98::icon_font},
+                      LineCase{"icons_cut_at_the_edges", -9, 390,
+                               " !\"#$%&'()*+,- !\"#$%&'()*+,- !\"#$%&'()*+,- !\"#$%&'()*+,-",
+                               pc98::icon_font},
                       LineCase{"empty", 9, 30, ""}),
     CaseName());
+
+struct ShapeCase {
+    const char* name;
+    uint8_t width, height;
+    bool in_the_font = false;  // the bitmap taken from the start of the font's own bytes
+};
+
+class GlyphShapeTest : public FontTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+// A glyph of any size, with its bitmap in the font's bytes or elsewhere, draws in a line as it does
+// on its own: at a byte boundary and off it, and cut by the screen's edges.
+TEST_P(GlyphShapeTest, DrawsInALineAsOnItsOwn) {
+    const ShapeCase& c = GetParam();
+    std::vector<uint8_t> bits(std::size_t((c.width + 7) / 8) * c.height);
+    for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = uint8_t(0x5b * (i + 3) ^ i >> 2);
+    scramble();
+    machine::Machine other(quiet_config());
+    other.state().planes = machine.state().planes;
+    pc98::Display reference(other);
+    reference.init_fonts(0);
+    for (pc98::Display* d : {&display, &reference}) {
+        uint8_t* at = c.in_the_font ? d->font_state.bitmaps[pc98::text_font].data() : bits.data();
+        d->font_state.fonts[pc98::text_font]['A' - 0x20] = {c.width, c.height, 0, 8, at};
+        d->graphics.bitmap_color = 9;
+    }
+    const struct { int16_t x, y; } places[] = {{8, 100}, {3, 40}, {-11, -5}, {620, 395}};
+    const char* const text = "xAyA";
+    display.draw_begin();
+    for (const auto& at : places) display.draw_text(pc98::text_font, at.x, at.y, text);
+    display.draw_end();
+    reference.draw_begin();
+    for (const auto& at : places) {
+        int16_t x = at.x;
+        for (const char* s = text; *s; ++s)
+            x = int16_t(x + reference.draw_char(pc98::text_font, x, at.y, int16_t(*s)));
+    }
+    reference.draw_end();
+
+    EXPECT_TRUE(machine.state().planes == other.state().planes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GlyphShapeTest,
+                         ::testing::Values(ShapeCase{"no_width", 0, 9, true},
+                                           ShapeCase{"one_byte_a_row", 7, 9},
+                                           ShapeCase{"two_bytes_a_row_in_the_font", 12, 11, true},
+                                           ShapeCase{"sixteen_square", 16, 16},
+                                           ShapeCase{"taller_than_sixteen_rows", 7, 23},
+                                           ShapeCase{"wider_than_sixteen_pixels", 21, 9}),
+                         CaseName());
 
 TEST_F(FontTest, LabelDrawsFaceShadowAndTextUnlessAColourIsNegative) {
     // "." is a 2 x 9 glyph with one ink pixel at (0, 8); its box is 3 x 10.
