@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -19,12 +21,18 @@
 namespace machine {
 
 void* State::operator new(std::size_t size, std::align_val_t alignment) {
-    void* state = ::operator new(size, alignment);
+    const auto align = std::size_t(alignment);
+    void* state = std::aligned_alloc(align, (size + align - 1) / align * align);
+    if (!state) throw std::bad_alloc();
     const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
     const uintptr_t first = (uintptr_t(state) + page - 1) & ~(page - 1);
     const uintptr_t last = (uintptr_t(state) + size) & ~(page - 1);
     if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
     return state;
+}
+
+void State::operator delete(void* state, std::align_val_t) {
+    std::free(state);
 }
 
 Machine::Machine(const Config& config)

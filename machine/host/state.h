@@ -62,6 +62,7 @@ struct State : Chips {
     // A state is mostly its planes: their pages are taken in one call where the kernel can,
     // rather than one fault each as the planes are first set.
     static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* state, std::align_val_t alignment);
 
     MemoryBytes memory;  // conventional memory, memory_kb * 1024 bytes
 
