@@ -24,7 +24,7 @@ kb_of() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$kolva_pid/status"; }
 for ((r = 0; r < rounds; ++r)); do
     (cd "$work" && exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>&1 &
     kolva_pid=$!
-    id=$(wait_for_window kolva) || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 2; }
+    id=$(wait_for_window 'kolva - colours\.kcf') || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 2; }
     # The editor has drawn its screen once it waits for input with its window shown: the
     # pointer's first move is answered only then.
     xdotool mousemove --window "$id" 100 100 >/dev/null
