@@ -9,14 +9,7 @@ seconds=5 target=2
 
 [[ -x $bin/kolva && -x $bin/pc98 ]] || { echo "build kolva and pc98 first (scripts/build)"; exit 2; }
 source "$root/tests/tools/xvfb_session.sh"
-work=$(mktemp -d)
-cleanup() {
-    stop_kolva_and_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-prepare_sample_machine "$bin" "$root/samples" "$work"
+begin_sample_session "$bin" "$root/samples"
 
 start_xvfb
 (cd "$work" && exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>&1 &

@@ -10,14 +10,7 @@ rounds=${2:-5} target=40
 
 [[ -x $bin/kolva && -x $bin/pc98 ]] || { echo "build kolva and pc98 first (scripts/build)"; exit 2; }
 source "$root/tests/tools/xvfb_session.sh"
-work=$(mktemp -d)
-cleanup() {
-    stop_kolva_and_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-prepare_sample_machine "$bin" "$root/samples" "$work"
+begin_sample_session "$bin" "$root/samples"
 start_xvfb
 
 kb_of() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$kolva_pid/status"; }

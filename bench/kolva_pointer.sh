@@ -14,14 +14,7 @@ bin=$build/bin seconds=8
 cmake --build "$build" --target sdl_calls >/dev/null
 calls_library=$(find "$build/tests/tools" -name 'libsdl_calls.so' | head -n 1)
 source "$root/tests/tools/xvfb_session.sh"
-work=$(mktemp -d)
-cleanup() {
-    stop_kolva_and_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-prepare_sample_machine "$bin" "$root/samples" "$work"
+begin_sample_session "$bin" "$root/samples"
 unset PC98_SCALE
 log=$work/calls.log
 

@@ -80,3 +80,11 @@ begin_kolva_window_test() {  # begin_kolva_window_test BIN_DIR SAMPLES_DIR WORK 
     rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd)
     prepare_sample_machine "$bin" "$samples" "$work"
 }
+
+# A benchmark's start: the sample machine in a scratch folder, `work`, which the EXIT trap
+# removes after stopping kolva and the server.
+begin_sample_session() {  # begin_sample_session BIN_DIR SAMPLES_DIR
+    work=$(mktemp -d)
+    trap 'stop_kolva_and_xvfb; rm -rf "$work"' EXIT
+    prepare_sample_machine "$1" "$2" "$work"
+}
