@@ -61,13 +61,13 @@ err_has link_loop "\`\`colours.kcf'' open error: Too many levels of symbolic lin
 [[ -L $dir/colours.kcf && $(readlink "$dir/colours.kcf") == other.kcf ]] || fail "link_loop: the link was replaced"
 
 # --- FIFOs and devices are refused before the machine is locked, never opened ---------------
-# A run that blocked would never end: the time limit only keeps the test from hanging.
+# A run that blocked would never end; the test's own time limit then fails it.
 refused_kind() {  # refused_kind NAME KIND: $dir/colours.kcf, made by the caller, is a KIND
     local name=$1 kind=$2
     cp "$work/$name/machine.img" "$work/$name/machine.before"
     printf 'key esc\n' >"$work/$name/input.txt"
     (cd "$dir" && PC98_MACHINE="$work/$name/machine.img" PC98_INPUT="$work/$name/input.txt" \
-        timeout 120 "$kolva" -i -m. colours.kcf >"$work/$name/out" 2>"$work/$name/err")
+        "$kolva" -i -m. colours.kcf >"$work/$name/out" 2>"$work/$name/err")
     status=$?
     [[ $status -eq 255 ]] || fail "$name: status $status"
     err_has "$name" "\`\`colours.kcf'' open error: it is $kind!"

@@ -14,8 +14,8 @@ failed() { echo "FAIL: $*"; cat "$work/err"; failures=$((failures + 1)); }
 doll() {
     rm -rf "$work/doll" && cp -r "$fixture" "$work/doll"
 }
-# A run that must end by itself: a read that blocks would hold the test until its deadline.
-pc98() { timeout 30 "$bin/pc98" "$@"; }
+# A read that blocked would hold a run for good; the test's own time limit then fails it.
+pc98() { "$bin/pc98" "$@"; }
 # Under the address sanitizer a limit on the address space stops any program at its start.
 limited() {  # limited KB COMMAND...: the command with at most KB of address space
     local kb=$1

@@ -75,10 +75,7 @@ xdotool key ctrl+y
 save_until "Ctrl+Y makes it again" red_is $((before + 3 * 17))
 
 xdotool key Escape
-for _ in $(seq 200); do kill -0 "$kolva_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$kolva_pid" 2>/dev/null && fail "kolva did not end on Escape"
-wait "$kolva_pid" && status=0 || status=$?
-kolva_pid=""
+wait_for_kolva_end
 [[ $status -eq 0 ]] || fail "kolva ended with status $status"
 [[ $(red) -eq $((before + 3 * 17)) ]] || fail "the final save lost the levels"
 

@@ -36,10 +36,7 @@ import -window "$window" "$work/kolva_window.png"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key Escape
 
-for _ in $(seq 100); do kill -0 "$kolva_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$kolva_pid" 2>/dev/null; then echo "kolva did not end on Escape"; exit 1; fi
-wait "$kolva_pid" && status=0 || status=$?
-kolva_pid=""
+wait_for_kolva_end
 [[ $status -eq 0 ]] || { echo "kolva ended with status $status"; cat "$work/kolva.out"; exit 1; }
 
 # The colour file is KISS/GS at 24 bits: entry 3 of set 0 starts at byte 32 + 9, red first.

@@ -75,10 +75,7 @@ main_x=352 main_y=40                                                      # the 
 click $((main_x + 2 + 12 * 3 + 6)) $((main_y + 57 + 14 * 1 + 6))          # set 0, entry 3
 click $((main_x + 1 + 8)) $((main_y + 1 + 8))                             # red up
 xdotool key --window "$window" Escape 2>/dev/null || true  # the window may close at the press
-for _ in $(seq 200); do kill -0 "$kolva_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$kolva_pid" 2>/dev/null; then echo "kolva did not end on Escape"; exit 1; fi
-wait "$kolva_pid" && status=0 || status=$?
-kolva_pid=""
+wait_for_kolva_end
 [[ $status -eq 0 ]] || { echo "kolva ended with status $status"; cat "$work/kolva.out"; exit 1; }
 
 # The colour file is KISS/GS at 24 bits: entry 3 of set 0 starts at byte 32 + 9, red first.

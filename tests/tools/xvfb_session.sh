@@ -49,6 +49,13 @@ wait_for_window() {
 # For the runs of kolva in a window: `kolva_pid` is the kolva started in the background, and
 # stop_kolva_and_xvfb ends it and the server (an EXIT trap calls it).
 kolva_pid=""
+# Waits until kolva has ended and sets `status` to its exit status. A kolva that never ends is
+# stopped by the test's own time limit.
+wait_for_kolva_end() {
+    status=0
+    wait "$kolva_pid" || status=$?
+    kolva_pid=""
+}
 stop_kolva_and_xvfb() {
     [[ -n $kolva_pid ]] && kill "$kolva_pid" 2>/dev/null || true
     stop_xvfb

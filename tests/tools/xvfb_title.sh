@@ -19,15 +19,6 @@ fail() {
     exit 1
 }
 
-# Sets `status` to what kolva ends with, once it has ended; a kolva that never ends fails.
-wait_for_end() {
-    for _ in $(seq 300); do kill -0 "$kolva_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$kolva_pid" 2>/dev/null && fail "kolva did not end"
-    status=0
-    wait "$kolva_pid" || status=$?
-    kolva_pid=""
-}
-
 start_xvfb
 (cd "$work" && exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>"$work/kolva.err" &
 kolva_pid=$!
@@ -48,7 +39,7 @@ found=$(wait_for_window "kolva - colours\.kcf") || fail "the title kept its mark
 echo "after Ctrl+S: $(xdotool getwindowname "$window")"
 
 xdotool key --window "$window" Escape 2>/dev/null || true  # the window may close at the press
-wait_for_end
+wait_for_kolva_end
 [[ $status -eq 0 ]] || fail "kolva ended with status $status"
 
 # No driver: the box comes once kolva's window is gone, titled for the failed start. xdotool
@@ -62,5 +53,5 @@ grep -q "Resident palette not found!" "$work/kolva.err" || fail "no message on s
 grep -q "pc98 hue98 FILE" "$work/kolva.err" || fail "no hint on standard error"
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key --window "$box" Return
-wait_for_end
+wait_for_kolva_end
 [[ $status -eq 255 ]] || fail "the failed start ended with status $status"
