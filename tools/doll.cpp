@@ -12,11 +12,11 @@
 namespace tools {
 namespace {
 
-// The set's palette from the chosen palette file; the message names the file and its `%` line.
+// The set's palette from the chosen palette file, found in the folder as `found`; the message
+// names the file and its `%` line.
 bool read_palette(const kiss::Config& config, const DollChoice& choice, kiss::Folder& folder,
-                  machine::Palette16& palette, std::string& error) {
+                  machine::Palette16& palette, std::filesystem::path& found, std::string& error) {
     const kiss::PaletteFileLine& kcf = config.palette_files[std::size_t(choice.palette_file)];
-    std::filesystem::path found;
     std::vector<uint8_t> bytes;
     std::string why;
     if (!folder.find(kcf.file, found, why) ||
@@ -30,19 +30,21 @@ bool read_palette(const kiss::Config& config, const DollChoice& choice, kiss::Fo
 }
 
 bool compose_doll(const std::string& path, const DollChoice& choice, Picture& screen,
-                  kiss::Notes& notes, std::string& error) {
+                  kiss::Notes& notes, std::string* palette_file, std::string& error) {
     kiss::Config config;
     if (!kiss::read_config_file(path, config, error)) return false;
     notes = config.warnings;
     if (!kiss::check_choice(config, choice, error)) return false;
     kiss::Folder folder(std::filesystem::path(path).parent_path());
     machine::Palette16 palette{};
-    if (!read_palette(config, choice, folder, palette, error)) return false;
+    std::filesystem::path found;
+    if (!read_palette(config, choice, folder, palette, found, error)) return false;
     const kiss::DollCels cels = kiss::load_cels(config, folder);
     Picture composed;
     if (!kiss::compose(config, choice, cels.by_line, composed, notes, error)) return false;
     composed.palette = palette;
     screen = std::move(composed);
+    if (palette_file) *palette_file = found.filename().string();
     return true;
 }
 
@@ -57,11 +59,11 @@ bool is_doll_path(const std::string& path) {
 }
 
 bool draw_doll(const std::string& path, const DollChoice& choice, Picture& screen,
-               std::vector<std::string>& notes, std::string& error) {
+               std::vector<std::string>& notes, std::string& error, std::string* palette_file) {
     kiss::Notes doll_notes;
     bool drawn = false;
     try {
-        drawn = compose_doll(path, choice, screen, doll_notes, error);
+        drawn = compose_doll(path, choice, screen, doll_notes, palette_file, error);
     } catch (const std::bad_alloc&) {
         error = kiss::quoted(path) + ": there is not enough memory to draw the doll";
     }

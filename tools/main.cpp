@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "kiss/config.h"
-#include "kiss/files.h"
 #include "kolva/doll_info.h"
 #include "machine/dos/child_process.h"
 #include "machine/dos/console.h"
@@ -106,10 +104,11 @@ bool number_option(const char* text, const char* what, long low, long high, int&
 
 // Draws the doll's set, printing the notes of what was left out; the message says that the
 // machine is unchanged when it cannot be drawn.
-bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::Picture& screen) {
+bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::Picture& screen,
+               std::string* palette_file = nullptr) {
     std::vector<std::string> notes;
     std::string error;
-    const bool drawn = tools::draw_doll(path, choice, screen, notes, error);
+    const bool drawn = tools::draw_doll(path, choice, screen, notes, error, palette_file);
     for (const std::string& note : notes)
         machine::print_escaped(stderr, "pc98: %s\n", note.c_str());
     if (!drawn) fail(error + "; the machine is unchanged");
@@ -198,31 +197,6 @@ int run_load(int argc, char** argv) {
     return machine::shutdown(std::move(booted.machine), 0);
 }
 
-// The name kolva opens the doll's palette file by, in the doll's folder: as the file is
-// called there, never an option.
-bool palette_file_name(const std::string& doll, int number, std::string& name) {
-    kiss::Config config;
-    std::string error;
-    if (!kiss::read_config_file(doll, config, error)) {
-        fail(error + "; the machine is unchanged");
-        return false;
-    }
-    if (number >= int(config.palette_files.size())) {
-        fail("`" + doll + "' has no palette file " + std::to_string(number));
-        return false;
-    }
-    kiss::Folder folder(std::filesystem::path(doll).parent_path());
-    std::filesystem::path found;
-    std::string why;
-    if (!folder.find(config.palette_files[std::size_t(number)].file, found, why)) {
-        fail(kiss::quoted(config.palette_files[std::size_t(number)].file) + " " + why);
-        return false;
-    }
-    name = found.filename().string();
-    if (name.starts_with('-')) name = "./" + name;
-    return true;
-}
-
 // The variable's value, or none when it is unset.
 std::optional<std::string> saved_variable(const char* name) {
     const char* value = std::getenv(name);
@@ -249,9 +223,10 @@ int run_edit(int argc, char** argv) {
     const std::string kolva = machine::companion_program("kolva");
     if (kolva.empty()) return fail("kolva is not installed; the machine is unchanged");
     tools::Picture picture;
-    if (!draw_doll(*file, choice, picture)) return 1;
+    // kolva opens the palette file by its name in the doll's folder, never as an option.
     std::string kcf;
-    if (!palette_file_name(*file, choice.palette_file, kcf)) return 1;
+    if (!draw_doll(*file, choice, picture, &kcf)) return 1;
+    if (kcf.starts_with('-')) kcf = "./" + kcf;
     tools::FilePalette palette;
     palette.levels = picture.palette;
     palette.present.fill(true);
