@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "kcf/levels.h"
 #include "machine/host/machine.h"
 
 namespace tools {
@@ -99,7 +100,9 @@ bool number_colors(const std::vector<Rgb>& pixels, Picture& picture, std::string
                 return false;
             }
             const Rgb& c = pixels[i];
-            picture.palette[it->second] = {level4(c.green), level4(c.red), level4(c.blue)};
+            picture.palette[it->second] = {kcf::level_from_8bit(c.green),
+                                           kcf::level_from_8bit(c.red),
+                                           kcf::level_from_8bit(c.blue)};
         }
         picture.pixels[i] = it->second;
     }
@@ -117,7 +120,8 @@ bool to_picture(const Decoded& d, Picture& picture, std::string& error) {
             picture.pixels = d.data;
             for (std::size_t i = 0; i < d.plte.size() && i < 16; ++i) {
                 const Rgb& c = d.plte[i];
-                picture.palette[i] = {level4(c.green), level4(c.red), level4(c.blue)};
+                picture.palette[i] = {kcf::level_from_8bit(c.green), kcf::level_from_8bit(c.red),
+                                      kcf::level_from_8bit(c.blue)};
             }
             return true;
         }
