@@ -201,7 +201,8 @@ void keep_file_rows(PaletteFiles& files, const PaletteBank& bank) {
 }  // namespace
 
 bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank) {
-    return !std::equal(files.file_rows.begin(), files.file_rows.end(), bank.begin() + 1);
+    // Entries are three plain bytes: equal rows are equal bytes.
+    return std::memcmp(files.file_rows.data(), bank.data() + 1, sizeof files.file_rows) != 0;
 }
 
 int load_all_sets(const PaletteIo& io, const char* color_file) {
