@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "kcf/header.h"
 #include "kcf/identify.h"
@@ -83,8 +84,12 @@ int read_mag_palette(PaletteSet& destination, std::FILE* file) {
     return mag::read_palette(file, destination) ? 1 : 0;
 }
 
-int load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
-                      int16_t count) {
+namespace {
+
+// load_palette_file; `shape`, when given, takes the shape of a file that loaded, read again
+// from the same open file.
+int load_file(const PaletteIo& io, int16_t row, const char* name, int16_t first, int16_t count,
+              ColourFileShape* shape) {
     if (!machine::special_file_kind(io.machine.host_path(name)).empty()) return -2;
     std::FILE* file = io.machine.fopen(name, "rb");
     if (!file) return -2;
@@ -115,8 +120,16 @@ int load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_
         case not_palette_file:
             break;
     }
+    if (shape && result > 0) *shape = read_shape(file, io.store.bank);
     std::fclose(file);
     return result;
+}
+
+}  // namespace
+
+int load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
+                      int16_t count) {
+    return load_file(io, row, name, first, count, nullptr);
 }
 
 int save_palette_file(const PaletteIo& io, int16_t row, const char* name, int palettes) {
@@ -188,22 +201,21 @@ void keep_file_rows(PaletteFiles& files, const PaletteBank& bank) {
 }  // namespace
 
 bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank) {
-    return !std::equal(files.file_rows.begin(), files.file_rows.end(), bank.begin() + 1);
+    // Entries are three plain bytes: equal rows are equal bytes.
+    return std::memcmp(files.file_rows.data(), bank.data() + 1, sizeof files.file_rows) != 0;
 }
 
 int load_all_sets(const PaletteIo& io, const char* color_file) {
     PaletteFiles& files = io.files;
-    int result = load_sets(io, color_file, 1, 0, file_sets, 16);
-    files.shape = {};
+    // File palettes 0..15 into rows 1..16, as load_sets takes them.
+    ColourFileShape shape;
+    int result = load_file(io, 1, color_file, 0, file_sets, &shape);
+    files.shape = std::move(shape);
     keep_file_rows(files, io.store.bank);
     if (result > 0) {
         files.kissgs_mode = files.kcf_kissgs;
         // The bank holds 16 sets besides the live palette, whatever the file holds.
         files.loaded_sets = int16_t(std::min<int>(result, file_sets));
-        if (std::FILE* file = io.machine.fopen(color_file, "rb")) {
-            files.shape = read_shape(file, io.store.bank);
-            std::fclose(file);
-        }
         if (cut_short(files.shape) && io.report)
             io.report(std::string("``") + color_file + "'' is cut short: it holds " +
                       std::to_string(files.shape.palettes) + " of its " +
