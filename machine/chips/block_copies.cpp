@@ -14,8 +14,6 @@
 namespace machine {
 namespace {
 
-constexpr uint32_t offset_mask = plane_bytes - 1;
-
 // The four planes' bytes of a run of offsets out of the words and back. `bytes` holds them
 // plane by plane, `stride` bytes apart. A run too short for a vector goes a word at a time; a
 // run that is no whole number of vectors ends with its last vector's offsets, some of them
@@ -345,7 +343,7 @@ constexpr std::array<uint8_t, 64> words_from_halves = [] {
 template <class Word, class Byte, void (*Run)(Word*, uint32_t, Byte*, uint32_t)>
 void area(Word* words, uint32_t offset, uint32_t count, uint32_t rows, Byte* host) {
     for (uint32_t r = 0; r < rows; ++r, host += 4 * std::size_t(count)) {
-        uint32_t at = (offset + 80 * r) & offset_mask;
+        uint32_t at = (offset + 80 * r) & plane_offset_mask;
         if (at + count <= plane_bytes) [[likely]] {
             Run(words + at, count, host, count);
             continue;

@@ -9,6 +9,8 @@
 namespace machine {
 
 constexpr int plane_bytes = 32768;  // a plane is addressed as 32 KB
+// An offset of any size, taken into those 32 KB.
+constexpr uint32_t plane_offset_mask = plane_bytes - 1;
 using Plane = std::array<uint8_t, plane_bytes>;
 
 // The bits of a word that hold plane `plane`'s byte.

@@ -43,7 +43,8 @@ int run_command_processor(const char* command_line, ChildStart child, std::strin
         if (failure) *failure = "no command processor is named";
         return -1;
     }
-    const std::string shell = environment("SHELL").empty() ? "/bin/sh" : environment("SHELL");
+    std::string shell = environment("SHELL");
+    if (shell.empty()) shell = "/bin/sh";
     // The shell is executed directly, with no command text: nothing reaches it but its name.
     if (has_terminal()) {
         child.arguments = {shell};

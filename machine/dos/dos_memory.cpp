@@ -72,7 +72,7 @@ void DosMemory::write(const MemoryBlock& block) {
 
 std::vector<MemoryBlock> DosMemory::chain() const {
     std::vector<MemoryBlock> blocks;
-    bool past_memory = false;
+    // A block whose memory runs past the end stops the walk, which then ends short of 'Z'.
     const ChainEnd end = walk_memory_chain(
         word(linear(list_of_lists_segment, list_of_lists_offset - 2)),
         [&](uint16_t segment) -> const uint8_t* {
@@ -80,12 +80,12 @@ std::vector<MemoryBlock> DosMemory::chain() const {
             return at + control_block_bytes <= bytes_.size() ? bytes_.data() + at : nullptr;
         },
         [&](const MemoryBlock& block) {
-            past_memory = linear(block.block()) + uint32_t(block.paragraphs) * 16 > bytes_.size();
-            if (past_memory) return false;
+            if (linear(block.block()) + uint32_t(block.paragraphs) * 16 > bytes_.size())
+                return false;
             blocks.push_back(block);
             return true;
         });
-    if (end != ChainEnd::last || past_memory) return {};
+    if (end != ChainEnd::last) return {};
     return blocks;
 }
 

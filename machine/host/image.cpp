@@ -279,14 +279,20 @@ void take_chips(State& s, const ImageRead& from) {
     s.screen_changed = true;
 }
 
-// Whether every block of `owner` in `before` is still there, at its place and of its size.
-bool blocks_kept(MemoryBytes& before, MemoryBytes& after, uint16_t owner) {
-    if (before.size() != after.size()) return false;
+// The blocks of `owner` in the chain of `memory`.
+std::vector<MemoryBlock> blocks_of(MemoryBytes& memory, uint16_t owner) {
+    std::vector<MemoryBlock> blocks = DosMemory(memory).chain();
+    std::erase_if(blocks, [&](const MemoryBlock& block) { return block.owner != owner; });
+    return blocks;
+}
+
+// Whether each of `blocks` is still in the chain of `after`, at its place, of its size and
+// with its owner.
+bool blocks_kept(const std::vector<MemoryBlock>& blocks, MemoryBytes& after) {
     const std::vector<MemoryBlock> now = DosMemory(after).chain();
-    for (const MemoryBlock& block : DosMemory(before).chain()) {
-        if (block.owner != owner) continue;
+    for (const MemoryBlock& block : blocks) {
         const auto same = [&](const MemoryBlock& b) {
-            return b.segment == block.segment && b.owner == owner &&
+            return b.segment == block.segment && b.owner == block.owner &&
                    b.paragraphs == block.paragraphs;
         };
         if (std::none_of(now.begin(), now.end(), same)) return false;
@@ -318,20 +324,21 @@ bool Machine::read_back_image(const std::string& path, std::string& error) {
     if (!read_image(path, loaded, error)) return false;
     State& s = *state_;
     const uint16_t owner = s.program_psp;
-    if (owner != 0 && !blocks_kept(s.memory, loaded.memory, owner)) {
+    const std::vector<MemoryBlock> own =
+        owner != 0 ? blocks_of(s.memory, owner) : std::vector<MemoryBlock>{};
+    if (owner != 0 &&
+        (s.memory.size() != loaded.memory.size() || !blocks_kept(own, loaded.memory))) {
         error = "the programs it ran freed or moved " + program_name_ +
                 "'s memory; DOS memory is kept as it was";
     } else {
         // The program's own blocks hold what it left there, whatever the children did.
-        if (owner != 0)
-            for (const MemoryBlock& block : DosMemory(s.memory).chain()) {
-                if (block.owner != owner) continue;
-                const std::size_t start = std::size_t(block.block()) * 16;
-                const std::size_t end = start + std::size_t(block.paragraphs) * 16;
-                std::copy(s.memory.begin() + std::ptrdiff_t(start),
-                          s.memory.begin() + std::ptrdiff_t(end),
-                          loaded.memory.begin() + std::ptrdiff_t(start));
-            }
+        for (const MemoryBlock& block : own) {
+            const std::size_t start = std::size_t(block.block()) * 16;
+            const std::size_t end = start + std::size_t(block.paragraphs) * 16;
+            std::copy(s.memory.begin() + std::ptrdiff_t(start),
+                      s.memory.begin() + std::ptrdiff_t(end),
+                      loaded.memory.begin() + std::ptrdiff_t(start));
+        }
         s.memory = std::move(loaded.memory);
     }
     take_chips(s, loaded);

@@ -313,13 +313,13 @@ inline void Machine::grcg_write(uint16_t offset, uint8_t mask) {
         grcg_write_general(offset, mask);
         return;
     }
-    uint32_t& word = planes_->words()[offset & (plane_bytes - 1)];
+    uint32_t& word = planes_->words()[offset & plane_offset_mask];
     const uint32_t bits = every_lane(mask);
     word = (word & ~bits) | (drawing_tiles_ & bits);
 }
 
 inline void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
-    const uint32_t start = offset & (plane_bytes - 1);
+    const uint32_t start = offset & plane_offset_mask;
     if (!drawing_case_ || retrace_due_.load(std::memory_order_relaxed) ||
         start + count > plane_bytes) [[unlikely]] {
         grcg_fill_general(offset, mask, count);
@@ -334,7 +334,7 @@ inline void Machine::grcg_fill(uint16_t offset, uint8_t mask, uint16_t count) {
 }
 
 inline void Machine::grcg_write_row(uint16_t offset, const uint8_t* masks, uint16_t count) {
-    const uint32_t start = offset & (plane_bytes - 1);
+    const uint32_t start = offset & plane_offset_mask;
     if (!drawing_case_ || retrace_due_.load(std::memory_order_relaxed) ||
         start + count > plane_bytes) [[unlikely]] {
         grcg_write_row_general(offset, masks, count);

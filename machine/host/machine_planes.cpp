@@ -6,11 +6,6 @@
 #include "machine/host/state.h"
 
 namespace machine {
-namespace {
-
-constexpr uint32_t offset_mask = plane_bytes - 1;
-
-}  // namespace
 
 void Machine::plane_access() {
     plane_service();
@@ -21,14 +16,14 @@ void Machine::plane_access() {
 void Machine::grcg_apply(uint32_t offset, uint8_t mask) {
     State& s = *state_;
     const WordWrite write = s.grcg.word_write(mask);
-    uint32_t& word = s.planes.words()[offset & offset_mask];
+    uint32_t& word = s.planes.words()[offset & plane_offset_mask];
     word = (word & ~write.bits) | (write.value & write.bits);
     s.screen_changed = true;
 }
 
 uint8_t Machine::vram_read(int plane, uint16_t offset) {
     plane_access();
-    return state_->planes.byte(plane & 3, offset & offset_mask);
+    return state_->planes.byte(plane & 3, offset & plane_offset_mask);
 }
 
 // With the GRCG on a write acts through it, whichever plane's segment it goes to.
@@ -38,7 +33,7 @@ void Machine::vram_write(int plane, uint16_t offset, uint8_t value) {
         grcg_apply(offset, value);
         return;
     }
-    state_->planes.set_byte(plane & 3, offset & offset_mask, value);
+    state_->planes.set_byte(plane & 3, offset & plane_offset_mask, value);
     state_->screen_changed = true;
 }
 
@@ -65,7 +60,7 @@ void Machine::grcg_write_general(uint16_t offset, uint8_t mask) {
 
 void Machine::grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count) {
     drawing_service();
-    const uint32_t start = offset & offset_mask;
+    const uint32_t start = offset & plane_offset_mask;
     if (drawing_case_ && start + count <= plane_bytes) {
         grcg_fill(offset, mask, count);
         return;
@@ -89,7 +84,7 @@ void Machine::grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count) {
 // Byte by byte, each write with its own checks, once the drawing case is worked out again.
 void Machine::grcg_write_row_general(uint16_t offset, const uint8_t* masks, uint16_t count) {
     drawing_service();
-    const uint32_t start = offset & offset_mask;
+    const uint32_t start = offset & plane_offset_mask;
     if (drawing_case_ && start + count <= plane_bytes) {
         grcg_write_row(offset, masks, count);
         return;
@@ -102,7 +97,7 @@ void Machine::grcg_write_row_general(uint16_t offset, const uint8_t* masks, uint
 // checks.
 void Machine::grcg_fill_span_rows(uint16_t offset, uint16_t count, uint16_t rows, SpanMasks masks) {
     if (count == 0 || rows == 0) return;
-    const uint32_t start = offset & offset_mask;
+    const uint32_t start = offset & plane_offset_mask;
     const bool inside = start + uint32_t(rows - 1) * row_bytes + count <= plane_bytes;
     if (!drawing_case_ || retrace_due_.load(std::memory_order_relaxed)) drawing_service();
     if (drawing_case_ && inside) {
