@@ -170,10 +170,10 @@ Boot boot_machine(const char* program, bool changes_machine, bool fresh, bool ta
         }
         // Said before the program starts, which then finds no mouse and ends.
         if (!front_end && display.empty() && takes_input && config.input_script.empty())
-            std::fprintf(stderr,
-                         "%s: %s; to run without a display, set PC98_DISPLAY=none and PC98_INPUT "
-                         "to an input script\n",
-                         program, display_available() ? error.c_str() : "there is no display");
+            print_escaped(stderr,
+                          "%s: %s; to run without a display, set PC98_DISPLAY=none and PC98_INPUT "
+                          "to an input script\n",
+                          program, display_available() ? error.c_str() : "there is no display");
         if (front_end) machine->set_front_end(std::move(front_end));
     } catch (const std::exception& e) {
         if (lock_fd >= 0) ::close(lock_fd);

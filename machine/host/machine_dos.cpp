@@ -160,8 +160,8 @@ int Machine::run_program(const std::vector<std::string>& arguments, const std::s
 }
 
 void Machine::say(const std::string& message) const {
-    std::fprintf(stderr, "%s: %s\n", program_name_.empty() ? "machine" : program_name_.c_str(),
-                 message.c_str());
+    print_escaped(stderr, "%s: %s\n", program_name_.empty() ? "machine" : program_name_.c_str(),
+                  message.c_str());
 }
 
 // --- Console -------------------------------------------------------------------------------

@@ -67,5 +67,18 @@ for entry in "${name_cases[@]}"; do
     ! grep -q "$esc" "$work/$name.err" || fail "$name: a raw ESC reached the terminal"
 done
 
+# The machine's own words name the image escaped too: here its write before the shell fails.
+escaped_machine="$work/m${esc}[31m"
+mkdir -p "$escaped_machine"
+PC98_MACHINE="$escaped_machine/machine.img" "$bin/pc98" reset
+PC98_MACHINE="$escaped_machine/machine.img" "$bin/pc98" hue98 "$samples/doll.kcf"
+printf 'key !\nkey esc\n' >"$work/names/shell.input"
+(cd "$work/names" && ulimit -f 64 && PC98_MACHINE="$escaped_machine/machine.img" \
+    PC98_INPUT="$work/names/shell.input" SHELL=/bin/true "$bin/kolva" -i -d -m. >/dev/null \
+    2>"$work/shell.err")
+line="kolva: machine image $work/m\\033[31m/machine.img cannot be written: File too large; nothing was run"
+grep -qxF -- "$line" "$work/shell.err" || { fail "shell: no line '$line'"; od -c "$work/shell.err" | head; }
+! grep -q "$esc" "$work/shell.err" || fail "shell: a raw ESC reached the terminal"
+
 [[ $failures -eq 0 ]] && echo "all program output runs passed"
 exit $((failures > 0))
