@@ -65,10 +65,7 @@ err_has link_loop "\`\`colours.kcf'' open error: Too many levels of symbolic lin
 refused_kind() {  # refused_kind NAME KIND: $dir/colours.kcf, made by the caller, is a KIND
     local name=$1 kind=$2
     cp "$work/$name/machine.img" "$work/$name/machine.before"
-    printf 'key esc\n' >"$work/$name/input.txt"
-    (cd "$dir" && PC98_MACHINE="$work/$name/machine.img" PC98_INPUT="$work/$name/input.txt" \
-        "$kolva" -i -m. colours.kcf >"$work/$name/out" 2>"$work/$name/err")
-    status=$?
+    run "$name" 'key esc\n' colours.kcf
     [[ $status -eq 255 ]] || fail "$name: status $status"
     err_has "$name" "\`\`colours.kcf'' open error: it is $kind!"
     cmp -s "$work/$name/machine.img" "$work/$name/machine.before" || fail "$name: the machine changed"

@@ -33,8 +33,7 @@ class DosFilesTest : public ::testing::Test {
 
     void SetUp() override { scratch_.enter(); }
     void write(const std::string& relative, const std::string& bytes) {
-        fs::create_directories((root_ / relative).parent_path());
-        std::ofstream(root_ / relative, std::ios::binary) << bytes;
+        scratch_.write(relative, bytes);
     }
     // DOS spelling of an absolute host path: drive, upper case, backslashes.
     std::string dos_absolute(const std::string& relative) const {

@@ -85,17 +85,24 @@ TEST(Frame, APaletteChangeOrAForgottenFrameChangesEveryRow) {
     EXPECT_EQ(frame.changed()[0], (RowRun{0, screen_height}));
 }
 
+// A machine whose front end shows the screen, given its first picture at the first retrace.
+class FramePresents : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        shown.screen = true;
+        m.set_front_end(std::move(owned_));  // `shown` stays the machine's front end
+        m.advance_retraces(1);
+        ASSERT_EQ(shown.presents, 1);
+    }
+
+    Machine m{quiet_config()};
+    std::unique_ptr<TestFrontEnd> owned_ = std::make_unique<TestFrontEnd>();
+    TestFrontEnd& shown = *owned_;
+};
+
 // A front end that shows the screen is presented only what differs from its last picture:
 // pointer motion, the cursor shown and hidden, and drawing the same bytes again present nothing.
-TEST(Frame, OnlyChangedPicturesArePresented) {
-    Config config = quiet_config();
-    Machine m(config);
-    auto owned = std::make_unique<TestFrontEnd>();
-    TestFrontEnd& shown = *owned;
-    shown.screen = true;
-    m.set_front_end(std::move(owned));
-    m.advance_retraces(1);
-    ASSERT_EQ(shown.presents, 1);
+TEST_F(FramePresents, OnlyChangedPicturesArePresented) {
     EXPECT_EQ(shown.presented_rows, (std::vector<RowRun>{{0, screen_height}}));
 
     Regs show{1}, hide{2}, poll{3};
@@ -129,16 +136,7 @@ TEST(Frame, OnlyChangedPicturesArePresented) {
 
 // A front end that lost its picture (a window's pixels made new) is given every row again at
 // the next retrace, though nothing changed, and only once.
-TEST(Frame, ALostPictureIsPresentedWhole) {
-    Config config = quiet_config();
-    Machine m(config);
-    auto owned = std::make_unique<TestFrontEnd>();
-    TestFrontEnd& shown = *owned;
-    shown.screen = true;
-    m.set_front_end(std::move(owned));
-    m.advance_retraces(1);
-    ASSERT_EQ(shown.presents, 1);
-
+TEST_F(FramePresents, ALostPictureIsPresentedWhole) {
     shown.lost = true;
     m.advance_retraces(1);
     EXPECT_EQ(shown.presents, 2);

@@ -69,23 +69,11 @@ TEST(Mouse, PollReadsTheFrontEndPointer) {
     EXPECT_EQ(m.mouse_calls(3), 1);
 }
 
-// A front end of a host pointer: what the host reports between two polls goes into its queue.
-class QueuedFrontEnd final : public FrontEnd {
-  public:
-    PointerQueue host;
-    bool has_pointer() const override { return true; }
-    PointerSample pointer() override { return host.take(); }
-    void pump(KeyBuffer&) override {}
-    bool shows_screen() const override { return false; }
-    void present(const Frame&) override {}
-    void show_cursor(bool) override {}
-    void wait(std::chrono::steady_clock::time_point) override {}
-};
-
 TEST(Mouse, APressBetweenTwoPollsIsKeptForOnePoll) {
     Machine m(quiet_config());
-    auto owned = std::make_unique<QueuedFrontEnd>();
-    QueuedFrontEnd* front_end = owned.get();
+    auto owned = std::make_unique<TestFrontEnd>();
+    TestFrontEnd* front_end = owned.get();
+    front_end->from_host = true;  // what the host reports between two polls is queued
     m.set_front_end(std::move(owned));
     auto buttons = [&] { return call(m, 3).bx; };
     front_end->host.move(40, 30);

@@ -7,18 +7,7 @@ set -uo pipefail
 bin=$1 fixture=$2 work=$3 pictures=$4
 placement=$fixture/../placement
 rm -rf "$work" && mkdir -p "$work"
-export PC98_MACHINE=$work/machine.img PC98_DISPLAY=none
-unset PC98_INPUT PC98_SNAPSHOT PC98_MEMORY_KB
-failures=0
-failed() { echo "FAIL: $*"; cat "$work/err"; failures=$((failures + 1)); }
-shows() {  # shows DESCRIPTION EXPECTED_GRID: the screen is the grid worked out by hand
-    "$bin/pc98" snap "$work/screen.png" 2>"$work/err" || { failed "$1: snap"; return; }
-    "$pictures" grid "$fixture/$2" "$work/screen.png" 2>"$work/err" || failed "$1: the screen"
-}
-# A fresh copy of the fixture doll to damage.
-doll() {
-    rm -rf "$work/doll" && cp -r "$fixture" "$work/doll"
-}
+source "$(dirname "$0")/doll_checks.sh"
 warned() {  # warned DESCRIPTION MESSAGE_PART EXPECTED_GRID LOAD_ARGS...: status 0, the rest drawn
     local what=$1 part=$2 grid=$3
     shift 3
@@ -28,7 +17,7 @@ warned() {  # warned DESCRIPTION MESSAGE_PART EXPECTED_GRID LOAD_ARGS...: status
     if [[ -n $part ]] && ! grep -qF -- "$part" "$work/warnings"; then
         cp "$work/warnings" "$work/err"; failed "$what: the warning lacks '$part'"
     fi
-    shows "$what" "$grid"
+    shows "$what" "$fixture/$grid"
 }
 says() {  # says DESCRIPTION MESSAGE_PART LOAD_ARGS...: status 0 and the warning
     local what=$1 part=$2
@@ -38,15 +27,14 @@ says() {  # says DESCRIPTION MESSAGE_PART LOAD_ARGS...: status 0 and the warning
     fi
     grep -qF -- "$part" "$work/warnings" || { cp "$work/warnings" "$work/err"; failed "$what: the warning lacks '$part'"; }
 }
-refused() {  # refused DESCRIPTION MESSAGE_PART COMMAND...: non-zero, the message, image unchanged
-    local what=$1 part=$2
-    shift 2
-    cp "$PC98_MACHINE" "$work/before.img"
-    if "$@" >"$work/out" 2>"$work/err"; then
-        failed "$what: accepted"; return
-    fi
-    grep -qF -- "$part" "$work/err" || failed "$what: the message lacks '$part'"
-    cmp -s "$work/before.img" "$PC98_MACHINE" || failed "$what: the image changed"
+# Sets 0 and 1 of a sound doll: loaded without a message, each drawn as worked out by hand.
+loads_each_set() {  # loads_each_set LABEL CNF GRID_FOLDER
+    local set
+    for set in 0 1; do
+        "$bin/pc98" load -s $set "$2" >"$work/out" 2>"$work/err" || failed "${1}load set $set"
+        [[ -s $work/err ]] && failed "${1}set $set: messages for a sound doll"
+        shows "${1}set $set" "$3/set$set.txt"
+    done
 }
 # KiSS/GS cel headers: kissgs_cel MARK BITS WIDTH HEIGHT, offsets 0.
 kissgs_cel() {
@@ -55,14 +43,9 @@ kissgs_cel() {
 }
 
 "$bin/pc98" reset 2>"$work/err" || failed "reset"
-for set in 0 1; do
-    "$bin/pc98" load -s $set "$fixture/fixture.cnf" >"$work/out" 2>"$work/err" ||
-        failed "load set $set"
-    [[ -s $work/err ]] && failed "load set $set: messages for a sound doll"
-    shows "set $set" "set$set.txt"
-done
+loads_each_set "" "$fixture/fixture.cnf" "$fixture"
 "$bin/pc98" load "$fixture/fixture.cnf" 2>"$work/err" || failed "load without -s"
-shows "set 0 by default" set0.txt
+shows "set 0 by default" "$fixture/set0.txt"
 
 # The palette driver takes the set's palette; a load keeps the driver's brightness.
 "$bin/pc98" hue98 -b 50 -s 1 "$fixture/fixture.cnf" 2>"$work/err" || failed "hue98 -s 1"
@@ -75,12 +58,7 @@ grep -qF "brightness 50%" "$work/out" || failed "hue98 -b 50"
 # an origin above and left of it, an object near the right edge with a cel of another set, one
 # wider than the playfield and one at its bottom edge. The doll also names files in another case
 # than the folder's, both ways (LEFT.CEL is left.cel, up.cel is UP.CEL).
-for set in 0 1; do
-    "$bin/pc98" load -s $set "$placement/placement.cnf" >"$work/out" 2>"$work/err" ||
-        failed "placement: load set $set"
-    [[ -s $work/err ]] && failed "placement: set $set: messages for a sound doll"
-    shows "placement: set $set" "../placement/set$set.txt"
-done
+loads_each_set "placement: " "$placement/placement.cnf" "$placement"
 
 # Cels that cannot be drawn: the rest of the doll, a warning naming the cel and its line.
 doll && rm "$work/doll/hat.cel"

@@ -7,13 +7,7 @@
 set -uo pipefail
 bin=$1 fixture=$2 work=$3 pictures=$4 sanitized=$5
 rm -rf "$work" && mkdir -p "$work"
-export PC98_MACHINE=$work/machine.img PC98_DISPLAY=none
-unset PC98_INPUT PC98_SNAPSHOT PC98_MEMORY_KB
-failures=0
-failed() { echo "FAIL: $*"; cat "$work/err"; failures=$((failures + 1)); }
-doll() {
-    rm -rf "$work/doll" && cp -r "$fixture" "$work/doll"
-}
+source "$(dirname "$0")/doll_checks.sh"
 # A read that blocked would hold a run for good; the test's own time limit then fails it.
 pc98() { "$bin/pc98" "$@"; }
 # Under the address sanitizer a limit on the address space stops any program at its start.
@@ -22,26 +16,12 @@ limited() {  # limited KB COMMAND...: the command with at most KB of address spa
     shift
     if [[ $sanitized == 1 ]]; then "$@"; else (ulimit -v "$kb" && "$@"); fi
 }
-shows() {  # shows DESCRIPTION EXPECTED_GRID
-    "$bin/pc98" snap "$work/screen.png" 2>"$work/err" || { failed "$1: snap"; return; }
-    "$pictures" grid "$2" "$work/screen.png" 2>"$work/err" || failed "$1: the screen"
-}
 warned() {  # warned DESCRIPTION MESSAGE_PART EXPECTED_GRID COMMAND...: status 0, the rest drawn
     local what=$1 part=$2 grid=$3
     shift 3
     if ! "$@" >"$work/out" 2>"$work/err"; then failed "$what: refused"; return; fi
     [[ -z $part ]] || grep -qF -- "$part" "$work/err" || failed "$what: the warning lacks '$part'"
     shows "$what" "$grid"
-}
-refused() {  # refused DESCRIPTION MESSAGE_PART COMMAND...: status 1, the message, image unchanged
-    local what=$1 part=$2 status
-    shift 2
-    cp "$PC98_MACHINE" "$work/before.img"
-    "$@" >"$work/out" 2>"$work/err"
-    status=$?
-    [[ $status -eq 1 ]] || failed "$what: exit status $status, not 1"
-    grep -qF -- "$part" "$work/err" || failed "$what: the message lacks '$part'"
-    cmp -s "$work/before.img" "$PC98_MACHINE" || failed "$what: the image changed"
 }
 
 "$bin/pc98" reset 2>"$work/err" || failed "reset"

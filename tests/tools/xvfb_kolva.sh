@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # kolva in a real window under Xvfb: xdotool clicks a cell of the first colour set and the red
 # button, takes a screenshot and presses Escape; the saved colour file must hold the raised red.
-# Usage: xvfb_kolva.sh BIN_DIR SAMPLES_DIR WORK_DIR. Exit 77: skipped (no kolva or no Xvfb).
+# Usage: xvfb_kolva.sh BIN_DIR SAMPLES_DIR WORK_DIR SDL_CALLS_LIBRARY.
+# Exit 77: skipped (no kolva or no Xvfb).
 set -euo pipefail
-bin=$(cd "$1" && pwd) samples=$(cd "$2" && pwd) work=$3
+bin=$(cd "$1" && pwd) samples=$(cd "$2" && pwd) work=$3 calls_library=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/xvfb_session.sh"
 begin_kolva_window_test "$bin" "$samples" "$work" Xvfb xdotool import
 export PC98_SCALE=2
+calls_log=$work/calls.log
+: >"$calls_log"
 
 start_xvfb
 # -m keeps kolva's state file in the work folder, so the main window opens where it always does.
-(cd "$work" && exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>&1 &
+(cd "$work" && SDL_CALLS_LOG=$calls_log LD_PRELOAD=$calls_library \
+    exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>&1 &
 kolva_pid=$!
 window=$(wait_for_window "kolva - colours\.kcf") || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 1; }
-sleep 0.5
+wait_settled
 
 scale=2
 main_x=352 main_y=40                                  # the main window's client area
@@ -23,12 +27,11 @@ cell_x=$((main_x + 2 + 12 * 3 + 6)) cell_y=$((main_y + 57 + 14 * 1 + 6))  # set 
 red_x=$((main_x + 1 + 8)) red_y=$((main_y + 1 + 8))
 click() {
     xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale))
-    sleep 0.2
-    # Held for some retraces, so that a poll sees it, and for less than the 15 of a repeat.
+    wait_idle 2
     xdotool mousedown 1
-    sleep 0.15
+    wait_idle 2  # seen by a poll, and released long before a repeat
     xdotool mouseup 1
-    sleep 0.3
+    wait_idle 2
 }
 click "$cell_x" "$cell_y"
 click "$red_x" "$red_y"

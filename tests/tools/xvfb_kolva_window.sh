@@ -11,35 +11,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_session.sh"
 begin_kolva_window_test "$bin" "$samples" "$work" Xvfb xdotool
 unset PC98_SCALE
-log=$work/calls.log
-: >"$log"
-
-count() { grep -c "^$1" "$log" || true; }
-# Waits until kolva has gone idle N more times: it has taken every input sent before.
-wait_idle() {
-    local until=$(($(count idle) + $1))
-    for _ in $(seq 600); do
-        (($(count idle) >= until)) && return 0
-        kill -0 "$kolva_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    echo "kolva did not go idle"
-    cat "$work/kolva.out"
-    exit 1
-}
+calls_log=$work/calls.log
+: >"$calls_log"
 
 start_xvfb 1600x1000
 # -m keeps kolva's state file in the work folder, so the main window opens where it always does.
-(cd "$work" && SDL_CALLS_LOG=$log LD_PRELOAD=$calls_library \
+(cd "$work" && SDL_CALLS_LOG=$calls_log LD_PRELOAD=$calls_library \
     exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>&1 &
 kolva_pid=$!
 window=$(wait_for_window "kolva - colours\.kcf") || { echo "no kolva window appeared"; cat "$work/kolva.out"; exit 1; }
-# Settled: ten idle turns with nothing presented in between.
-for _ in $(seq 600); do
-    [[ $(awk '/^present/ { idle = 0 } /^idle/ { ++idle } END { print idle + 0 }' "$log") -ge 10 ]] &&
-        break
-    sleep 0.05
-done
+wait_settled
 
 failed=0
 # Xvfb offers no direct rendering: SDL's own renderer draws the window, and no OpenGL driver
@@ -48,19 +29,19 @@ if grep -qE '_dri\.so|libGLX_mesa' "/proc/$kolva_pid/maps"; then
     echo "an OpenGL driver was loaded under Xvfb"
     failed=1
 fi
-presents=$(count present)
+presents=$(count_calls present)
 for i in $(seq 0 199); do  # over the doll, at scale 2
     xdotool mousemove --window "$window" $((2 * (40 + i))) $((2 * (60 + i % 120 + i / 2)))
 done
 wait_idle 5
-moved=$(($(count present) - presents))
+moved=$(($(count_calls present) - presents))
 echo "presents while the pointer moved over the picture: $moved"
 [[ $moved -eq 0 ]] || failed=1
 
 # 1000 x 700 holds the screen once, centred: its pixel (x, y) is at (180 + x, 150 + y).
-presents=$(count present)
+presents=$(count_calls present)
 xdotool windowsize "$window" 1000 700
-for _ in $(seq 600); do (($(count present) > presents)) && break; sleep 0.05; done
+for _ in $(seq 600); do (($(count_calls present) > presents)) && break; sleep 0.05; done
 read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { sub("x", " ", $2); print $2 }')
 [[ $width -eq 1000 && $height -eq 700 ]] || { echo "the window is ${width}x$height after the resize"; failed=1; }
 click() {

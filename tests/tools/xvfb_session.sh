@@ -61,6 +61,31 @@ stop_kolva_and_xvfb() {
     stop_xvfb
 }
 
+# For a kolva run with the SDL calls library preloaded, its log in `calls_log`: how many lines of
+# a kind the log holds.
+calls_log=""
+count_calls() { grep -c "^$1" "$calls_log" || true; }
+# Waits until kolva has gone idle N more times: it has taken every input sent before.
+wait_idle() {
+    local until=$(($(count_calls idle) + $1))
+    for _ in $(seq 600); do
+        (($(count_calls idle) >= until)) && return 0
+        kill -0 "$kolva_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "kolva did not go idle"
+    cat "$work/kolva.out"
+    exit 1
+}
+# Waits until kolva's window has settled: ten idle turns with nothing presented in between.
+wait_settled() {
+    for _ in $(seq 600); do
+        [[ $(awk '/^present/ { idle = 0 } /^idle/ { ++idle } END { print idle + 0 }' "$calls_log") -ge 10 ]] &&
+            break
+        sleep 0.05
+    done
+}
+
 # The machine such a run starts from, its image in WORK: the sample picture on the screen in its
 # own palette; and a copy of the sample colour file, WORK/colours.kcf.
 prepare_sample_machine() {  # prepare_sample_machine BIN_DIR SAMPLES_DIR WORK
