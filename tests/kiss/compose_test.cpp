@@ -138,7 +138,8 @@ struct NoteCase {
 class KissComposeNotes : public testing::TestWithParam<NoteCase> {};
 
 TEST_P(KissComposeNotes, LeavesOutWhatCannotBeDrawn) {
-    const std::map<std::string, kiss::Cel> cels{{"a.cel", cel({"11"})}, {"wide.cel", cel({"g1"})}};
+    const std::map<std::string, kiss::Cel> cels{
+        {"a.cel", cel({"11"})}, {"wide.cel", cel({"g1"})}, {"top.cel", cel({"f1"})}};
     const Composed r = compose(GetParam().text, cels, GetParam().choice);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.playfield, GetParam().playfield);
@@ -159,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"11."},
                  {"`d/wide.cel' has 8-bit pixels above 15, which a 16-colour screen cannot show "
                   "(`d/doll.cnf' line 3); the cel is left out"}},
+        NoteCase{
+            "pixels_up_to_15", "(3,1)\n%p.kcf\n#0 top.cel\n#0 a.cel\n$0 0,0\n", {}, {"f1."}, {}},
         NoteCase{"no_position",
                  "(3,1)\n%p.kcf\n#1 a.cel\n#1 a.cel\n#0 a.cel\n$0 1,0\n",
                  {},
@@ -170,6 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"11."},
                  {"`d/doll.cnf' line 5: there is no palette file 5; the cel takes palette file 0",
                   "`d/doll.cnf': set 0: 1 cel of another palette file than 1 is left out"}},
+        // Two % lines: files 0 and 1, so *2 is the first number past them.
+        NoteCase{"palette_file_of_the_count",
+                 "(3,1)\n%p.kcf\n%q.kcf\n#0 a.cel *2\n$0 0,0\n",
+                 {},
+                 {"11."},
+                 {"`d/doll.cnf' line 4: there is no palette file 2; the cel takes palette file 0"}},
         NoteCase{"playfield_cut_at_the_screen",
                  "(700,1)\n%p.kcf\n#0 a.cel\n$0 639,0\n",
                  {},

@@ -21,7 +21,8 @@ struct FindCase {
 
 TEST(KissFolder, FindsNamesInAnyCaseBothWays) {
     test_support::ScratchDir dir("kiss");
-    for (const char* name : {"body.cel", "HAT.CEL", "Mixed.Kcf", "twin.cel", "TWIN.CEL"})
+    for (const char* name :
+         {"body.cel", "HAT.CEL", "Mixed.Kcf", "twin.cel", "TWIN.CEL", "AZ.CEL", "za.cel"})
         dir.write(name, "x");
     kiss::Folder folder(dir.root());
     const FindCase cases[] = {
@@ -33,6 +34,8 @@ TEST(KissFolder, FindsNamesInAnyCaseBothWays) {
         {"TWIN.CEL", "TWIN.CEL", ""},  // the name itself before one in another case
         {"twin.cel", "twin.cel", ""},
         {"Twin.cel", "TWIN.CEL", ""},  // of two in other cases, the first in order
+        {"az.cel", "AZ.CEL", ""},      // the first and the last letter
+        {"ZA.CEL", "za.cel", ""},
         {"none.cel", nullptr, "cannot be opened: No such file or directory"},
         {"../body.cel", nullptr, "is no file name of a doll"},
         {"sub/body.cel", nullptr, "is no file name of a doll"},

@@ -28,6 +28,8 @@ TEST(WindowTitle, NamesTheColourFileAndTheDollWithoutFolders) {
         {"B:X.KCF", std::nullopt, false, "kolva - X.KCF"},
         {"tab\there\x1b.kcf", DollInfo{"/d/new\nline.cnf", 0, 0}, false,
          "kolva - tab?here?.kcf (new?line.cnf, set 0)"},
+        {"del\x7f.kcf", DollInfo{"/d/del\x7f.cnf", 0, 0}, false,
+         "kolva - del?.kcf (del?.cnf, set 0)"},
         {"\xe8\x89\xb2.kcf", std::nullopt, false, "kolva - \xe8\x89\xb2.kcf"},
         {"dolls/", std::nullopt, false, "kolva - "},
     };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/chips/ports.h"
 #include "machine/host/image_lock.h"
@@ -123,6 +124,34 @@ TEST_F(BootTest, ChangingProgramWritesTheMachineBack) {
     EXPECT_EQ(second.machine->state().palette.entries[2].green, 9);
     EXPECT_EQ(second.machine->farcoreleft(), free_bytes);  // the first program's blocks are gone
     shutdown(std::move(second.machine), 0);
+}
+
+// A child runs beside the program that started it, which finds its own blocks as it left them
+// when the child ends, whatever the child wrote there, and the rest of the machine as the child
+// left it.
+TEST_F(BootTest, AChildsWritesIntoTheRunningProgramsBlocksAreUndone) {
+    Boot parent = boot("kolva", true);
+    ASSERT_EQ(parent.status, 0);
+    Machine& m = *parent.machine;
+    constexpr uint32_t size = 4096;
+    const FarPtr block = m.farmalloc(size);
+    ASSERT_FALSE(block.is_null());
+    uint8_t* bytes = m.far_bytes(block, size);
+    for (uint32_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 7 + 1);
+    const std::vector<uint8_t> before(bytes, bytes + size);
+    const uint32_t start = uint32_t(block.segment) * 16;
+    std::vector<std::string> child{POKE_MEMORY, "0xee"};  // the first byte, the middle, the end
+    for (uint32_t offset : {0u, size / 2, size - 2, size - 1})
+        child.push_back(std::to_string(start + offset));
+    ASSERT_EQ(m.run_program(child), 0);
+    EXPECT_EQ(m.state().planes.byte(0, 0), 0xee) << "the child's machine was not read back";
+    bytes = m.far_bytes(block, size);
+    std::vector<uint32_t> changed;
+    for (uint32_t i = 0; i < size; ++i)
+        if (bytes[i] != before[i]) changed.push_back(i);
+    EXPECT_EQ(changed, std::vector<uint32_t>{})
+        << "offsets in the block that kept the child's byte";
+    EXPECT_EQ(shutdown(std::move(parent.machine), 0), 0);
 }
 
 TEST_F(BootTest, ReadingProgramNeverWrites) {

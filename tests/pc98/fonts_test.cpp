@@ -1,5 +1,6 @@
 // Font metrics against the layout tables, the bitmaps as drawn, text measuring and drawing.
 #include <cstring>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -257,38 +258,76 @@ struct ShapeCase {
     bool in_the_font = false;  // the bitmap taken from the start of the font's own bytes
 };
 
-class GlyphShapeTest : public FontTest, public ::testing::WithParamInterface<ShapeCase> {};
+struct TextPlace {
+    int16_t x, y;
+};
+
+class GlyphShapeTest : public FontTest, public ::testing::WithParamInterface<ShapeCase> {
+  protected:
+    // Gives 'A' the case's size, with its bitmap in the font's bytes or elsewhere, in this
+    // display and in `reference`, which starts from the same planes.
+    void reshape(pc98::Display& reference) {
+        const ShapeCase& c = GetParam();
+        bits.resize(std::size_t((c.width + 7) / 8) * c.height);
+        for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = uint8_t(0x5b * (i + 3) ^ i >> 2);
+        reference.init_fonts(0);
+        for (pc98::Display* d : {&display, &reference}) {
+            uint8_t* at =
+                c.in_the_font ? d->font_state.bitmaps[pc98::text_font].data() : bits.data();
+            d->font_state.fonts[pc98::text_font]['A' - 0x20] = {c.width, c.height, 0, 8, at};
+            d->graphics.bitmap_color = 9;
+        }
+    }
+    // The text as a line at each place here, and glyph by glyph in `reference`.
+    void draw(pc98::Display& reference, std::span<const TextPlace> places, const char* text) {
+        display.draw_begin();
+        for (const TextPlace& at : places) display.draw_text(pc98::text_font, at.x, at.y, text);
+        display.draw_end();
+        reference.draw_begin();
+        for (const TextPlace& at : places) {
+            int16_t x = at.x;
+            for (const char* s = text; *s; ++s)
+                x = int16_t(x + reference.draw_char(pc98::text_font, x, at.y, int16_t(*s)));
+        }
+        reference.draw_end();
+    }
+    std::vector<uint8_t> bits;
+};
 
 // A glyph of any size, with its bitmap in the font's bytes or elsewhere, draws in a line as it does
 // on its own: at a byte boundary and off it, and cut by the screen's edges.
 TEST_P(GlyphShapeTest, DrawsInALineAsOnItsOwn) {
-    const ShapeCase& c = GetParam();
-    std::vector<uint8_t> bits(std::size_t((c.width + 7) / 8) * c.height);
-    for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = uint8_t(0x5b * (i + 3) ^ i >> 2);
     scramble();
     machine::Machine other(quiet_config());
     other.state().planes = machine.state().planes;
     pc98::Display reference(other);
-    reference.init_fonts(0);
-    for (pc98::Display* d : {&display, &reference}) {
-        uint8_t* at = c.in_the_font ? d->font_state.bitmaps[pc98::text_font].data() : bits.data();
-        d->font_state.fonts[pc98::text_font]['A' - 0x20] = {c.width, c.height, 0, 8, at};
-        d->graphics.bitmap_color = 9;
-    }
-    const struct { int16_t x, y; } places[] = {{8, 100}, {3, 40}, {-11, -5}, {620, 395}};
-    const char* const text = "xAyA";
-    display.draw_begin();
-    for (const auto& at : places) display.draw_text(pc98::text_font, at.x, at.y, text);
-    display.draw_end();
-    reference.draw_begin();
-    for (const auto& at : places) {
-        int16_t x = at.x;
-        for (const char* s = text; *s; ++s)
-            x = int16_t(x + reference.draw_char(pc98::text_font, x, at.y, int16_t(*s)));
-    }
-    reference.draw_end();
+    reshape(reference);
+    const TextPlace places[] = {{8, 100}, {3, 40}, {-11, -5}, {620, 395}};
+    draw(reference, places, "xAyA");
 
     EXPECT_TRUE(machine.state().planes == other.state().planes);
+}
+
+// At every x of the last three columns, on rows wholly on the screen, a glyph cut at the right
+// edge loses its bits past it: none lands in the first byte of the next row, which is kept
+// colour 0 here so that any bit there shows.
+TEST_P(GlyphShapeTest, CutAtTheRightEdgeAtEveryPixel) {
+    scramble();
+    for (int y = 0; y < machine::screen_height; ++y)
+        for (int plane = 0; plane < 4; ++plane) machine.state().planes.set_byte(plane, y * 80, 0);
+    machine::Machine other(quiet_config());
+    other.state().planes = machine.state().planes;
+    pc98::Display reference(other);
+    reshape(reference);
+    std::vector<TextPlace> places;
+    for (int16_t x = 616; x < machine::screen_width; ++x)
+        places.push_back({x, int16_t(4 + 16 * (x - 616))});
+    draw(reference, places, "A");
+
+    EXPECT_TRUE(machine.state().planes == other.state().planes);
+    for (int y = 0; y < machine::screen_height; ++y)
+        for (int plane = 0; plane < 4; ++plane)
+            ASSERT_EQ(machine.state().planes.byte(plane, y * 80), 0) << "row " << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GlyphShapeTest,

@@ -54,6 +54,28 @@ PC98_INPUT=$work/keys.input "$bin/pc98" edit "$doll" -- "-m$work/state" >/dev/nu
 grep -q $'\a' keys.err || fail "key 7 rang no bell"
 cmp -s original.kcf doll/doll.kcf && fail "the doll's KCF was not saved"
 
+# --- key 9 of a doll with ten sets draws set 9 ---
+# Sets 3 to 8 are set 0 again; set 9 has the dress beside the doll.
+cp original.kcf doll/doll.kcf
+{
+    cat doll/doll.cnf
+    for _ in 3 4 5 6 7 8; do echo "\$0 40,20 28,106 30,4 53,338"; done
+    echo "\$0 40,20 184,42 30,4 53,338"
+} >doll/ten.cnf
+"$bin/pc98" reset
+"$bin/pc98" hue98 -s 0 doll/ten.cnf
+"$bin/pc98" load -s 9 doll/ten.cnf
+"$bin/pc98" hue98 -s 0 doll/ten.cnf
+"$bin/pc98" snap bare9.png
+"$bin/pc98" reset
+printf 'wait 5\nsnap %s/before9.png\nkey 9\nwait 5\nsnap %s/set9.png\nkey esc\nwait 20\n' \
+    "$work" "$work" >ten.input
+status=0
+PC98_INPUT=$work/ten.input "$bin/pc98" edit doll/ten.cnf -- "-m$work/state" >/dev/null 2>ten.err \
+    || status=$?
+[[ $status == 0 ]] || fail "pc98 edit of ten sets ended with $status: $(cat ten.err)"
+"$pictures" windows before9.png bare0.png set9.png bare9.png || fail "key 9 did not put set 9 under the windows"
+
 # --- a refused doll starts no kolva and leaves the image as it was ---
 printf '(352,400)\n%%doll.kcf\n' >doll/nocels.cnf
 cp machine.img image.before

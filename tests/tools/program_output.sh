@@ -39,6 +39,28 @@ for entry in "${full_cases[@]}"; do
     [[ -s $work/$name.out ]] || fail "$name to a file: nothing written"
 done
 
+# Output one byte longer than the standard output's buffer (the device's block size): the last
+# write finds the buffer full, fails and drops its byte, so the flush at the end has nothing
+# left to fail on and only the stream's error says that the output was lost. The image's path,
+# padded with slashes, makes pc98 info's output that long.
+block=$(stat -c %o /dev/full)
+"$bin/pc98" info >"$work/info.out" || fail "pc98 info to a file: status $?"
+# The long path has `padding` slashes where the image's own path has one.
+padding=$((block + 2 - $(stat -c %s "$work/info.out")))
+if ((padding < 1 || ${#work} + padding > 4000)); then
+    echo "the standard output's buffer of $block bytes is more than a path fills: not run"
+else
+    long_path="$work$(printf '/%.0s' $(seq "$padding"))machine.img"
+    PC98_MACHINE=$long_path "$bin/pc98" info >"$work/long_info.out"
+    [[ $(stat -c %s "$work/long_info.out") -eq $((block + 1)) ]] \
+        || fail "pc98 info with a long path: not $((block + 1)) bytes"
+    PC98_MACHINE=$long_path "$bin/pc98" info >/dev/full 2>"$work/long_info.err"
+    status=$?
+    [[ $status -eq 1 ]] || fail "pc98 info of $((block + 1)) bytes to /dev/full: status $status"
+    grep -qF "pc98: cannot write the standard output" "$work/long_info.err" \
+        || fail "pc98 info of $((block + 1)) bytes to /dev/full: no message"
+fi
+
 # --- vintra under a file-size limit -----------------------------------------------------------
 mkdir -p "$work/limit"
 (cd "$work/limit" && bash -c 'ulimit -f 16 && exec "$@"' vintra "$bin/vintra" -a -p0 "$work/large.kcf" \

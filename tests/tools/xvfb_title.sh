@@ -42,6 +42,19 @@ xdotool key --window "$window" Escape 2>/dev/null || true  # the window may clos
 wait_for_kolva_end
 [[ $status -eq 0 ]] || fail "kolva ended with status $status"
 
+# pc98 edit over the sample doll: the title names the doll and its set, and after a set key the
+# set drawn now.
+cp -r "$samples/doll" "$work/doll"
+"$bin/pc98" edit "$work/doll/doll.cnf" -- "-m$work" >"$work/kolva.out" 2>"$work/kolva.err" &
+kolva_pid=$!
+window=$(wait_for_window "kolva - doll\.kcf \(doll\.cnf, set 0\)") || fail "no window titled with the doll"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" 2
+wait_for_window "kolva - doll\.kcf \(doll\.cnf, set 2\)" >/dev/null || fail "key 2 left the title at set 0"
+xdotool key --window "$window" Escape 2>/dev/null || true
+wait_for_kolva_end
+[[ $status -eq 0 ]] || fail "pc98 edit ended with status $status"
+
 # No driver: the box comes once kolva's window is gone, titled for the failed start. xdotool
 # reads a window's plain name only when it is in the C locale's text, which SDL's box writes it
 # in when the program's locale is C.
