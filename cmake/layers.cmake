@@ -13,7 +13,7 @@ set(pc98_layers
   "zet=pc98 machine"
   "kcf=machine/chips"
   "mag=kcf machine/chips"
-  "kiss=machine kcf mag"
+  "kiss=machine kcf"
   "kolva/bank=machine kcf mag"
   "kolva/settings=kolva/bank machine kcf pc98"
   "kolva/files=kolva/settings kolva/bank zet pc98 machine kcf mag"

@@ -50,7 +50,7 @@ bool check_choice(const Config& config, const Choice& choice, std::string& error
 }
 
 bool compose(const Config& config, const Choice& choice, std::span<const LoadedCel> cels,
-             mag::Picture& screen, Notes& notes, std::string& error) {
+             machine::Picture& screen, Notes& notes, std::string& error) {
     if (!check_choice(config, choice, error)) return false;
     const SetLine& set = config.sets[std::size_t(choice.set)];
     const std::size_t objects = set.positions.size();
@@ -130,7 +130,7 @@ bool compose(const Config& config, const Choice& choice, std::span<const LoadedC
                   " x " + std::to_string(config.height) + " is cut at the screen's " +
                   std::to_string(machine::screen_width) + " x " +
                   std::to_string(machine::screen_height));
-    mag::Picture result;
+    machine::Picture result;
     result.width = machine::screen_width;
     result.height = machine::screen_height;
     result.pixels.assign(std::size_t(result.width) * result.height, uint8_t(config.border));

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "machine/chips/screen.h"
+#include "mag/header.h"
 
 namespace mag {
 namespace {
@@ -98,7 +98,7 @@ bool decode_units(std::span<const uint8_t> file, const Header& h, int units, int
 
 }  // namespace
 
-bool decode_picture(std::span<const uint8_t> bytes, Picture& picture, std::string& error) {
+bool decode_picture(std::span<const uint8_t> bytes, machine::Picture& picture, std::string& error) {
     Header h;
     if (!find_header(bytes, h, error)) return false;
     if (h.screen_mode & mode_256_colours) {
@@ -116,14 +116,14 @@ bool decode_picture(std::span<const uint8_t> bytes, Picture& picture, std::strin
     // A 200-line picture counts its place in 200-line lines too: both are doubled, so that it
     // lands where a viewer in 400-line mode shows it.
     const int y0 = h.y_start * line_height;
-    if (x0 + width > machine::screen_width || y0 + lines * line_height > machine::screen_height) {
+    if (!machine::fits_screen(x0, y0, width, lines * line_height)) {
         error = "does not fit on the 640 x 400 screen";
         return false;
     }
     std::vector<uint16_t> units;
     if (!decode_units(bytes, h, width / 4, lines, units, error)) return false;
 
-    Picture result;
+    machine::Picture result;
     result.x = x0;
     result.y = y0;
     result.width = width;
