@@ -1,6 +1,7 @@
 # The layers of the tree and what each may include. A source of a folder includes headers of
 # its own folder and of the folders listed for it, never of a layer above: a lower layer never
-# reaches a higher one. Run at configure time over the tree, and by the tests over fixtures.
+# reaches a higher one; an entry naming a header (kolva/doll_info.h) allows that header alone.
+# Run at configure time over the tree, and by the tests over fixtures.
 #
 #   cmake -DROOT=<tree> -P cmake/layers.cmake   checks <tree> and fails naming each offence
 
@@ -13,13 +14,13 @@ set(pc98_layers
   "zet=pc98 machine"
   "kcf=machine/chips"
   "mag=kcf machine/chips"
-  "kiss=machine kcf mag"
+  "kiss=machine kcf"
   "kolva/bank=machine kcf mag"
   "kolva/settings=kolva/bank machine kcf pc98"
   "kolva/files=kolva/settings kolva/bank zet pc98 machine kcf mag"
   "kolva=kolva/files kolva/settings kolva/bank zet pc98 machine kcf mag"
   "vintra=kcf machine"
-  "tools=kiss kcf mag pc98 machine kolva")
+  "tools=kiss kcf mag pc98 machine kolva/doll_info.h")
 
 # The layer a quoted include names: the longest layer that is a prefix of its folder.
 function(pc98_layer_of path result)
@@ -62,7 +63,7 @@ function(pc98_check_layers root)
         foreach(lower IN LISTS allowed)
           string(LENGTH "${lower}/" n)
           string(SUBSTRING "${target}/" 0 ${n} head)
-          if(head STREQUAL "${lower}/")
+          if(head STREQUAL "${lower}/" OR header STREQUAL lower)
             set(permitted TRUE)
           endif()
         endforeach()

@@ -5,12 +5,13 @@
 #include <span>
 #include <string>
 
+#include "mag/header.h"
 #include "mag/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     std::string error;
-    mag::Picture picture;
+    machine::Picture picture;
     mag::decode_picture(bytes, picture, error);
     mag::Palette palette;
     mag::read_palette(bytes, palette, error);

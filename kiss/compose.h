@@ -8,7 +8,7 @@
 #include "kiss/config.h"
 #include "kiss/doll_cels.h"
 #include "kiss/notes.h"
-#include "mag/picture.h"
+#include "machine/chips/picture.h"
 
 namespace kiss {
 
@@ -29,6 +29,6 @@ bool check_choice(const Config& config, const Choice& choice, std::string& error
 // it, moves to 0. `cels` holds one entry for each cel line. What is left out gets a note; false
 // with a message naming the configuration when no cel can be drawn. The palette is not set.
 bool compose(const Config& config, const Choice& choice, std::span<const LoadedCel> cels,
-             mag::Picture& screen, Notes& notes, std::string& error);
+             machine::Picture& screen, Notes& notes, std::string& error);
 
 }  // namespace kiss

@@ -24,59 +24,78 @@ constexpr int16_t screen_width = 640;
 constexpr int16_t screen_height = 400;
 constexpr int16_t main_border = 1;
 
-// The event goes to its window's owner; some events decide on a command. The about
-// window and the file selector take events only while they are open.
-void dispatch_event(App& app, LoopState& loop, zet::ZetEvent& ev) {
-    const zet::ZetWindow main_window = app.editor.main_window;
+// A right press or drag on the root window, outside every window, picks a colour of the
+// picture.
+bool root_event(LoopState& loop, const zet::ZetEvent& ev) {
+    if (ev.window != 0 || (ev.type != zet::ButtonPress && ev.type != zet::MotionNotify))
+        return false;
+    if (ev.detail() == right_detail) loop.command = command_pick_color;
+    return true;
+}
+
+bool main_window_event(App& app, LoopState& loop, const zet::ZetEvent& ev) {
+    if (ev.window != app.editor.main_window) return false;
+    switch (ev.type) {
+        case zet::MotionNotify:
+            loop.redraw_requested = true;
+            return true;
+        case zet::Expose:
+            if (ev.expose_width() == 0) app.view.full_redraw = true;
+            refresh_main_window(app);
+            loop.redraw_requested = false;
+            app.view.full_redraw = false;
+            return true;
+        case zet::ConfigureNotify:
+            app.settings.main_pos = {ev.screen_x(), ev.screen_y()};
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool about_window_event(App& app, LoopState& loop, const zet::ZetEvent& ev) {
     const zet::ZetWindow about = app.about.about_window;
-    const zet::ZetWindow files = app.files.files_window;
-    const bool for_about = about != 0 && ev.window == about;
-    const bool for_files = files != 0 && ev.window == files;
+    if (about == 0 || ev.window != about) return false;
     switch (ev.type) {
         case zet::ButtonPress:
-            if (ev.window == 0) {
-                if (ev.detail() == right_detail) loop.command = command_pick_color;
-            } else if (for_about) {
-                if (about_press(ev) == 1) loop.command = command_about;
-            } else if (for_files) {
-                if (files_event(files_context(app), ev) != 0) loop.command = command_files;
-            }
+            if (about_press(ev) == 1) loop.command = command_about;
+            return true;
+        case zet::Expose:
+            draw_about(app);
+            return true;
+        case zet::ConfigureNotify:
+            app.settings.about_pos = {ev.screen_x(), ev.screen_y()};
+            return true;
+        default:
+            return false;
+    }
+}
+
+void files_window_event(App& app, LoopState& loop, const zet::ZetEvent& ev) {
+    const zet::ZetWindow files = app.files.files_window;
+    if (files == 0 || ev.window != files) return;
+    switch (ev.type) {
+        case zet::ButtonPress:
+            if (files_event(files_context(app), ev) != 0) loop.command = command_files;
             break;
         case zet::ButtonRelease:
-            if (for_files) files_event(files_context(app), ev);
-            break;
         case zet::MotionNotify:
-            if (ev.window == 0) {
-                if (ev.detail() == right_detail) loop.command = command_pick_color;
-            } else if (ev.window == main_window) {
-                loop.redraw_requested = true;
-            } else if (for_files) {
-                files_event(files_context(app), ev);
-            }
-            break;
         case zet::Expose:
-            if (ev.window == main_window) {
-                if (ev.expose_width() == 0) app.view.full_redraw = true;
-                refresh_main_window(app);
-                loop.redraw_requested = false;
-                app.view.full_redraw = false;
-            } else if (for_about) {
-                draw_about(app);
-            } else if (for_files) {
-                files_event(files_context(app), ev);
-            }
-            break;
         case zet::ConfigureNotify:
-            if (ev.window == main_window)
-                app.settings.main_pos = {ev.screen_x(), ev.screen_y()};
-            else if (for_about)
-                app.settings.about_pos = {ev.screen_x(), ev.screen_y()};
-            else if (for_files)
-                files_event(files_context(app), ev);
+            files_event(files_context(app), ev);
             break;
         default:
             break;
     }
+}
+
+// The event goes to its window's owner; some events decide on a command. The about window and
+// the file selector take events only while they are open.
+void dispatch_event(App& app, LoopState& loop, const zet::ZetEvent& ev) {
+    if (root_event(loop, ev) || main_window_event(app, loop, ev) ||
+        about_window_event(app, loop, ev))
+        return;
+    files_window_event(app, loop, ev);
 }
 
 // A window follows its button once the button's new state is to be drawn.

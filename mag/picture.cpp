@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "machine/chips/screen.h"
+#include "mag/header.h"
 
 namespace mag {
 namespace {
@@ -42,13 +42,64 @@ class Stream {
     bool valid_ = true;
 };
 
+// The three streams of a picture's body, each bounded by the file.
+struct Body {
+    Stream flag_a, flag_b, pixel;
+    Body(std::span<const uint8_t> file, const Header& h)
+        : flag_a(file, h.start, h.flag_a_offset, uint64_t(h.flag_b_offset) - h.flag_a_offset),
+          flag_b(file, h.start, h.flag_b_offset, h.flag_b_size),
+          pixel(file, h.start, h.pixel_offset, h.pixel_size) {}
+};
+
+// The flag byte of a pair of units, which keeps the byte of the line above unless flag A's next
+// bit says it changes: then flag B's next byte flips its bits.
+bool next_flags(Body& body, uint8_t& flags, std::string& error) {
+    const auto changed = body.flag_a.next_bit();
+    if (!changed) {
+        error = "is a damaged MAG picture: flag A ends early";
+        return false;
+    }
+    if (!*changed) return true;
+    const auto x = body.flag_b.next_byte();
+    if (!x) {
+        error = "is a damaged MAG picture: flag B ends early";
+        return false;
+    }
+    flags ^= *x;
+    return true;
+}
+
+// Unit u of line y, by its action: 0 takes the next two bytes of the pixel stream, any other
+// copies a unit decoded before it. `out` holds lines of `units` units.
+bool decode_unit(Body& body, int action, int u, int y, int units, std::vector<uint16_t>& out,
+                 std::string& error) {
+    uint16_t& unit = out[std::size_t(y) * units + u];
+    if (action == 0) {
+        const auto hi = body.pixel.next_byte();
+        const auto lo = body.pixel.next_byte();
+        if (!hi || !lo) {
+            error = "is a damaged MAG picture: its pixel data ends early";
+            return false;
+        }
+        unit = uint16_t(*hi << 8 | *lo);
+        return true;
+    }
+    const int sx = u - copy_dx[action];
+    const int sy = y - copy_dy[action];
+    if (sx < 0 || sy < 0) {
+        error = "is a damaged MAG picture: it copies from outside the picture";
+        return false;
+    }
+    unit = out[std::size_t(sy) * units + sx];
+    return true;
+}
+
 // Decodes the units (2 bytes, 4 pixels each) of `lines` lines of `units` units.
 bool decode_units(std::span<const uint8_t> file, const Header& h, int units, int lines,
                   std::vector<uint16_t>& out, std::string& error) {
-    Stream flag_a(file, h.start, h.flag_a_offset, uint64_t(h.flag_b_offset) - h.flag_a_offset);
-    Stream flag_b(file, h.start, h.flag_b_offset, h.flag_b_size);
-    Stream pixel(file, h.start, h.pixel_offset, h.pixel_size);
-    if (h.flag_b_offset < h.flag_a_offset || !flag_a.valid() || !flag_b.valid() || !pixel.valid()) {
+    Body body(file, h);
+    if (h.flag_b_offset < h.flag_a_offset || !body.flag_a.valid() || !body.flag_b.valid() ||
+        !body.pixel.valid()) {
         error = "is a damaged MAG picture: its data lies outside the file";
         return false;
     }
@@ -56,41 +107,10 @@ bool decode_units(std::span<const uint8_t> file, const Header& h, int units, int
     out.assign(std::size_t(units) * lines, 0);
     for (int y = 0; y < lines; ++y) {
         for (int i = 0; i < units / 2; ++i) {
-            const auto changed = flag_a.next_bit();
-            if (!changed) {
-                error = "is a damaged MAG picture: flag A ends early";
+            if (!next_flags(body, flag_line[i], error)) return false;
+            if (!decode_unit(body, flag_line[i] >> 4, 2 * i, y, units, out, error) ||
+                !decode_unit(body, flag_line[i] & 0x0f, 2 * i + 1, y, units, out, error))
                 return false;
-            }
-            if (*changed) {
-                const auto x = flag_b.next_byte();
-                if (!x) {
-                    error = "is a damaged MAG picture: flag B ends early";
-                    return false;
-                }
-                flag_line[i] ^= *x;
-            }
-            for (int half = 0; half < 2; ++half) {
-                const int action = half == 0 ? flag_line[i] >> 4 : flag_line[i] & 0x0f;
-                const int u = 2 * i + half;
-                uint16_t& unit = out[std::size_t(y) * units + u];
-                if (action == 0) {
-                    const auto hi = pixel.next_byte();
-                    const auto lo = pixel.next_byte();
-                    if (!hi || !lo) {
-                        error = "is a damaged MAG picture: its pixel data ends early";
-                        return false;
-                    }
-                    unit = uint16_t(*hi << 8 | *lo);
-                    continue;
-                }
-                const int sx = u - copy_dx[action];
-                const int sy = y - copy_dy[action];
-                if (sx < 0 || sy < 0) {
-                    error = "is a damaged MAG picture: it copies from outside the picture";
-                    return false;
-                }
-                unit = out[std::size_t(sy) * units + sx];
-            }
         }
     }
     return true;
@@ -98,7 +118,7 @@ bool decode_units(std::span<const uint8_t> file, const Header& h, int units, int
 
 }  // namespace
 
-bool decode_picture(std::span<const uint8_t> bytes, Picture& picture, std::string& error) {
+bool decode_picture(std::span<const uint8_t> bytes, machine::Picture& picture, std::string& error) {
     Header h;
     if (!find_header(bytes, h, error)) return false;
     if (h.screen_mode & mode_256_colours) {
@@ -116,14 +136,14 @@ bool decode_picture(std::span<const uint8_t> bytes, Picture& picture, std::strin
     // A 200-line picture counts its place in 200-line lines too: both are doubled, so that it
     // lands where a viewer in 400-line mode shows it.
     const int y0 = h.y_start * line_height;
-    if (x0 + width > machine::screen_width || y0 + lines * line_height > machine::screen_height) {
+    if (!machine::fits_screen(x0, y0, width, lines * line_height)) {
         error = "does not fit on the 640 x 400 screen";
         return false;
     }
     std::vector<uint16_t> units;
     if (!decode_units(bytes, h, width / 4, lines, units, error)) return false;
 
-    Picture result;
+    machine::Picture result;
     result.x = x0;
     result.y = y0;
     result.width = width;

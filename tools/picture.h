@@ -2,10 +2,10 @@
 // PNG pictures are read into the form MAG pictures decode into.
 #pragma once
 
-#include "mag/picture.h"
+#include "machine/chips/picture.h"
 
 namespace tools {
 
-using Picture = mag::Picture;
+using Picture = machine::Picture;
 
 }  // namespace tools

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine/host/read_file.h"
+#include "mag/header.h"
 #include "mag/picture.h"
 #include "tools/png_picture.h"
 

@@ -1,11 +1,13 @@
 #include "machine/host/script.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
@@ -32,6 +34,18 @@ bool parse_coordinate(const std::string& text, int limit, int& value) {
     long long v = 0;
     if (!parse_int(text, v)) return false;
     value = int(std::clamp<long long>(v, 0, limit - 1));
+    return true;
+}
+
+// A point on the screen; a coordinate outside it is moved to its edge.
+bool parse_point(const std::string& x_text, const std::string& y_text, int& x, int& y) {
+    return parse_coordinate(x_text, screen_width, x) && parse_coordinate(y_text, screen_height, y);
+}
+
+bool parse_count(const std::string& text, uint32_t& count) {
+    long long n = 0;
+    if (!parse_int(text, n) || n < 0 || n > UINT32_MAX) return false;
+    count = uint32_t(n);
     return true;
 }
 
@@ -77,6 +91,80 @@ std::vector<std::string> words_of(const std::string& line) {
     return words;
 }
 
+using Command = Script::Command;
+using Kind = Script::Kind;
+using Words = std::vector<std::string>;
+
+bool read_move(const Words& w, Command& c) {
+    return parse_point(w[1], w[2], c.x, c.y);
+}
+bool read_button(const Words& w, Command& c) {
+    return parse_button(w[1], c.button);
+}
+bool read_click(const Words& w, Command& c) {
+    return parse_button(w[1], c.button) && parse_point(w[2], w[3], c.x, c.y);
+}
+bool read_key(const Words& w, Command& c) {
+    return parse_key(w[1], c.key);
+}
+bool read_wait(const Words& w, Command& c) {
+    return parse_count(w[1], c.count);
+}
+bool read_snap(const Words& w, Command& c) {
+    c.file = w[1];
+    return true;
+}
+
+// A verb, the number of words its line has, the commands it stands for in turn, and how their
+// fields are read from the words: false when a word cannot be read.
+struct Verb {
+    std::string_view name;
+    std::size_t words;
+    std::array<Kind, 3> kinds;
+    std::size_t count;
+    bool (*read)(const Words& w, Command& c);
+};
+constexpr Verb verbs[] = {
+    {"move", 3, {Kind::move}, 1, read_move},
+    {"press", 2, {Kind::press}, 1, read_button},
+    {"release", 2, {Kind::release}, 1, read_button},
+    {"click", 4, {Kind::move, Kind::press, Kind::release}, 3, read_click},
+    {"key", 2, {Kind::key}, 1, read_key},
+    {"wait", 2, {Kind::wait}, 1, read_wait},
+    {"snap", 2, {Kind::snap}, 1, read_snap},
+};
+
+// The commands of the verb's line, given as its words without its comment.
+bool read_words(const std::string& verb, const Words& words, std::vector<Command>& out) {
+    for (const Verb& v : verbs) {
+        if (verb != v.name) continue;
+        Command c{};
+        if (words.size() != v.words || !v.read(words, c)) return false;
+        for (std::size_t i = 0; i < v.count; ++i) {
+            c.kind = v.kinds[i];
+            out.push_back(c);
+        }
+        return true;
+    }
+    return false;
+}
+
+// Appends the commands of a line, given with its words, to `out`; false when it cannot be read.
+bool read_line(const std::string& line, const Words& words, std::vector<Command>& out) {
+    const std::string& verb = words[0];
+    // `type` takes the rest of the line as it stands, '#' included: a key for each byte.
+    if (verb == "type") {
+        const std::size_t at = line.find("type") + 4;
+        const std::string text = at < line.size() ? line.substr(at + 1) : "";
+        for (unsigned char c : text) out.push_back({Kind::key, 0, 0, 0, c, 0, {}});
+        return !text.empty();
+    }
+    // '#' begins a comment wherever it stands, except as the key a `key` line names.
+    std::size_t from = 0;
+    if (verb == "key" && words.size() > 1 && words[1][0] == '#') from = line.find('#') + 1;
+    return read_words(verb, words_of(line.substr(0, line.find('#', from))), out);
+}
+
 }  // namespace
 
 std::unique_ptr<Script> Script::load(const std::string& path, std::string& error) {
@@ -86,66 +174,17 @@ std::unique_ptr<Script> Script::load(const std::string& path, std::string& error
         return nullptr;
     }
     auto script = std::make_unique<Script>();
-    std::vector<Command>& out = script->commands_;
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> words = words_of(line);
+        const std::vector<std::string> words = words_of(line);
         if (words.empty() || words[0][0] == '#') continue;
-        const std::string verb = words[0];
-        // `type` takes the rest of the line as it stands, '#' included.
-        if (verb == "type") {
-            std::size_t at = line.find("type") + 4;
-            std::string text = at < line.size() ? line.substr(at + 1) : "";
-            for (unsigned char c : text) out.push_back({Kind::key, 0, 0, 0, c, 0, {}});
-            if (!text.empty()) continue;
-        } else {
-            // '#' begins a comment wherever it stands, except as the key a `key` line names.
-            std::size_t from = 0;
-            if (verb == "key" && words.size() > 1 && words[1][0] == '#') from = line.find('#') + 1;
-            words = words_of(line.substr(0, line.find('#', from)));
-            Command c{};
-            bool ok = false;
-            if (verb == "move" && words.size() == 3) {
-                c.kind = Kind::move;
-                ok = parse_coordinate(words[1], screen_width, c.x) &&
-                     parse_coordinate(words[2], screen_height, c.y);
-            } else if ((verb == "press" || verb == "release") && words.size() == 2) {
-                c.kind = verb == "press" ? Kind::press : Kind::release;
-                ok = parse_button(words[1], c.button);
-            } else if (verb == "click" && words.size() == 4) {
-                c.kind = Kind::move;
-                ok = parse_button(words[1], c.button) &&
-                     parse_coordinate(words[2], screen_width, c.x) &&
-                     parse_coordinate(words[3], screen_height, c.y);
-                if (ok) {
-                    out.push_back(c);
-                    c.kind = Kind::press;
-                    out.push_back(c);
-                    c.kind = Kind::release;
-                }
-            } else if (verb == "key" && words.size() == 2) {
-                c.kind = Kind::key;
-                ok = parse_key(words[1], c.key);
-            } else if (verb == "wait" && words.size() == 2) {
-                c.kind = Kind::wait;
-                long long n = 0;
-                ok = parse_int(words[1], n) && n >= 0 && n <= UINT32_MAX;
-                c.count = uint32_t(n);
-            } else if (verb == "snap" && words.size() == 2) {
-                c.kind = Kind::snap;
-                c.file = words[1];
-                ok = true;
-            }
-            if (ok) {
-                out.push_back(c);
-                continue;
-            }
+        if (!read_line(line, words, script->commands_)) {
+            error = "input script " + path + " line " + std::to_string(number) +
+                    ": cannot read \"" + line + "\"";
+            return nullptr;
         }
-        error = "input script " + path + " line " + std::to_string(number) + ": cannot read \"" +
-                line + "\"";
-        return nullptr;
     }
     if (in.bad()) {  // a folder, or a read error part of the way
         error = "input script " + path + " cannot be read";

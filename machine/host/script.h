@@ -34,7 +34,7 @@ class Script {
     // A `snap` that could not be written: the run goes on, but does not end as a success.
     bool snap_failed() const { return snap_failed_; }
 
-  private:
+    // What the lines of a script become, in the order they run.
     enum class Kind { move, press, release, key, wait, snap };
     struct Command {
         Kind kind;
@@ -44,6 +44,8 @@ class Script {
         uint32_t count = 0;
         std::string file;
     };
+
+  private:
     void finish_command(Machine& machine);
 
     std::vector<Command> commands_;

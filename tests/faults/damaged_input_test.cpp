@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- MAG pictures --------------------------------------------------------------------------
 
-mag::Picture sample_picture() {
-    mag::Picture p;
+machine::Picture sample_picture() {
+    machine::Picture p;
     p.x = 16;
     p.y = 8;
     p.width = 48;
@@ -186,7 +186,7 @@ mag::Picture sample_picture() {
     return p;
 }
 
-void expect_same_picture(const mag::Picture& a, const mag::Picture& b) {
+void expect_same_picture(const machine::Picture& a, const machine::Picture& b) {
     EXPECT_EQ(a.x, b.x);
     EXPECT_EQ(a.y, b.y);
     EXPECT_EQ(a.width, b.width);
@@ -203,7 +203,7 @@ struct MagFixture : ::testing::Test {
         EXPECT_TRUE(mag::decode_picture(whole, reference, error)) << error;
     }
     std::vector<uint8_t> whole;
-    mag::Picture reference;
+    machine::Picture reference;
 };
 
 // A cut file either is refused or, where only unused bytes were cut, gives the same picture.
@@ -211,7 +211,7 @@ TEST_F(MagFixture, CutAnywhereIsRefusedOrUnchanged) {
     for (std::size_t size = 0; size < whole.size(); ++size) {
         SCOPED_TRACE("cut to " + std::to_string(size) + " bytes");
         std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(size));
-        mag::Picture picture;
+        machine::Picture picture;
         std::string error;
         if (mag::decode_picture(cut, picture, error))
             expect_same_picture(picture, reference);
@@ -224,7 +224,7 @@ TEST_F(MagFixture, BytesAfterTheEndAreIgnored) {
     const Bytes junk = noise(4096, 7);
     std::vector<uint8_t> longer = whole;
     longer.insert(longer.end(), junk.begin(), junk.end());
-    mag::Picture picture;
+    machine::Picture picture;
     std::string error;
     ASSERT_TRUE(mag::decode_picture(longer, picture, error)) << error;
     expect_same_picture(picture, reference);
@@ -244,7 +244,7 @@ TEST_F(MagFixture, NoiseGivesARefusalOrAPictureOnTheScreen) {
         inputs.push_back(damaged);
     }
     for (const auto& input : inputs) {
-        mag::Picture picture;
+        machine::Picture picture;
         std::string error;
         if (!mag::decode_picture(input, picture, error)) continue;
         EXPECT_GE(picture.x, 0);

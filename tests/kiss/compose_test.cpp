@@ -49,7 +49,7 @@ Composed compose(const std::string& text, const std::map<std::string, kiss::Cel>
                              : kiss::LoadedCel{&found->second, ""});
     }
     kiss::Notes notes = config.warnings;
-    mag::Picture screen;
+    machine::Picture screen;
     result.ok = kiss::compose(config, choice, loaded, screen, notes, result.error);
     result.notes = notes.lines();
     if (!result.ok) return result;

@@ -12,7 +12,7 @@ void put_word(std::vector<uint8_t>& out, std::size_t at, uint32_t value, int byt
 
 }  // namespace
 
-MagEncoding encode_mag(const mag::Picture& picture, const MagOptions& options) {
+MagEncoding encode_mag(const machine::Picture& picture, const MagOptions& options) {
     const int units = picture.width / 4;
     std::vector<uint16_t> unit(std::size_t(units) * picture.height);
     for (int y = 0; y < picture.height; ++y)

@@ -28,6 +28,6 @@ struct MagEncoding {
 
 // Encodes `picture` (x and width multiples of 8; y and height in the picture's own lines).
 // The palette goes out as level << 4 plus a low nibble of noise, which the decoder drops.
-MagEncoding encode_mag(const mag::Picture& picture, const MagOptions& options = {});
+MagEncoding encode_mag(const machine::Picture& picture, const MagOptions& options = {});
 
 }  // namespace mag_test

@@ -7,13 +7,14 @@
 #include <fstream>
 #include <functional>
 
+#include "mag/header.h"
 #include "scratch_dir.h"
 #include "tests/mag/mag_encoder.h"
 #include "tools/read_picture.h"
 
 namespace {
 
-using mag::Picture;
+using machine::Picture;
 using mag_test::encode_mag;
 using mag_test::MagEncoding;
 using mag_test::MagOptions;

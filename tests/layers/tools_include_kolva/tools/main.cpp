@@ -1,0 +1,2 @@
+#include "kolva/doll_info.h"
+#include "kolva/main_window.h"
