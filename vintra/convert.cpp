@@ -215,6 +215,7 @@ struct Triples {
 };
 static_assert(sizeof(Triples::Entry) == 3);
 
+// The way a run's records take: the first that its layouts and its listing allow.
 enum class Path { colors, words, triples };
 
 Path choose_path(const Vintra& v) {
