@@ -1,7 +1,10 @@
 // vintra's whole run, from its command line to its exit status, over an input of any bytes on
-// the standard input, with the option sets that steer the conversion.
+// the standard input, with the option sets that steer the conversion. A quiet run and the same
+// run listed with -v take records through the conversion differently and must write the same
+// bytes with the same status.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -12,14 +15,52 @@ namespace {
 
 using Arguments = std::vector<const char*>;
 
-const std::vector<Arguments> command_lines = {
-    {"vintra"},
-    {"vintra", "-a", "-p0"},
-    {"vintra", "-g0", "-v", "-p3"},
-    {"vintra", "-g1", "-a"},
-    {"vintra", "-g24", "-p-17"},
-    {"vintra", "-a", "-g0", "-p32767"},
+// Each line, and whether it also runs with -v appended, to compare: only where at most ten
+// palettes are converted, since the listing of every record of no bytes a header can give takes
+// minutes.
+struct CommandLine {
+    Arguments arguments;
+    bool listed_twin;
 };
+
+const std::vector<CommandLine> command_lines = {
+    {{"vintra"}, true},
+    {{"vintra", "-a", "-p0"}, false},
+    {{"vintra", "-g0", "-v", "-p3"}, false},
+    {{"vintra", "-g1", "-a"}, false},
+    {{"vintra", "-g24", "-p-17"}, true},
+    {{"vintra", "-a", "-g0", "-p32767"}, true},
+};
+
+struct Run {
+    int status = 0;
+    std::vector<uint8_t> out;
+};
+
+// nullopt when the input could not be opened as a stream.
+std::optional<Run> run(Arguments line, const uint8_t* data, std::size_t size,
+                       const vintra::OriginPixel& origin) {
+    std::FILE* in = fuzz::open_bytes(data, size);
+    if (!in) return std::nullopt;
+    char* bytes = nullptr;
+    std::size_t length = 0;
+    std::FILE* out = open_memstream(&bytes, &length);
+    if (!out) {
+        std::fclose(in);
+        return std::nullopt;
+    }
+    std::vector<char*> argv;
+    for (const char* a : line) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    Run result;
+    result.status =
+        vintra::run_vintra(int(line.size()), argv.data(), {in, out, fuzz::null_stream()}, origin);
+    std::fclose(in);
+    std::fclose(out);
+    result.out.assign(bytes, bytes + length);
+    std::free(bytes);
+    return result;
+}
 
 }  // namespace
 
@@ -29,15 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (size % 3 == 0) return std::nullopt;
         return int16_t(size % 16);
     };
-    for (const Arguments& line : command_lines) {
-        std::FILE* in = fuzz::open_bytes(data, size);
-        if (!in) return 0;
-        std::vector<char*> argv;
-        for (const char* a : line) argv.push_back(const_cast<char*>(a));
-        argv.push_back(nullptr);
-        vintra::run_vintra(int(line.size()), argv.data(),
-                           {in, fuzz::null_stream(), fuzz::null_stream()}, origin);
-        std::fclose(in);
+    for (const CommandLine& line : command_lines) {
+        const std::optional<Run> quiet = run(line.arguments, data, size, origin);
+        if (!quiet || !line.listed_twin) continue;
+        Arguments with_listing = line.arguments;
+        with_listing.push_back("-v");
+        const std::optional<Run> verbose = run(with_listing, data, size, origin);
+        if (verbose && (verbose->status != quiet->status || verbose->out != quiet->out)) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -23,13 +23,6 @@ constexpr std::size_t cache_line = 64;
 // unbuffered, and a write for every entry would cost more than the conversion.
 constexpr std::size_t listing_chunk = 1 << 16;
 
-void fill_grey_ramp(ColorTable& table) {
-    for (std::size_t k = 0; k < table.size(); ++k) {
-        uint8_t level = uint8_t((k & 15) * 16);
-        table[k] = kcf::InColor{level, level, level, 0};
-    }
-}
-
 // Without -a the header keeps the input's palette count while only ten records follow; readers
 // stop quietly at the end of the file.
 kcf::KcfFormat output_format(const Vintra& v) {
@@ -114,161 +107,266 @@ uint8_t* at_line_place(uint8_t* storage, std::size_t place) {
     return storage + (cache_line - past + place) % cache_line;
 }
 
-// --- 12-bit inputs without a listing ---------------------------------------------------------
-// A 12-bit input gives a 12-bit output, and a 12-bit colour read and written again is its own
-// two bytes, so such records are converted as words: an entry's two bytes as they lie in the
-// file, the inherit mark in the high nibble of the second. The current palette holds the
-// resolved words; entries past the input's colours stay 0, the black a short palette rotates in.
-
-constexpr bool little_endian = std::endian::native == std::endian::little;
-constexpr uint16_t mark_bits = little_endian ? 0xf000 : 0x00f0;
-
-constexpr uint16_t entry_word(uint8_t first, uint8_t second) {
-    return little_endian ? uint16_t(first | second << 8) : uint16_t(first << 8 | second);
+// A record or a colour count beyond the working storage is refused before anything is written,
+// like a rejected header. True when refused.
+bool refuse_storage(Messages& messages, const Vintra& v, const std::string& input) {
+    const kcf::KcfFormat& format = v.input.format;
+    if (format.colors <= color_table_size && format.record_size() <= v.record.size()) return false;
+    messages.say(
+        "%s has palettes of %u colours of %u bits: vintra takes at most %zu colours and %zu "
+        "bytes a palette\n",
+        input.c_str(), unsigned(format.colors), unsigned(format.bits), color_table_size,
+        v.record.size());
+    return true;
 }
 
-// The grey ramp at 12 bits: level k & 15 in all three channels.
-void start_words(Vintra& v, uint32_t colors) {
-    for (uint32_t k = 0; k < v.current_words.size(); ++k) {
-        const uint8_t level = uint8_t(k & 15);
-        v.current_words[k] = k < colors ? entry_word(uint8_t(level * 0x11), level) : 0;
-    }
-}
+// --- The rule ---------------------------------------------------------------------------------
+// A record's entry with an inherit mark keeps the colour the same entry had in the palette
+// before; output entry k is resolved entry (n + k) mod 16 for the first sixteen, and resolved
+// entry k past them. The palette before the first record is the grey ramp, with black past the
+// input's colours, the black a palette of fewer than 16 colours rotates in.
+
+// What every record of a run shares.
+struct RecordShape {
+    uint32_t in_colors = 0;
+    uint32_t out_colors = 0;
+    uint32_t in_length = 0;  // bytes of a record
+    uint32_t out_length = 0;
+    uint32_t start = 0;  // the entry that becomes entry 0
+};
 
 // Where the rotation starts: entry n becomes entry 0, and the index never goes negative.
 uint32_t rotation_start(int16_t n) {
     return uint32_t((n % rotated_entries + rotated_entries) % rotated_entries);
 }
 
-// A marked entry keeps the colour the entry had in the palette before.
-constexpr uint16_t resolved(uint16_t preceding, uint16_t word) {
-    const uint16_t inherited = uint16_t(0 - uint16_t((word & mark_bits) != 0));
-    return uint16_t((preceding & inherited) | (word & ~inherited));
-}
-
-// Resolves the `colors` entries of `record` into `current`; with `in_place` they are also
-// written back to the record, which is then the output record. Inlined into each vector width's
-// copy.
-template <bool in_place>
-[[gnu::always_inline]] inline void resolve_words(uint16_t* __restrict current,
-                                                 uint8_t* __restrict record, uint32_t colors) {
-    for (std::size_t k = 0; k < colors; ++k) {
-        uint16_t word;
-        std::memcpy(&word, record + 2 * k, 2);
-        current[k] = resolved(current[k], word);
-        if constexpr (in_place) std::memcpy(record + 2 * k, &current[k], 2);
-    }
-}
-
-using ResolveWords = void (*)(uint16_t* current, uint8_t* record, uint32_t colors, bool in_place);
-
-void resolve_words_sse2(uint16_t* current, uint8_t* record, uint32_t colors, bool in_place) {
-    if (in_place) {
-        resolve_words<true>(current, record, colors);
+// Entries 0 to count - 1 (at most 16) of `out` are entries (start + k) mod 16 of `resolved`,
+// for entries of `size` bytes: the first sixteen twice over hold the rotated ones in a row.
+template <std::size_t size>
+[[gnu::always_inline]] inline void rotate_entries(uint8_t* out, const uint8_t* resolved,
+                                                  uint32_t start, uint32_t count) {
+    constexpr std::size_t head = rotated_entries * size;
+    std::array<uint8_t, 2 * head> twice;
+    std::memcpy(twice.data(), resolved, head);
+    std::memcpy(twice.data() + head, resolved, head);
+    // Sixteen is the common count, and a copy of known length the fastest.
+    if (count == rotated_entries) {
+        std::memcpy(out, twice.data() + size * start, head);
     } else {
-        resolve_words<false>(current, record, colors);
+        std::memcpy(out, twice.data() + size * start, size * count);
     }
 }
 
-[[gnu::target("avx2")]] void resolve_words_avx2(uint16_t* current, uint8_t* record, uint32_t colors,
-                                                bool in_place) {
-    if (in_place) {
-        resolve_words<true>(current, record, colors);
-    } else {
-        resolve_words<false>(current, record, colors);
-    }
-}
-
-ResolveWords widest_resolve_words() {
-    return machine::host_features().avx2 ? resolve_words_avx2 : resolve_words_sse2;
-}
-
-// An output with entries past the sixteenth has the input's layout and is built in place: all
-// entries go out as they are resolved, and then the first sixteen are rotated over them.
-void convert_record_words(Vintra& v, ResolveWords resolve, uint8_t* in, uint8_t* out,
-                          uint32_t start) {
-    const uint32_t out_colors = v.output.colors;
-    uint16_t* current = v.current_words.data();
-    resolve(current, in, v.input.format.colors, out_colors > rotated_entries);
-    // The first sixteen entries twice over: the rotated ones are sixteen in a row from `start`.
-    std::array<uint16_t, 2 * rotated_entries> twice;
-    std::memcpy(twice.data(), current, 2 * rotated_entries);
-    std::memcpy(twice.data() + rotated_entries, current, 2 * rotated_entries);
-    if (out_colors >= rotated_entries) {
-        std::memcpy(out, twice.data() + start, 2 * rotated_entries);
-    } else {
-        std::memcpy(out, twice.data() + start, 2 * out_colors);
-    }
-}
-
-// --- Every other input -----------------------------------------------------------------------
-
-// Decodes one input record, resolves its inherited entries, rotates it and encodes it into an
-// output record.
-void convert_record(Vintra& v, const uint8_t* in, uint8_t* out, uint32_t index,
-                    Messages& messages) {
-    const kcf::KcfFormat& in_format = v.input.format;
-    const uint32_t in_colors = in_format.colors;
-    const uint32_t out_colors = v.output.colors;
-    // Without inherit marks (only 12-bit entries carry them) and with the same 3-byte entries
-    // on both sides, the entries past the sixteenth come out as they went in: only the first
-    // sixteen need decoding. A verbose run lists them all and takes the whole way.
-    const bool pass_through = in_format.bits != 12 && kcf::entry_bytes(in_format.bits) == 3 &&
-                              v.output.bits == in_format.bits && out_colors == in_colors &&
-                              in_colors >= rotated_entries && !v.settings.verbose;
-    // Such an entry is its three bytes, so the rotation moves bytes: the first sixteen entries
-    // twice over hold the rotated ones in a row.
-    if (pass_through) {
-        constexpr uint32_t head = 3 * rotated_entries;
-        std::array<uint8_t, 2 * head> twice;
-        std::memcpy(twice.data(), in, head);
-        std::memcpy(twice.data() + head, in, head);
-        std::memcpy(out, twice.data() + 3 * rotation_start(v.settings.rotate_count), head);
-        if (out != in) std::copy(in + head, in + 3 * in_colors, out + head);
-        return;
-    }
-
-    kcf::decode_entries(in, in_format.bits, in_colors, v.current.data());
-    for (uint32_t k = 0; k < in_colors; ++k) {
-        kcf::InColor& c = v.current[k];
-        if (c.inherit) {
-            c.red = v.preceding[k].red;
-            c.green = v.preceding[k].green;
-            c.blue = v.preceding[k].blue;
+// The rule over one record whose entries are held as `Coding` says: Coding::Entry is an entry's
+// bytes as the record holds them, and Coding::marked tells an inherit mark. `palette` holds the
+// palette before, and after the call the record's own. A coding without marks keeps no palette:
+// its record, of at least 16 entries, is its own resolved palette. An output of more than 16
+// entries keeps the input's layout and is built in the record itself (`out` is `record`).
+template <class Coding>
+[[gnu::always_inline]] inline void apply_rule(const RecordShape& shape,
+                                              typename Coding::Entry* __restrict palette,
+                                              uint8_t* record, uint8_t* out) {
+    using Entry = typename Coding::Entry;
+    constexpr std::size_t size = sizeof(Entry);
+    const uint8_t* resolved = record;
+    if constexpr (Coding::marks) {
+        // Every entry goes back as resolved when the output has entries past the sixteenth,
+        // which keep their place; the rotation then writes over the first sixteen.
+        const bool keep_tail = shape.out_colors > rotated_entries;
+        // A copy of the count, which the record's bytes could otherwise alias.
+        const uint32_t colors = shape.in_colors;
+        for (std::size_t k = 0; k < colors; ++k) {
+            Entry entry;
+            std::memcpy(&entry, record + size * k, size);
+            const Entry before = palette[k];
+            palette[k] = Coding::marked(entry) ? before : entry;
+            if (keep_tail) std::memcpy(record + size * k, &palette[k], size);
         }
+        resolved = reinterpret_cast<const uint8_t*>(palette);
     }
-    std::string& listing = messages.listing();
+    rotate_entries<size>(out, resolved, shape.start,
+                         std::min<uint32_t>(shape.out_colors, rotated_entries));
+}
+
+// --- How records are held on their way through it ---------------------------------------------
+
+// Decoded colours: any layout, and every record of a listed run.
+struct Colors {
+    using Entry = kcf::InColor;
+    static constexpr bool marks = true;
+    static constexpr bool marked(const Entry& color) { return color.inherit != 0; }
+};
+
+// A 12-bit input gives a 12-bit output, and a 12-bit colour read and written again is its own
+// two bytes: an entry's two bytes as they lie in the file, the inherit mark in the high nibble
+// of the second.
+struct Words {
+    using Entry = uint16_t;
+    static constexpr bool marks = true;
+    static constexpr uint16_t mark_bits =
+        std::endian::native == std::endian::little ? 0xf000 : 0x00f0;
+    static constexpr bool marked(Entry word) { return (word & mark_bits) != 0; }
+};
+
+// Three-byte entries written in the same layout carry no marks and come out as they went in.
+struct Triples {
+    using Entry = std::array<uint8_t, 3>;
+    static constexpr bool marks = false;
+};
+static_assert(sizeof(Triples::Entry) == 3);
+
+// The way a run's records take: the first that its layouts and its listing allow.
+enum class Path { colors, words, triples };
+
+Path choose_path(const Vintra& v) {
+    const kcf::KcfFormat& in = v.input.format;
+    // A listing needs every entry's levels.
+    if (v.settings.verbose) return Path::colors;
+    if (in.bits == 12 && v.output.bits == 12) return Path::words;
+    if (kcf::entry_bytes(in.bits) == sizeof(Triples::Entry) && v.output.bits == in.bits &&
+        v.output.colors == in.colors && in.colors >= rotated_entries) {
+        return Path::triples;
+    }
+    return Path::colors;
+}
+
+// The palette before the first record: level k & 15 in all three channels, and black past the
+// input's colours. Word records start from its 12-bit entries.
+void start_palette(Vintra& v, Path path) {
+    for (uint32_t k = 0; k < v.palette.size(); ++k) {
+        const uint8_t level = uint8_t((k & 15) * 16);
+        v.palette[k] =
+            k < v.input.format.colors ? kcf::InColor{level, level, level, 0} : kcf::InColor{};
+    }
+    if (path == Path::words) {
+        kcf::encode_entries(v.palette.data(), 12, color_table_size,
+                            reinterpret_cast<uint8_t*>(v.palette_words.data()));
+    }
+}
+
+// The records of a block whose entries go through the rule as their own bytes.
+template <class Coding>
+[[gnu::always_inline]] inline void apply_rule_to_records(const RecordShape& shape,
+                                                         typename Coding::Entry* palette,
+                                                         uint8_t* in, uint8_t* out,
+                                                         uint32_t count) {
+    for (uint32_t j = 0; j < count; ++j) {
+        apply_rule<Coding>(shape, palette, in + std::size_t(j) * shape.in_length,
+                           out + std::size_t(j) * shape.out_length);
+    }
+}
+
+// Word records in the widest vectors the host has: the rule is inlined into each width's copy.
+using WordRecords = void (*)(const RecordShape& shape, uint16_t* palette, uint8_t* in, uint8_t* out,
+                             uint32_t count);
+
+void word_records_sse2(const RecordShape& shape, uint16_t* palette, uint8_t* in, uint8_t* out,
+                       uint32_t count) {
+    apply_rule_to_records<Words>(shape, palette, in, out, count);
+}
+
+[[gnu::target("avx2")]] void word_records_avx2(const RecordShape& shape, uint16_t* palette,
+                                               uint8_t* in, uint8_t* out, uint32_t count) {
+    apply_rule_to_records<Words>(shape, palette, in, out, count);
+}
+
+WordRecords widest_word_records() {
+    return machine::host_features().avx2 ? word_records_avx2 : word_records_sse2;
+}
+
+// One record as decoded colours, listed on the way when the run is verbose.
+void convert_colors(Vintra& v, const RecordShape& shape, const uint8_t* in, uint8_t* out,
+                    uint32_t index, Messages& messages) {
+    kcf::decode_entries(in, v.input.format.bits, shape.in_colors, v.rotated.data());
+    uint8_t* entries = reinterpret_cast<uint8_t*>(v.rotated.data());
+    apply_rule<Colors>(shape, v.palette.data(), entries, entries);
     if (v.settings.verbose) {
+        std::string& listing = messages.listing();
         char number[16];
         std::snprintf(number, sizeof number, "pal%2u:", unsigned(index));
         listing += number;
-        print_palette(listing, v.current.data(), in_colors, in_format.bits);
-    }
-    // A palette of fewer than 16 colours rotates with black in the entries it does not give:
-    // the table starts zeroed and only decoded entries are ever written.
-    rotate_palette(v.rotated.data(), v.current.data(), v.settings.rotate_count);
-    // Entries past the sixteenth take no part in the rotation and keep their place.
-    if (out_colors > rotated_entries) {
-        std::copy(v.current.begin() + rotated_entries, v.current.begin() + out_colors,
-                  v.rotated.begin() + rotated_entries);
-    }
-    if (v.settings.verbose) {
+        print_palette(listing, v.palette.data(), shape.in_colors, v.input.format.bits);
         listing += "\n -> ";
-        print_palette(listing, v.rotated.data(), out_colors, v.output.bits);
+        print_palette(listing, v.rotated.data(), shape.out_colors, v.output.bits);
         listing += "\n";
         messages.listing_done();
     }
-    kcf::encode_entries(v.rotated.data(), v.output.bits, out_colors, out);
-    std::copy(v.current.begin(), v.current.begin() + in_colors, v.preceding.begin());
+    kcf::encode_entries(v.rotated.data(), v.output.bits, shape.out_colors, out);
 }
 
+// Converts the `count` records of `in` into `out`; the first is the record numbered `index`.
+void convert_records(Vintra& v, Path path, const RecordShape& shape, uint8_t* in, uint8_t* out,
+                     uint32_t count, uint32_t index, Messages& messages) {
+    switch (path) {
+        case Path::words:
+            widest_word_records()(shape, v.palette_words.data(), in, out, count);
+            return;
+        case Path::triples:
+            apply_rule_to_records<Triples>(shape, nullptr, in, out, count);
+            return;
+        case Path::colors:
+            for (uint32_t j = 0; j < count; ++j) {
+                convert_colors(v, shape, in + std::size_t(j) * shape.in_length,
+                               out + std::size_t(j) * shape.out_length, index + j, messages);
+            }
+            return;
+    }
+}
+
+// --- The pass over the input --------------------------------------------------------------------
+
+// The palettes to convert: the output's count, without -a at most ten.
+uint32_t palettes_to_convert(const Vintra& v, const RecordShape& shape) {
+    uint32_t total = v.output.palettes;
+    if (!v.settings.all_sets) total = std::min<uint32_t>(total, palettes_without_all);
+    // Records of no bytes in and out, listed by no one, leave nothing to do.
+    if (shape.in_length == 0 && shape.out_length == 0 && !v.settings.verbose) total = 0;
+    // A palette cut short among the first ten of a headerless input is read, to be reported.
+    if (!v.input.format.kissgs) {
+        total =
+            std::max<uint32_t>(total, (v.input.carried + shape.in_length - 1) / shape.in_length);
+    }
+    return total;
+}
+
+// Reads `bytes` of records into `block` behind those the header read carried; returns the bytes
+// there.
+std::size_t read_block(Vintra& v, std::FILE* in, uint8_t* block, std::size_t bytes) {
+    const uint32_t carried = v.input.carried;
+    std::copy(v.record.begin(), v.record.begin() + carried, block);
+    v.input.carried = 0;
+    return carried + std::fread(block + carried, 1, bytes - carried, in);
+}
+
+// Whole records are read and written many at a time; a record of 0 bytes still counts.
+struct RecordBlocks {
+    RecordBlocks(const RecordShape& shape, bool kissgs)
+        : per_block(std::max<uint32_t>(
+              1, block_size / std::max<uint32_t>(1, std::max(shape.in_length, shape.out_length)))),
+          // Never empty, so that records of no bytes still have an address.
+          in_storage(cache_line +
+                     std::max<std::size_t>(1, std::size_t(per_block) * shape.in_length)),
+          // The records lie at the place within a cache line that they have in the input, which
+          // is read unbuffered: the system then copies each block from the file into it aligned.
+          in(at_line_place(in_storage.data(), kissgs ? kcf::header_size : 0)),
+          // A record is read whole before its output is written, and output record j never
+          // reaches past input record j, so an output no longer than the input is built in place.
+          out_storage(shape.out_length > shape.in_length ? std::size_t(per_block) * shape.out_length
+                                                         : 1),
+          out(shape.out_length > shape.in_length ? out_storage.data() : in) {}
+
+    uint32_t per_block;
+    std::vector<uint8_t> in_storage;
+    uint8_t* in;
+    std::vector<uint8_t> out_storage;
+    uint8_t* out;
+};
 }  // namespace
 
 void rotate_palette(kcf::InColor* destination, const kcf::InColor* source, int16_t n) {
-    for (int k = 0; k < rotated_entries; ++k) {
-        int index = ((n + k) % rotated_entries + rotated_entries) % rotated_entries;
-        destination[k] = source[index];
-    }
+    rotate_entries<sizeof(kcf::InColor)>(reinterpret_cast<uint8_t*>(destination),
+                                         reinterpret_cast<const uint8_t*>(source),
+                                         rotation_start(n), rotated_entries);
 }
 
 void print_palette(std::string& listing, const kcf::InColor* entries, uint32_t n, uint8_t bits) {
@@ -295,73 +393,28 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
         refuse_head(messages, v, in, input);
         return 1;
     }
-    const kcf::KcfFormat in_format = v.input.format;
-    // A record or a colour count beyond the working storage is refused before anything is
-    // written, like a rejected header.
-    if (in_format.colors > color_table_size || in_format.record_size() > v.record.size()) {
-        messages.say(
-            "%s has palettes of %u colours of %u bits: vintra takes at most %zu colours "
-            "and %zu bytes a palette\n",
-            input.c_str(), unsigned(in_format.colors), unsigned(in_format.bits), color_table_size,
-            v.record.size());
-        return 1;
-    }
+    if (refuse_storage(messages, v, input)) return 1;
     v.output = output_format(v);
     if (kcf::write_kcf_header(out, v.output) != 0) return messages.write_error();
-    fill_grey_ramp(v.preceding);
 
-    const uint32_t in_length = in_format.record_size();
-    const uint32_t out_length = v.output.record_size();
-    uint32_t total = v.output.palettes;
-    if (!v.settings.all_sets) total = std::min<uint32_t>(total, palettes_without_all);
-    // Records of no bytes in and out, listed by no one, leave nothing to do.
-    if (in_length == 0 && out_length == 0 && !v.settings.verbose) total = 0;
-    // A palette cut short among the first ten of a headerless input is read, to be reported.
-    if (!in_format.kissgs)
-        total = std::max<uint32_t>(total, (v.input.carried + in_length - 1) / in_length);
-    const bool as_words = in_format.bits == 12 && !v.settings.verbose;
-    if (as_words) start_words(v, in_format.colors);
-    const ResolveWords resolve = widest_resolve_words();
-    const uint32_t start = rotation_start(v.settings.rotate_count);
-    // Whole records are read and written many at a time; a record of 0 bytes still counts.
-    const uint32_t per_block =
-        std::max<uint32_t>(1, block_size / std::max<uint32_t>(1, std::max(in_length, out_length)));
-    // Never empty, so that records of no bytes still have an address. The records lie at the
-    // place within a cache line that they have in the input, which is read unbuffered: the
-    // system then copies each block from the file into it aligned.
-    std::vector<uint8_t> in_storage(cache_line +
-                                    std::max<std::size_t>(1, std::size_t(per_block) * in_length));
-    uint8_t* const in_block =
-        at_line_place(in_storage.data(), in_format.kissgs ? kcf::header_size : 0);
-    // A record is decoded whole before its output is encoded, and output record j never
-    // reaches past input record j, so an output no longer than the input is built in place.
-    std::vector<uint8_t> out_block(out_length > in_length ? std::size_t(per_block) * out_length
-                                                          : 1);
-    uint8_t* out_base = out_length > in_length ? out_block.data() : in_block;
+    const RecordShape shape{v.input.format.colors, v.output.colors, v.input.format.record_size(),
+                            v.output.record_size(), rotation_start(v.settings.rotate_count)};
+    const Path path = choose_path(v);
+    start_palette(v, path);
+    const uint32_t total = palettes_to_convert(v, shape);
+    RecordBlocks blocks(shape, v.input.format.kissgs);
     for (uint32_t i = 0; i < total;) {
-        const uint32_t wanted = std::min(per_block, total - i);
-        const uint32_t carried = v.input.carried;
-        std::copy(v.record.begin(), v.record.begin() + carried, in_block);
-        const std::size_t bytes = std::size_t(wanted) * in_length;
-        const std::size_t got = carried + std::fread(in_block + carried, 1, bytes - carried, in);
-        v.input.carried = 0;
-        const uint32_t whole = in_length ? uint32_t(got / in_length) : wanted;
-        for (uint32_t j = 0; j < whole; ++j) {
-            uint8_t* record = in_block + std::size_t(j) * in_length;
-            uint8_t* result = out_base + std::size_t(j) * out_length;
-            if (as_words) {
-                convert_record_words(v, resolve, record, result, start);
-            } else {
-                convert_record(v, record, result, i + j, messages);
-            }
-        }
-        const std::size_t out_bytes = std::size_t(whole) * out_length;
-        if (std::fwrite(out_base, 1, out_bytes, out) != out_bytes) return messages.write_error();
+        const uint32_t wanted = std::min(blocks.per_block, total - i);
+        const std::size_t got = read_block(v, in, blocks.in, std::size_t(wanted) * shape.in_length);
+        const uint32_t whole = shape.in_length ? uint32_t(got / shape.in_length) : wanted;
+        convert_records(v, path, shape, blocks.in, blocks.out, whole, i, messages);
+        const std::size_t out_bytes = std::size_t(whole) * shape.out_length;
+        if (std::fwrite(blocks.out, 1, out_bytes, out) != out_bytes) return messages.write_error();
         i += whole;
         if (whole < wanted) {
             // Output already written reaches the file also when the run ends early.
             if (!machine::output_written(out)) return messages.write_error();
-            report_cut_short(messages, v, in, input, i, got - std::size_t(whole) * in_length);
+            report_cut_short(messages, v, in, input, i, got - std::size_t(whole) * shape.in_length);
             return 1;
         }
     }

@@ -20,7 +20,9 @@ void print_palette(std::string& listing, const kcf::InColor* entries, uint32_t n
 // rejected head, an input too large for the working storage (nothing written), a record cut
 // short, or a short write ("write error!"). Every failure says why on `err` in one line; the
 // input is `input_name`, or the standard input when that is null. `in` is read unbuffered from
-// here on.
+// here on. A verbose run takes every record through decoded colours, which it lists; a quiet one
+// takes 12-bit records, and 3-byte records kept in their layout, as their own bytes. Both write
+// the same output.
 int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
                      const char* input_name = nullptr);
 

@@ -26,11 +26,12 @@ struct Vintra {
     // Until the input says otherwise, the old format that -g0 selects.
     kcf::KcfFormat output{.kissgs = false, .bits = 12, .colors = 16, .palettes = 10};
     std::array<uint8_t, record_buffer_size> record{};
-    ColorTable current{};
-    ColorTable preceding{};
+    // The palette before a record, which its resolved entries then replace.
+    ColorTable palette{};
+    // A record's entries as decoded, then as they go out.
     ColorTable rotated{};
-    // A 12-bit input's current palette as the entries' two bytes, for runs without a listing.
-    std::array<uint16_t, color_table_size> current_words{};
+    // The palette of a 12-bit input as the entries' two bytes, for runs without a listing.
+    std::array<uint16_t, color_table_size> palette_words{};
 };
 
 }  // namespace vintra

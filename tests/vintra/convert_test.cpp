@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "palette_bytes.h"
+#include "conversion.h"
 
 namespace {
 
@@ -17,35 +17,6 @@ using kcf_test::cut;
 using kcf_test::File;
 using kcf_test::file_with;
 using kcf_test::repeat;
-
-std::string text(const Bytes& b) {
-    return std::string(b.begin(), b.end());
-}
-
-struct Conversion {
-    int status;
-    Bytes out;
-    std::string err;
-};
-
-Conversion convert(const Bytes& input, const vintra::Settings& settings) {
-    auto v = std::make_unique<vintra::Vintra>();
-    v->settings = settings;
-    File in = file_with(input);
-    File out(std::tmpfile());
-    File err(std::tmpfile());
-    int status = vintra::convert_palettes(*v, in.get(), out.get(), err.get());
-    return Conversion{status, contents(out.get()), text(contents(err.get()))};
-}
-
-vintra::Settings rotate_by(int16_t n, uint8_t all = 0, int16_t gslevel = -1) {
-    vintra::Settings s;
-    s.use_origin_pixel = 0;
-    s.rotate_count = n;
-    s.all_sets = all;
-    s.gslevel = gslevel;
-    return s;
-}
 
 Bytes old_file(int palettes_in_file) {
     return palettes(palettes_in_file, [](int p) { return numbered12(p); });
