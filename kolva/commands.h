@@ -39,8 +39,12 @@ enum Command : int16_t {
     command_pick_color = 26,
 };
 
-// Carries out one command; 1 when the main window should be redrawn, else 0.
-int run_command(App& app, int16_t command);
+// Whether a command asks for the main window to be redrawn. The commands that follow the pointer
+// ask for none: the main loop redraws every turn while a selection or a block moves.
+enum class Redraw : uint8_t { not_needed, main_window };
+
+// Carries out one command.
+Redraw run_command(App& app, int16_t command);
 
 // Selects exactly the rectangle between the two corners (in any order) among the rows in use,
 // flagging only the cells whose state changes.

@@ -98,6 +98,19 @@ void dispatch_event(App& app, LoopState& loop, const zet::ZetEvent& ev) {
     files_window_event(app, loop, ev);
 }
 
+// The exit status a final save gives the run: 0 saved, -1 (255) refused, 1 a short write.
+int exit_status(SaveResult save) {
+    switch (save) {
+        case SaveResult::saved:
+            return 0;
+        case SaveResult::refused:
+            return -1;
+        case SaveResult::write_failed:
+            return 1;
+    }
+    return 1;
+}
+
 // A window follows its button once the button's new state is to be drawn.
 void follow_window_buttons(App& app) {
     ButtonStates& b = app.view.buttons;
@@ -123,7 +136,7 @@ int start_main_loop(App& app) {
     PaletteStore& store = app.palette;
     store.init_bank();
     compose_about_title(app.about, "kolva");
-    if (load_all_sets(app.palette_io(), app.options.color_file) <= 0)
+    if (!load_all_sets(app.palette_io(), app.options.color_file).loaded())
         app.put_error("``%s'' read error!", app.options.color_file);
     show_window_title(app);
     // Never more rows than the bank holds, whatever a file claimed.
@@ -183,7 +196,8 @@ void run_turn(App& app, LoopState& loop) {
     if (editor.current_cell.row != editor.previous_cell.row || app.selection.selecting ||
         app.selection.dragging)
         loop.redraw_requested = true;
-    if (countdown == 0 && run_command(app, loop.command)) loop.redraw_requested = true;
+    if (countdown == 0 && run_command(app, loop.command) == Redraw::main_window)
+        loop.redraw_requested = true;
     // Commands that follow the pointer set their own shorter countdown.
     if (loop.command != 0 && countdown == 0) countdown = repeat_ticks;
     if (app.history.undo_enabled) history_record(app.history, app.palette.bank);
@@ -206,7 +220,8 @@ void run_turn(App& app, LoopState& loop) {
 int end_main_loop(App& app, const LoopState& loop) {
     const PaletteSet& live = app.palette.bank[0];
     for (int16_t i = 0; i < palette_entries; ++i) app.palette.set_palette_entry(i, live[i]);
-    int result = loop.no_save ? 0 : save_all_sets(app.palette_io(), app.options.color_file);
+    int result =
+        loop.no_save ? 0 : exit_status(save_all_sets(app.palette_io(), app.options.color_file));
     free_ui_contexts(app);
     zet::ZetCloseWindow(app.zet, app.editor.main_window);
     return result;

@@ -84,11 +84,11 @@ void refresh_main_window(App& app) {
     // for), they are peeled off first and redrawn afterwards over the whole window.
     bool redraw_upper = false;
     if (app.options.color_mode != 0) {
-        int changed = choose_ui_colors(app);
-        if (changed == 1) v.frame_redraw = true;
-        redraw_upper = changed != 0 && !v.full_redraw &&
+        const UiColorChange changed = choose_ui_colors(app);
+        if (changed.window) v.frame_redraw = true;
+        redraw_upper = changed.any() && !v.full_redraw &&
                        zet::has_upper_windows(app.zet, app.editor.main_window);
-        if (changed >= 2 || redraw_upper) v.full_redraw = true;
+        if (changed.font || redraw_upper) v.full_redraw = true;
     }
     if (redraw_upper) zet::hide_upper_windows(app.zet, app.editor.main_window);
     if (v.full_redraw) {

@@ -8,6 +8,8 @@
 #include "kolva/bank/palette_store.h"
 #include "kolva/editor_state.h"
 #include "kolva/main_buttons.h"
+#include "kolva/settings/settings.h"
+#include "pc98/fonts.h"
 #include "zet/context.h"
 
 namespace kolva {
@@ -60,9 +62,21 @@ void refresh_main_window(App& app);
 void create_ui_contexts(App& app);
 void free_ui_contexts(App& app);
 
-// Re-matches the interface colours to the live palette by the colour mode: 0 nothing changed,
-// 1 the window pair changed (mode 1); in mode 2, 2 for a font colour, plus 1 for a face colour.
-int choose_ui_colors(App& app);
+// Which interface colours a new match changed.
+struct UiColorChange {
+    bool window = false;  // a face colour: the frame and the buttons are drawn again
+    bool font = false;    // a font colour: the whole window is drawn again
+    bool any() const { return window || font; }
+    bool operator==(const UiColorChange&) const = default;
+};
+
+// Matches the interface colours to `palette` by the colour mode: 0 never, 1 the window pair
+// (window_color2_index 15 - window_color_index), 2 each of the four on its own.
+UiColorChange match_ui_colors(pc98::UiColors& colors, const Settings& settings, int16_t color_mode,
+                              const PaletteSet& palette);
+// Re-matches them to the driver's palette by the editor's colour mode; new drawing contexts
+// when an index changed.
+UiColorChange choose_ui_colors(App& app);
 int16_t nearest_plain(const PaletteSet& palette, const machine::PaletteEntry& target);
 int16_t nearest_weighted(const PaletteSet& palette, const machine::PaletteEntry& target);
 

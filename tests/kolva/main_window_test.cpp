@@ -152,15 +152,15 @@ TEST_F(MainWindowTest, AColourModeTwoMatchFollowsTheDriversPalette) {
     EXPECT_EQ(c.font_color2_index, 15);
     EXPECT_EQ(c.window_color_index, 10);
     EXPECT_EQ(c.window_color2_index, 7);
-    EXPECT_EQ(choose_ui_colors(app), 0);
+    EXPECT_EQ(choose_ui_colors(app), UiColorChange{});
 
     app.palette.set_palette_entry(9, machine::PaletteEntry{10, 10, 10});
     app.palette.set_palette_entry(10, machine::PaletteEntry{12, 12, 12});
-    EXPECT_EQ(choose_ui_colors(app), 1);  // a face colour only
+    EXPECT_EQ(choose_ui_colors(app), UiColorChange{.window = true});  // a face colour only
     EXPECT_EQ(c.window_color_index, 9);
 
     app.palette.set_palette_entry(0, machine::PaletteEntry{3, 3, 3});
-    EXPECT_EQ(choose_ui_colors(app), 2);
+    EXPECT_EQ(choose_ui_colors(app), UiColorChange{.font = true});
     EXPECT_EQ(c.font_color_index, 1);
     EXPECT_EQ(app.view.text_gc->foreground, 1);
 }
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, ColourModeOneMovesTheWindowPairTogether) {
     EXPECT_EQ(c.window_color_index, 10);
     EXPECT_EQ(c.window_color2_index, 5);
     EXPECT_EQ(c.font_color_index, 0);
-    EXPECT_EQ(choose_ui_colors(app), 0);
+    EXPECT_EQ(choose_ui_colors(app), UiColorChange{});
 }
 
 TEST_F(MainWindowTest, APressedButtonIsDrawnRaisedAgainAfterTenTurns) {
