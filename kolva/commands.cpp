@@ -57,7 +57,7 @@ void start_move(App& app) {
     s.drag_box.height = int16_t((s.gsetno2 - s.gsetno + 1) * cell_pitch_y - 2);
     s.dragging = true;
     s.selecting = false;
-    follow_pointer(app);
+    follow_pointer(s, pos, p, app.palette.row_count);
     app.zet.repeat_countdown = follow_countdown;
 }
 
@@ -247,16 +247,12 @@ void first_selected(const Selection& selection, const PaletteStore& store, int8_
     }
 }
 
-void follow_pointer(App& app) {
-    Selection& s = app.selection;
-    const ScreenPos pos = app.settings.main_pos;
-    const pc98::PointerState& p = app.display.pointer;
+void follow_pointer(Selection& s, ScreenPos pos, const pc98::PointerState& p, int16_t row_count) {
     Box& box = s.drag_box;
     box.x = int16_t(p.pointer_x + s.drag_offset.dx);
     box.y = int16_t(p.pointer_y + s.drag_offset.dy);
     clamp_range(&box.x, box.width, int16_t(pos.x + grid_x), grid_width);
-    clamp_range(&box.y, box.height, int16_t(pos.y + grid_y),
-                int16_t(app.palette.row_count * cell_pitch_y));
+    clamp_range(&box.y, box.height, int16_t(pos.y + grid_y), int16_t(row_count * cell_pitch_y));
     int16_t row = int16_t((box.y - pos.y - grid_y + cell_snap_offset) / cell_pitch_y);
     int16_t column = int16_t((box.x - pos.x - grid_x + cell_snap_offset) / cell_pitch_x);
     box.y = int16_t(row * cell_pitch_y + pos.y + grid_y);

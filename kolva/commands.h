@@ -5,6 +5,8 @@
 
 #include "kolva/bank/palette_store.h"
 #include "kolva/editor_state.h"
+#include "kolva/settings/settings.h"
+#include "pc98/pointer.h"
 
 namespace kolva {
 
@@ -54,7 +56,9 @@ void clear_selection(Selection& selection, PaletteStore& store);
 // Stores the first selected cell, row by row; leaves both alone when nothing is selected.
 void first_selected(const Selection& selection, const PaletteStore& store, int8_t* row,
                     int8_t* column);
-// Lets the moving block follow the pointer, kept on the grid and snapped to its cells.
-void follow_pointer(App& app);
+// Lets the moving block follow the pointer, kept on the grid of `row_count` rows of the main
+// window at `main_pos` and snapped to its cells.
+void follow_pointer(Selection& selection, ScreenPos main_pos, const pc98::PointerState& pointer,
+                    int16_t row_count);
 
 }  // namespace kolva

@@ -61,7 +61,7 @@ bool about_window_event(App& app, LoopState& loop, const zet::ZetEvent& ev) {
             if (about_press(ev) == 1) loop.command = command_about;
             return true;
         case zet::Expose:
-            draw_about(app);
+            draw_about(app.about, app_labels(app), app.machine);
             return true;
         case zet::ConfigureNotify:
             app.settings.about_pos = {ev.screen_x(), ev.screen_y()};
@@ -116,9 +116,9 @@ void follow_window_buttons(App& app) {
     ButtonStates& b = app.view.buttons;
     if (b.state[button_about] != b.drawn_state[button_about]) {
         if (b.drawn_state[button_about]) {
-            if (app.about.about_window != 0) about_close(app);
+            if (app.about.about_window != 0) about_close(app.about, app.zet);
         } else if (app.about.about_window == 0) {
-            about_open(app);
+            about_open(app.about, app.zet, app.settings.about_pos);
         }
     }
     if (b.state[button_files] != b.drawn_state[button_files]) {
@@ -153,7 +153,7 @@ int start_main_loop(App& app) {
         return app.put_error("%s", app.start_failure.c_str());
     }
 
-    create_ui_contexts(app);
+    create_ui_contexts(app.zet, app.view);
     app.history.undo_enabled = history_start(app.history, app.machine, store.bank) == 0;
     app.zet.repeat_countdown = 0;
     zet::ZetSetEventMask(app.zet, 0, root_event_mask);
@@ -183,7 +183,9 @@ void run_turn(App& app, LoopState& loop) {
         loop.redraw_requested = false;
     }
     editor.previous_cell = editor.current_cell;
-    if (app.selection.dragging) follow_pointer(app);
+    if (app.selection.dragging)
+        follow_pointer(app.selection, app.settings.main_pos, app.display.pointer,
+                       app.palette.row_count);
     track_pointer(app, loop, ev);
     decide_pointer_command(app, loop, ev);
     read_key(app, loop);
@@ -222,7 +224,7 @@ int end_main_loop(App& app, const LoopState& loop) {
     for (int16_t i = 0; i < palette_entries; ++i) app.palette.set_palette_entry(i, live[i]);
     int result =
         loop.no_save ? 0 : exit_status(save_all_sets(app.palette_io(), app.options.color_file));
-    free_ui_contexts(app);
+    free_ui_contexts(app.zet, app.view);
     zet::ZetCloseWindow(app.zet, app.editor.main_window);
     return result;
 }

@@ -73,8 +73,8 @@ UiColorChange choose_ui_colors(App& app) {
     const UiColorChange changed = match_ui_colors(
         app.display.colors, app.settings, app.options.color_mode, app.palette.resident_palette());
     if (changed.any()) {
-        free_ui_contexts(app);
-        create_ui_contexts(app);
+        free_ui_contexts(app.zet, app.view);
+        create_ui_contexts(app.zet, app.view);
     }
     return changed;
 }

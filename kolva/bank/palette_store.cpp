@@ -89,6 +89,10 @@ void PaletteStore::apply_brightness() {
     for (int16_t i = 0; i < palette_entries; ++i) hw_set_color(i, shown[i]);
 }
 
+const PaletteSet* bank_row(const PaletteBank& bank, int16_t row) {
+    return valid_row(row) ? &bank[row] : nullptr;
+}
+
 PaletteSet* PaletteStore::bank_row(int16_t row) {
     return valid_row(row) ? &bank[row] : nullptr;
 }

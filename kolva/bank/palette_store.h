@@ -34,6 +34,8 @@ using CellFlags = std::array<std::array<uint8_t, palette_entries>, bank_rows>;
 
 // Row 0 zero, row 1 a grey ramp, row 2 the digital colours, rows 3..16 zero.
 PaletteBank initial_bank();
+// Row `row` of the bank; null outside 0..16.
+const PaletteSet* bank_row(const PaletteBank& bank, int16_t row);
 
 // Takes the store's messages as the bytes to show: " MCB chain broken!\n" when the walk for the
 // driver meets a damaged control block, and a bell when entry 15 would hide every other colour.

@@ -226,7 +226,8 @@ class MoveTest : public CommandsTest {
         EXPECT_FALSE(app.selection.selecting);
         app.display.pointer.pointer_x = int16_t(app.display.pointer.pointer_x + dx);
         app.display.pointer.pointer_y = int16_t(app.display.pointer.pointer_y + dy);
-        follow_pointer(app);
+        follow_pointer(app.selection, app.settings.main_pos, app.display.pointer,
+                       app.palette.row_count);
         EXPECT_EQ(run_command(app, command_drop), Redraw::main_window);
         EXPECT_FALSE(app.selection.dragging);
         EXPECT_TRUE(app.selection.selecting);
@@ -298,9 +299,37 @@ TEST_F(MoveTest, TheMovingBlockSnapsToTheNearestCell) {
     for (const auto& m : moves) {
         app.display.pointer.pointer_x = int16_t(x0 + m[0].first);
         app.display.pointer.pointer_y = int16_t(y0 + m[0].second);
-        follow_pointer(app);
+        follow_pointer(app.selection, app.settings.main_pos, app.display.pointer,
+                       app.palette.row_count);
         EXPECT_EQ(box.x, p.x + 2 + 12 * (2 + m[1].first)) << m[0].first;
         EXPECT_EQ(box.y, p.y + 57 + 14 * (2 + m[1].second)) << m[0].second;
+    }
+}
+
+// Without a machine: a block of two rows dragged past each edge of a grid of four rows in use
+// stays on those rows and columns, snapped to a cell.
+TEST(FollowPointer, KeepsTheBlockOnTheRowsInUse) {
+    constexpr ScreenPos main_pos{100, 50};
+    constexpr int16_t row_count = 4;
+    struct Case {
+        int16_t pointer_x, pointer_y;
+        int16_t row, column;  // of the block's top-left cell
+    };
+    const Case cases[] = {{639, 399, 2, 15},
+                          {0, 0, 0, 0},
+                          {639, 0, 0, 15},
+                          {0, 399, 2, 0},
+                          {100 + 2 + 12 * 5 + 3, 50 + 57 + 14 * 1 + 7, 1, 5},
+                          {100 + 2 + 12 * 5 + 6, 50 + 57 + 14 * 1 + 8, 2, 6}};
+    for (const Case& c : cases) {
+        Selection s;
+        s.drag_box = Box{0, 0, 12, 2 * cell_pitch_y - 2};
+        pc98::PointerState pointer;
+        pointer.pointer_x = c.pointer_x;
+        pointer.pointer_y = c.pointer_y;
+        follow_pointer(s, main_pos, pointer, row_count);
+        EXPECT_EQ(s.drag_box.x, main_pos.x + grid_x + cell_pitch_x * c.column) << c.pointer_x;
+        EXPECT_EQ(s.drag_box.y, main_pos.y + grid_y + cell_pitch_y * c.row) << c.pointer_y;
     }
 }
 
