@@ -28,12 +28,11 @@ Hue98Search find_hue98_block(FarPtr list_of_lists, const FarReader& read) {
     return search;
 }
 
-Hue98 read_hue98(FarPtr block, const FarReader& read) {
+Hue98 read_hue98(const uint8_t* block) {
     Hue98 driver;
-    const uint8_t* bytes = block.is_null() ? nullptr : read(block, hue98_block_bytes);
-    if (!bytes) return driver;
-    driver.brightness = bytes[hue98_brightness_at];
-    std::memcpy(driver.palette.data(), bytes + hue98_palette_at, sizeof driver.palette);
+    if (!block) return driver;
+    driver.brightness = block[hue98_brightness_at];
+    std::memcpy(driver.palette.data(), block + hue98_palette_at, sizeof driver.palette);
     return driver;
 }
 

@@ -43,9 +43,9 @@ struct Hue98Search {
 // read, or a kind is neither 'M' nor 'Z', before the driver's block.
 Hue98Search find_hue98_block(FarPtr list_of_lists, const FarReader& read);
 
-// Brightness and palette of the block at `block`; 100 and a zero palette for a null address or
-// a block past the end of memory.
-Hue98 read_hue98(FarPtr block, const FarReader& read);
+// Brightness and palette from the block's first hue98_block_bytes; 100 and a zero palette for
+// null, where there is no block.
+Hue98 read_hue98(const uint8_t* block);
 
 // The palette at a brightness, as the driver keeps it in force: each level * percent / 100.
 Palette16 hue98_shown_palette(const Hue98& driver);

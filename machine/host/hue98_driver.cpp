@@ -35,7 +35,7 @@ FarPtr find_hue98(Machine& machine) {
 }
 
 Hue98 read_hue98(Machine& machine, FarPtr block) {
-    return read_hue98(block, far_reader(machine));
+    return read_hue98(block.is_null() ? nullptr : machine.far_bytes(block, hue98_block_bytes));
 }
 
 FarPtr install_hue98(Machine& machine, const Hue98& driver, std::string& error) {

@@ -28,6 +28,7 @@ FarReader far_reader(Machine& machine);
 Hue98Search find_hue98_block(Machine& machine);
 FarPtr find_hue98(Machine& machine);
 
+// The block at `block`; the driver's defaults for a null address or one past the memory.
 Hue98 read_hue98(Machine& machine, FarPtr block);
 
 // Writes brightness and palette into the driver's block, allocating it first when the driver
