@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -139,6 +140,22 @@ TEST_F(PaletteStoreTest, SetPaletteEntryOutsideTheEntriesWritesNothing) {
     store.set_palette_entry(-1, machine::PaletteEntry{1, 1, 1});
     EXPECT_TRUE(machine.port_log().empty());
     EXPECT_EQ(driver_palette(), uniform({4, 4, 4}));
+}
+
+// Before the driver is found the store has no block: the bytes at 0000:0000 are not one.
+TEST_F(PaletteStoreTest, WithoutADriverNothingIsWrittenAndTheDefaultsAreRead) {
+    ASSERT_TRUE(store.resident.is_null());
+    std::fill_n(machine.far_bytes({0, 0}, machine::hue98_block_bytes), machine::hue98_block_bytes,
+                uint8_t(0x33));
+    machine.set_port_log(true);
+    store.set_palette_entry(3, machine::PaletteEntry{1, 1, 1});
+    store.apply_brightness();
+    EXPECT_TRUE(machine.port_log().empty());
+    const uint8_t* low = machine.far_bytes({0, 0}, machine::hue98_block_bytes);
+    EXPECT_TRUE(
+        std::all_of(low, low + machine::hue98_block_bytes, [](uint8_t b) { return b == 0x33; }));
+    EXPECT_EQ(store.resident_palette(), PaletteSet{});
+    EXPECT_EQ(store.resident_brightness(), 100);
 }
 
 struct BrightnessCase {

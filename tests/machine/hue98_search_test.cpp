@@ -58,7 +58,7 @@ void PrintTo(const SearchCase& c, std::ostream* os) {
 
 class Hue98Search : public ::testing::TestWithParam<SearchCase> {};
 
-TEST_P(Hue98Search, FindsTheFirstOwnedSignedBlockAfterDosOwn) {
+TEST_P(Hue98Search, StepsOverDosBlockToTheFirstOwnedSignedBlock) {
     const SearchCase& c = GetParam();
     Machine m{test_support::quiet_config()};
     const uint16_t want = c.plant(m);
