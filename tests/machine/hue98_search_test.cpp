@@ -93,6 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                        return driver;
                    },
                    false, false},
+        // The host tool's own block, put where only its four paragraphs are left.
+        SearchCase{"installed_by_the_host_tool_in_the_last_block",
+                   [](Machine& m) {
+                       EXPECT_NE(m.dos_allocate(uint16_t(free_paragraphs_at_end(m) - 5)), 0);
+                       std::string error;
+                       const FarPtr at = install_hue98(m, Hue98{}, error);
+                       EXPECT_EQ(memory_chain(m).blocks.back().kind, 'Z') << error;
+                       EXPECT_EQ(memory_chain(m).blocks.back().block(), at.segment);
+                       return at.segment;
+                   },
+                   false, false},
         SearchCase{"no_block_carries_the_signature",
                    [](Machine& m) {
                        m.dos_allocate(16);
