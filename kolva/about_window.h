@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kolva/files/labels.h"
+#include "kolva/settings/settings.h"
+#include "machine/host/machine.h"
 #include "zet/event.h"
+#include "zet/zet.h"
 
 namespace kolva {
-
-struct App;
 
 constexpr uint16_t about_event_mask = zet::ButtonPressMask | zet::ExposureMask;
 constexpr const char* about_title_format = "* %s %s *";
@@ -22,12 +24,14 @@ struct AboutWindow {
 
 // Fills `about_title` from the program name and the revision.
 void compose_about_title(AboutWindow& about, const char* program);
-int about_open(App& app);
-void about_close(App& app);
+// Opens the window at `pos` with a copy of the title; -1 when it cannot open.
+int about_open(AboutWindow& about, zet::Zet& zet, ScreenPos pos);
+void about_close(AboutWindow& about, zet::Zet& zet);
 // 1 for a press of either button: the main loop then closes the window.
 int about_press(const zet::ZetEvent& event);
-void draw_about(App& app);
+// Draws the title and the machine's free memory through the main window's contexts.
+void draw_about(const AboutWindow& about, const LabelContext& labels, machine::Machine& machine);
 // The free memory of the near heap and of far memory, as the window shows it now.
-void format_memory_line(App& app, char* out, std::size_t size);
+void format_memory_line(machine::Machine& machine, char* out, std::size_t size);
 
 }  // namespace kolva

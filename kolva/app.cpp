@@ -1,10 +1,17 @@
 #include "kolva/app.h"
 
 #include <cstdarg>
+#include <cstdio>
+#include <string_view>
 
 #include "pc98/put_error.h"
 
 namespace kolva {
+
+App::App(machine::Machine& m)
+    : machine(m), display(m), zet(display), palette(m, [](std::string_view bytes) {
+          std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+      }) {}
 
 int App::put_error(const char* format, ...) {
     std::va_list args;

@@ -22,7 +22,8 @@
 namespace kolva {
 
 struct App {
-    explicit App(machine::Machine& m) : machine(m), display(m), zet(display), palette(m) {}
+    // The bank's messages go to the standard error stream as they are.
+    explicit App(machine::Machine& m);
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 

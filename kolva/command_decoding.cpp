@@ -43,10 +43,11 @@ void decide_pointer_command(App& app, LoopState& loop, const zet::ZetEvent& ev) 
     // A press on a window that lies over the main window belongs to that window, also where a
     // button or the level bars are underneath.
     if (ev.type == zet::ButtonPress && ev.window != app.editor.main_window) return;
-    if (ev.type == zet::ButtonPress) loop.button = button_at_pointer(app, app.view.main_buttons);
-    if (in_main_rect(app, grid_x, grid_width, bars_y, bars_height)) {
-        app.editor.bar_channel =
-            int16_t((p.pointer_y - app.settings.main_pos.y - bars_y) / bar_line_height);
+    const ScreenPos pos = app.settings.main_pos;
+    if (ev.type == zet::ButtonPress)
+        loop.button = button_at_pointer(app.display, pos, app.view.main_buttons);
+    if (in_main_rect(pos, p, grid_x, grid_width, bars_y, bars_height)) {
+        app.editor.bar_channel = int16_t((p.pointer_y - pos.y - bars_y) / bar_line_height);
         if (p.left_pressed || (p.left_button && loop.last_command == command_level_up)) {
             loop.command = command_level_up;
             loop.redraw_requested = true;
@@ -55,8 +56,7 @@ void decide_pointer_command(App& app, LoopState& loop, const zet::ZetEvent& ev) 
             loop.command = command_level_down;
             loop.redraw_requested = true;
         }
-        app.editor.bar_column =
-            int16_t((p.pointer_x - app.settings.main_pos.x - grid_x) / cell_pitch_x);
+        app.editor.bar_column = int16_t((p.pointer_x - pos.x - grid_x) / cell_pitch_x);
     }
     if (p.left_button) {
         if (int16_t c = button_command(loop.button, false)) loop.command = c;
@@ -91,22 +91,23 @@ void read_key(App& app, LoopState& loop) {
     }
 }
 
-bool in_main_rect(App& app, int16_t dx, int16_t width, int16_t dy, int16_t height) {
-    const ScreenPos pos = app.settings.main_pos;
-    const pc98::PointerState& p = app.display.pointer;
+bool in_main_rect(ScreenPos pos, const pc98::PointerState& p, int16_t dx, int16_t width, int16_t dy,
+                  int16_t height) {
     const int x = pos.x + dx, y = pos.y + dy;
     return x <= p.pointer_x && p.pointer_x < x + width && y <= p.pointer_y &&
            p.pointer_y < y + height;
 }
 
-bool button_hit(App& app, int16_t x, int16_t y, int16_t id) {
-    return in_main_rect(app, x, int16_t(app.display.icon_width(id) + 2), y,
-                        int16_t(app.display.icon_height(id) + 2));
+bool button_hit(const pc98::Display& display, ScreenPos main_pos, int16_t x, int16_t y,
+                int16_t id) {
+    return in_main_rect(main_pos, display.pointer, x, int16_t(display.icon_width(id) + 2), y,
+                        int16_t(display.icon_height(id) + 2));
 }
 
-int16_t button_at_pointer(App& app, const ButtonTable& table) {
+int16_t button_at_pointer(const pc98::Display& display, ScreenPos main_pos,
+                          const ButtonTable& table) {
     for (const MainButton& b : table) {
-        if (b.id < 0 || button_hit(app, b.x, b.y, b.id)) return b.id;
+        if (b.id < 0 || button_hit(display, main_pos, b.x, b.y, b.id)) return b.id;
     }
     return no_button;
 }

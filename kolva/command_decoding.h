@@ -6,6 +6,8 @@
 
 #include "kolva/main_buttons.h"
 #include "kolva/main_loop.h"
+#include "kolva/settings/settings.h"
+#include "pc98/display.h"
 #include "zet/event.h"
 
 namespace kolva {
@@ -27,11 +29,14 @@ void decide_pointer_command(App& app, LoopState& loop, const zet::ZetEvent& ev);
 // The command of one waiting key.
 void read_key(App& app, LoopState& loop);
 
-// Is the pointer in the rectangle at main_pos + (dx, dy)?
-bool in_main_rect(App& app, int16_t dx, int16_t width, int16_t dy, int16_t height);
-bool button_hit(App& app, int16_t x, int16_t y, int16_t id);
-// The first button of the table under the pointer, or -1.
-int16_t button_at_pointer(App& app, const ButtonTable& table);
+// Is the pointer in the rectangle at main_pos + (dx, dy)? Its right and bottom edges are outside.
+bool in_main_rect(ScreenPos main_pos, const pc98::PointerState& pointer, int16_t dx, int16_t width,
+                  int16_t dy, int16_t height);
+// Is the display's pointer on the button of icon `id` at main_pos + (x, y), its edge included?
+bool button_hit(const pc98::Display& display, ScreenPos main_pos, int16_t x, int16_t y, int16_t id);
+// The first button of the table under the display's pointer, or -1.
+int16_t button_at_pointer(const pc98::Display& display, ScreenPos main_pos,
+                          const ButtonTable& table);
 // The command a press on a button gives, 0 for none.
 int16_t button_command(int16_t id, bool right_button);
 

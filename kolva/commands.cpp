@@ -31,18 +31,18 @@ bool any_selected(const Selection& s, const PaletteStore& store) {
     return row >= 0;
 }
 
-int extend_selection(App& app) {
+// A negative anchor is reported and selects nothing, so nothing changes on the screen.
+void extend_selection(App& app) {
     Selection& s = app.selection;
     if (s.gsetno < 0 || s.gpalno < 0) {
         app.put_error("drug gsetno = %d, gpalno = %d\a\n", s.gsetno, s.gpalno);
-        return 1;
+        return;
     }
     const Cell cell = app.editor.current_cell;
     select_rect(s, app.palette, s.gsetno, s.gpalno, cell.row, cell.column);
     s.gsetno2 = cell.row;
     s.gpalno2 = cell.column;
     app.zet.repeat_countdown = follow_countdown;
-    return 0;
 }
 
 void start_move(App& app) {
@@ -57,7 +57,7 @@ void start_move(App& app) {
     s.drag_box.height = int16_t((s.gsetno2 - s.gsetno + 1) * cell_pitch_y - 2);
     s.dragging = true;
     s.selecting = false;
-    follow_pointer(app);
+    follow_pointer(s, pos, p, app.palette.row_count);
     app.zet.repeat_countdown = follow_countdown;
 }
 
@@ -127,19 +127,19 @@ constexpr BlockCommand block_commands[] = {{command_gradation, gradation, button
                                            {command_rotate_right, rotate_right, button_rotate},
                                            {command_rotate_left, rotate_left, button_rotate}};
 
-int step_bar_level(App& app, int16_t step) {
+// The main loop asks for the redraw of a press on the level bars itself.
+void step_bar_level(App& app, int16_t step) {
     const int16_t row = app.editor.current_cell.row;
-    if (row < 0) return 0;
+    if (row < 0) return;
     int16_t steps[3] = {0, 0, 0};
     const int16_t channel = app.editor.bar_channel;
     if (channel >= 0 && channel < 3) steps[channel] = step;
     adjust_cell(app.palette, row, app.editor.bar_column, steps[0], steps[1], steps[2]);
-    return 0;
 }
 
 }  // namespace
 
-int run_command(App& app, int16_t command) {
+Redraw run_command(App& app, int16_t command) {
     Selection& s = app.selection;
     ButtonStates& buttons = app.view.buttons;
     for (const ButtonCommand& b : button_commands) {
@@ -148,13 +148,13 @@ int run_command(App& app, int16_t command) {
             toggle_button(buttons, b.button);
         else
             press_button(buttons, b.button);
-        return 1;
+        return Redraw::main_window;
     }
     for (const LevelStep& l : level_steps) {
         if (l.command != command) continue;
         press_button(buttons, l.button);
         adjust_selected(app.palette, s.cell_selected, l.red, l.green, l.blue);
-        return 1;
+        return Redraw::main_window;
     }
     for (const BlockCommand& b : block_commands) {
         if (b.command != command) continue;
@@ -163,27 +163,29 @@ int run_command(App& app, int16_t command) {
             b.edit(app.palette, block.row, block.column, block.rows, block.columns);
         }
         press_button(buttons, b.button);
-        return 1;
+        return Redraw::main_window;
     }
     switch (command) {
         case command_start_selection:
             s.gsetno = app.editor.current_cell.row;
             s.gpalno = app.editor.current_cell.column;
             s.selecting = true;
-            return extend_selection(app);
+            extend_selection(app);
+            return Redraw::not_needed;
         case command_clear_selection:
             clear_selection(s, app.palette);
             s.dragging = false;
             s.selecting = false;
-            return 1;
+            return Redraw::main_window;
         case command_extend_selection:
-            return extend_selection(app);
+            extend_selection(app);
+            return Redraw::not_needed;
         case command_start_move:
             start_move(app);
-            return 1;
+            return Redraw::main_window;
         case command_drop:
             drop_block(app);
-            return 1;
+            return Redraw::main_window;
         case command_undo:
         case command_redo:
             if (app.history.undo_enabled) {
@@ -193,16 +195,18 @@ int run_command(App& app, int16_t command) {
                     history_redo(app.history, app.palette);
                 press_button(buttons, button_undo);
             }
-            return 1;
+            return Redraw::main_window;
         case command_level_up:
-            return step_bar_level(app, 1);
+            step_bar_level(app, 1);
+            return Redraw::not_needed;
         case command_level_down:
-            return step_bar_level(app, -1);
+            step_bar_level(app, -1);
+            return Redraw::not_needed;
         case command_pick_color:
             pick_color(app);
-            return 0;
+            return Redraw::not_needed;
         default:
-            return 0;
+            return Redraw::not_needed;
     }
 }
 
@@ -243,16 +247,12 @@ void first_selected(const Selection& selection, const PaletteStore& store, int8_
     }
 }
 
-void follow_pointer(App& app) {
-    Selection& s = app.selection;
-    const ScreenPos pos = app.settings.main_pos;
-    const pc98::PointerState& p = app.display.pointer;
+void follow_pointer(Selection& s, ScreenPos pos, const pc98::PointerState& p, int16_t row_count) {
     Box& box = s.drag_box;
     box.x = int16_t(p.pointer_x + s.drag_offset.dx);
     box.y = int16_t(p.pointer_y + s.drag_offset.dy);
     clamp_range(&box.x, box.width, int16_t(pos.x + grid_x), grid_width);
-    clamp_range(&box.y, box.height, int16_t(pos.y + grid_y),
-                int16_t(app.palette.row_count * cell_pitch_y));
+    clamp_range(&box.y, box.height, int16_t(pos.y + grid_y), int16_t(row_count * cell_pitch_y));
     int16_t row = int16_t((box.y - pos.y - grid_y + cell_snap_offset) / cell_pitch_y);
     int16_t column = int16_t((box.x - pos.x - grid_x + cell_snap_offset) / cell_pitch_x);
     box.y = int16_t(row * cell_pitch_y + pos.y + grid_y);

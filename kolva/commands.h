@@ -5,6 +5,8 @@
 
 #include "kolva/bank/palette_store.h"
 #include "kolva/editor_state.h"
+#include "kolva/settings/settings.h"
+#include "pc98/pointer.h"
 
 namespace kolva {
 
@@ -39,8 +41,12 @@ enum Command : int16_t {
     command_pick_color = 26,
 };
 
-// Carries out one command; 1 when the main window should be redrawn, else 0.
-int run_command(App& app, int16_t command);
+// Whether a command asks for the main window to be redrawn. The commands that follow the pointer
+// ask for none: the main loop redraws every turn while a selection or a block moves.
+enum class Redraw : uint8_t { not_needed, main_window };
+
+// Carries out one command.
+Redraw run_command(App& app, int16_t command);
 
 // Selects exactly the rectangle between the two corners (in any order) among the rows in use,
 // flagging only the cells whose state changes.
@@ -50,7 +56,9 @@ void clear_selection(Selection& selection, PaletteStore& store);
 // Stores the first selected cell, row by row; leaves both alone when nothing is selected.
 void first_selected(const Selection& selection, const PaletteStore& store, int8_t* row,
                     int8_t* column);
-// Lets the moving block follow the pointer, kept on the grid and snapped to its cells.
-void follow_pointer(App& app);
+// Lets the moving block follow the pointer, kept on the grid of `row_count` rows of the main
+// window at `main_pos` and snapped to its cells.
+void follow_pointer(Selection& selection, ScreenPos main_pos, const pc98::PointerState& pointer,
+                    int16_t row_count);
 
 }  // namespace kolva

@@ -10,8 +10,8 @@ void format_level(char* buffer, int16_t level) {
     *buffer = '\0';
 }
 
-void fill_level_texts(App& app, LevelTexts& texts) {
-    const PaletteSet* set = app.palette.bank_row(app.editor.current_cell.row);
+void fill_level_texts(const PaletteBank& bank, int16_t row, LevelTexts& texts) {
+    const PaletteSet* set = bank_row(bank, row);
     if (!set) return;
     for (int16_t i = 0; i < palette_entries; ++i) {
         const machine::PaletteEntry entry = (*set)[i];

@@ -12,41 +12,38 @@ constexpr int16_t dash_length = 7;
 constexpr int16_t dot_length = 1;
 constexpr int16_t frame_width = 194;
 
-const PaletteSet* current_row_set(App& app) {
-    return app.palette.bank_row(app.editor.current_cell.row);
-}
-
 }  // namespace
 
-void apply_current_row(App& app) {
-    const PaletteSet* set = current_row_set(app);
+void apply_current_row(PaletteStore& store, int16_t row) {
+    const PaletteSet* set = store.bank_row(row);
     if (!set) return;
     for (int16_t i = 0; i < palette_entries; ++i) {
         const machine::PaletteEntry entry = (*set)[i];
-        if (!is_empty(entry)) app.palette.set_palette_entry(i, entry);
+        if (!is_empty(entry)) store.set_palette_entry(i, entry);
     }
 }
 
-uint8_t cell_look(App& app, int16_t row, int16_t column) {
-    uint8_t look = app.selection.cell_selected[row][column] ? look_selected : look_plain;
-    const machine::PaletteEntry entry = app.palette.bank[row][column];
+uint8_t cell_look(const PaletteBank& bank, const Selection& selection, int16_t current_row,
+                  int16_t row, int16_t column) {
+    uint8_t look = selection.cell_selected[row][column] ? look_selected : look_plain;
+    const machine::PaletteEntry entry = bank[row][column];
     if (is_empty(entry)) look |= look_empty;
-    const PaletteSet* current = current_row_set(app);
+    const PaletteSet* current = bank_row(bank, current_row);
     if (current && !(entry == (*current)[column])) look |= look_differs;
     return look;
 }
 
 void update_cell(App& app, int16_t row, int16_t column) {
     if (row < 0 || column < 0 || row >= bank_rows || column >= palette_entries) return;
-    uint8_t look = cell_look(app, row, column);
+    uint8_t look =
+        cell_look(app.palette.bank, app.selection, app.editor.current_cell.row, row, column);
     if (look == app.view.cell_drawn[row][column]) return;
-    draw_cell(app, row, column, look);
+    draw_cell(app.display, app.settings.main_pos, row, column, look);
     app.view.cell_drawn[row][column] = look;
 }
 
-void draw_cell(App& app, int16_t row, int16_t column, uint8_t look) {
-    const pc98::UiColors& c = app.display.colors;
-    const ScreenPos p = app.settings.main_pos;
+void draw_cell(pc98::Display& display, ScreenPos p, int16_t row, int16_t column, uint8_t look) {
+    const pc98::UiColors& c = display.colors;
     int16_t light = c.font_color2_index, dark = c.font_color_index;
     if (look & look_selected) std::swap(light, dark);
     int16_t fill = column, bar = 0;
@@ -57,38 +54,32 @@ void draw_cell(App& app, int16_t row, int16_t column, uint8_t look) {
         fill = c.font_color_index;
         bar = dash_length;
     }
-    app.display.bar_panel(int16_t(p.x + grid_x + cell_pitch_x * column),
-                          int16_t(p.y + grid_y + cell_pitch_y * row), cell_size, cell_size, fill,
-                          light, dark, bar, c.font_color2_index);
+    display.bar_panel(int16_t(p.x + grid_x + cell_pitch_x * column),
+                      int16_t(p.y + grid_y + cell_pitch_y * row), cell_size, cell_size, fill, light,
+                      dark, bar, c.font_color2_index);
 }
 
-void draw_row_frame(App& app, int16_t row, bool on) {
+void draw_row_frame(pc98::Display& display, ScreenPos p, int16_t row, bool on) {
     if (row < 0) return;
-    const pc98::UiColors& c = app.display.colors;
-    const ScreenPos p = app.settings.main_pos;
+    const pc98::UiColors& c = display.colors;
     int16_t color = on ? c.font_color2_index : c.font_color_index;
-    app.display.bevel_box(int16_t(p.x + 1), int16_t(p.y + grid_y - 1 + cell_pitch_y * row),
-                          frame_width, cell_pitch_y, color, color);
+    display.bevel_box(int16_t(p.x + 1), int16_t(p.y + grid_y - 1 + cell_pitch_y * row), frame_width,
+                      cell_pitch_y, color, color);
 }
 
 // The frame taken off is the one last drawn rather than that of the previous cell's row: the two
 // differ when the current row changed under another window, and the old frame would stay.
-void move_row_frame(App& app) {
-    MainView& v = app.view;
-    const Cell current = app.editor.current_cell;
-    draw_row_frame(app, v.shown_row, false);
+void move_row_frame(pc98::Display& display, MainView& v, ScreenPos main_pos, Cell current) {
+    draw_row_frame(display, main_pos, v.shown_row, false);
     v.shown_row = -1;
     if (current.column >= 0) {
-        draw_row_frame(app, current.row, true);
+        draw_row_frame(display, main_pos, current.row, true);
         v.shown_row = current.row;
     }
 }
 
-void draw_drag_box(App& app) {
-    DragOutline& o = app.view.outline;
+void draw_drag_box(pc98::Display& d, DragOutline& o, const Box& box) {
     if (o.drawn) return;
-    pc98::Display& d = app.display;
-    const Box& box = app.selection.drag_box;
     o.pattern = pc98::stripe_pattern.data() + o.phase;
     d.set_pattern(o.pattern);
     d.xor_box(box.x, box.y, box.width, box.height);
@@ -98,10 +89,8 @@ void draw_drag_box(App& app) {
     o.phase = uint8_t((o.phase + 7) & 7);
 }
 
-void erase_drag_box(App& app) {
-    DragOutline& o = app.view.outline;
+void erase_drag_box(pc98::Display& d, DragOutline& o) {
     if (!o.drawn) return;
-    pc98::Display& d = app.display;
     d.set_pattern(o.pattern);
     d.xor_box(o.box.x, o.box.y, o.box.width, o.box.height);
     o.drawn = false;

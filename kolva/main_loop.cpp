@@ -61,7 +61,7 @@ bool about_window_event(App& app, LoopState& loop, const zet::ZetEvent& ev) {
             if (about_press(ev) == 1) loop.command = command_about;
             return true;
         case zet::Expose:
-            draw_about(app);
+            draw_about(app.about, app_labels(app), app.machine);
             return true;
         case zet::ConfigureNotify:
             app.settings.about_pos = {ev.screen_x(), ev.screen_y()};
@@ -98,14 +98,27 @@ void dispatch_event(App& app, LoopState& loop, const zet::ZetEvent& ev) {
     files_window_event(app, loop, ev);
 }
 
+// The exit status a final save gives the run: 0 saved, -1 (255) refused, 1 a short write.
+int exit_status(SaveResult save) {
+    switch (save) {
+        case SaveResult::saved:
+            return 0;
+        case SaveResult::refused:
+            return -1;
+        case SaveResult::write_failed:
+            return 1;
+    }
+    return 1;
+}
+
 // A window follows its button once the button's new state is to be drawn.
 void follow_window_buttons(App& app) {
     ButtonStates& b = app.view.buttons;
     if (b.state[button_about] != b.drawn_state[button_about]) {
         if (b.drawn_state[button_about]) {
-            if (app.about.about_window != 0) about_close(app);
+            if (app.about.about_window != 0) about_close(app.about, app.zet);
         } else if (app.about.about_window == 0) {
-            about_open(app);
+            about_open(app.about, app.zet, app.settings.about_pos);
         }
     }
     if (b.state[button_files] != b.drawn_state[button_files]) {
@@ -123,7 +136,7 @@ int start_main_loop(App& app) {
     PaletteStore& store = app.palette;
     store.init_bank();
     compose_about_title(app.about, "kolva");
-    if (load_all_sets(app.palette_io(), app.options.color_file) <= 0)
+    if (!load_all_sets(app.palette_io(), app.options.color_file).loaded())
         app.put_error("``%s'' read error!", app.options.color_file);
     show_window_title(app);
     // Never more rows than the bank holds, whatever a file claimed.
@@ -140,7 +153,7 @@ int start_main_loop(App& app) {
         return app.put_error("%s", app.start_failure.c_str());
     }
 
-    create_ui_contexts(app);
+    create_ui_contexts(app.zet, app.view);
     app.history.undo_enabled = history_start(app.history, app.machine, store.bank) == 0;
     app.zet.repeat_countdown = 0;
     zet::ZetSetEventMask(app.zet, 0, root_event_mask);
@@ -170,7 +183,9 @@ void run_turn(App& app, LoopState& loop) {
         loop.redraw_requested = false;
     }
     editor.previous_cell = editor.current_cell;
-    if (app.selection.dragging) follow_pointer(app);
+    if (app.selection.dragging)
+        follow_pointer(app.selection, app.settings.main_pos, app.display.pointer,
+                       app.palette.row_count);
     track_pointer(app, loop, ev);
     decide_pointer_command(app, loop, ev);
     read_key(app, loop);
@@ -183,7 +198,8 @@ void run_turn(App& app, LoopState& loop) {
     if (editor.current_cell.row != editor.previous_cell.row || app.selection.selecting ||
         app.selection.dragging)
         loop.redraw_requested = true;
-    if (countdown == 0 && run_command(app, loop.command)) loop.redraw_requested = true;
+    if (countdown == 0 && run_command(app, loop.command) == Redraw::main_window)
+        loop.redraw_requested = true;
     // Commands that follow the pointer set their own shorter countdown.
     if (loop.command != 0 && countdown == 0) countdown = repeat_ticks;
     if (app.history.undo_enabled) history_record(app.history, app.palette.bank);
@@ -206,8 +222,9 @@ void run_turn(App& app, LoopState& loop) {
 int end_main_loop(App& app, const LoopState& loop) {
     const PaletteSet& live = app.palette.bank[0];
     for (int16_t i = 0; i < palette_entries; ++i) app.palette.set_palette_entry(i, live[i]);
-    int result = loop.no_save ? 0 : save_all_sets(app.palette_io(), app.options.color_file);
-    free_ui_contexts(app);
+    int result =
+        loop.no_save ? 0 : exit_status(save_all_sets(app.palette_io(), app.options.color_file));
+    free_ui_contexts(app.zet, app.view);
     zet::ZetCloseWindow(app.zet, app.editor.main_window);
     return result;
 }

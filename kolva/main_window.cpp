@@ -29,7 +29,7 @@ void flag_all_cells(PaletteStore& store) {
 
 void redraw_flagged_cells(App& app) {
     PaletteStore& store = app.palette;
-    begin_main_drawing(app);
+    begin_main_drawing(app.display, app.view.outline);
     for (int16_t row = 0; row < store.row_count; ++row) {
         for (int16_t column = 0; column < palette_entries; ++column) {
             if (!store.cell_redraw[row][column]) continue;
@@ -43,11 +43,12 @@ void redraw_flagged_cells(App& app) {
 void draw_whole_window(App& app) {
     const pc98::UiColors& c = app.display.colors;
     PaletteStore& store = app.palette;
-    begin_main_drawing(app);
-    draw_bevel_panel(app, 0, 0, main_width, main_height(store.row_count), c.font_color_index,
+    const zet::ZetWindow window = app.editor.main_window;
+    begin_main_drawing(app.display, app.view.outline);
+    draw_bevel_panel(app.zet, window, 0, 0, main_width, main_height(store.row_count),
+                     c.font_color_index, c.font_color_index, c.font_color2_index);
+    draw_bevel_panel(app.zet, window, 0, 0, main_width, header_height, c.window_color_index,
                      c.font_color_index, c.font_color2_index);
-    draw_bevel_panel(app, 0, 0, main_width, header_height, c.window_color_index, c.font_color_index,
-                     c.font_color2_index);
     app.display.draw_end();
     for (int16_t row = 0; row < store.row_count; ++row) {
         store.cell_redraw[row].fill(1);
@@ -63,8 +64,8 @@ void march_drag_outline(App& app) {
     int16_t& countdown = app.zet.repeat_countdown;
     bool in_place = v.outline.drawn && v.outline.box.x == box.x && v.outline.box.y == box.y;
     if (countdown == 0 || !in_place) {
-        erase_drag_box(app);
-        draw_drag_box(app);
+        erase_drag_box(app.display, v.outline);
+        draw_drag_box(app.display, v.outline, box);
     }
     if (countdown == 0) countdown = outline_march_ticks;
 }
@@ -78,17 +79,17 @@ void refresh_main_window(App& app) {
     bool row_changed =
         current_row != app.editor.previous_cell.row || row_flagged(store, current_row);
 
-    if (v.full_redraw || row_changed) apply_current_row(app);
+    if (v.full_redraw || row_changed) apply_current_row(store, current_row);
     // New interface colours redraw the main window across whatever lies above it. Unless the
     // window system already has those windows save and redraw again (a full redraw it asked
     // for), they are peeled off first and redrawn afterwards over the whole window.
     bool redraw_upper = false;
     if (app.options.color_mode != 0) {
-        int changed = choose_ui_colors(app);
-        if (changed == 1) v.frame_redraw = true;
-        redraw_upper = changed != 0 && !v.full_redraw &&
+        const UiColorChange changed = choose_ui_colors(app);
+        if (changed.window) v.frame_redraw = true;
+        redraw_upper = changed.any() && !v.full_redraw &&
                        zet::has_upper_windows(app.zet, app.editor.main_window);
-        if (changed >= 2 || redraw_upper) v.full_redraw = true;
+        if (changed.font || redraw_upper) v.full_redraw = true;
     }
     if (redraw_upper) zet::hide_upper_windows(app.zet, app.editor.main_window);
     if (v.full_redraw) {
@@ -98,7 +99,7 @@ void refresh_main_window(App& app) {
         v.full_redraw = false;
     }
     if (v.frame_redraw) {
-        draw_header(app);
+        draw_header(app.display, v.outline, app.settings.main_pos);
         v.buttons_redraw = true;
         v.frame_redraw = false;
         v.level_bars_row = -1;  // a new face: the next drawing of the numbers repaints them all
@@ -109,15 +110,17 @@ void refresh_main_window(App& app) {
     }
     if (!app.history.undo_enabled)
         v.buttons.drawn_state[button_undo] = v.buttons.state[button_undo];
-    for_each_button(v.main_buttons, [&app](MainButton& b) { update_button(app, b); });
+    for_each_button(v.main_buttons, [&](MainButton& b) {
+        update_button(app.display, v.outline, app.settings.main_pos, b);
+    });
 
     if (row_changed) flag_all_cells(store);
     if (any_cell_flagged(store)) redraw_flagged_cells(app);
     if (row_changed) {
         v.level_texts = LevelTexts{};
-        fill_level_texts(app, v.level_texts);
-        begin_main_drawing(app);
-        move_row_frame(app);
+        fill_level_texts(store.bank, current_row, v.level_texts);
+        begin_main_drawing(app.display, v.outline);
+        move_row_frame(app.display, v, app.settings.main_pos, app.editor.current_cell);
         draw_level_bars(app, v.level_texts);
         app.display.draw_end();
     }
@@ -125,17 +128,16 @@ void refresh_main_window(App& app) {
     if (app.selection.dragging)
         march_drag_outline(app);
     else
-        erase_drag_box(app);
+        erase_drag_box(app.display, v.outline);
     if (redraw_upper) zet::send_rebacking(app.zet, app.editor.main_window);
     app.display.cursor_show();
 }
 
-void create_ui_contexts(App& app) {
-    const pc98::UiColors& c = app.display.colors;
-    MainView& v = app.view;
-    auto make = [&app](uint16_t mask, int16_t foreground, int16_t background) {
+void create_ui_contexts(zet::Zet& zet, MainView& v) {
+    const pc98::UiColors& c = zet.pc98.colors;
+    auto make = [&zet](uint16_t mask, int16_t foreground, int16_t background) {
         zet::ZetContextValues values{0, foreground, background, nullptr};
-        return zet::ZetNewContext(app.zet, mask, &values);
+        return zet::ZetNewContext(zet, mask, &values);
     };
     constexpr uint16_t fg = zet::context_foreground_bit;
     constexpr uint16_t fg_bg = zet::context_foreground_bit | zet::context_background_bit;
@@ -145,19 +147,16 @@ void create_ui_contexts(App& app) {
     v.face2_gc = make(fg, c.window_color2_index, 0);
 }
 
-void free_ui_contexts(App& app) {
-    MainView& v = app.view;
+void free_ui_contexts(zet::Zet& zet, MainView& v) {
     for (zet::ZetContext* c : {&v.text_gc, &v.text2_gc, &v.face_gc, &v.face2_gc}) {
-        zet::ZetFreeContext(app.zet, *c);
+        zet::ZetFreeContext(zet, *c);
         *c = nullptr;
     }
 }
 
-void draw_header(App& app) {
-    pc98::Display& d = app.display;
+void draw_header(pc98::Display& d, DragOutline& outline, ScreenPos p) {
     const pc98::UiColors c = d.colors;
-    const ScreenPos p = app.settings.main_pos;
-    begin_main_drawing(app);
+    begin_main_drawing(d, outline);
     d.set_pattern(nullptr);
     d.panel_box(p.x, p.y, main_width, strip_height, c.window_color_index, c.font_color_index,
                 c.font_color2_index);
@@ -169,41 +168,39 @@ void draw_header(App& app) {
     d.draw_end();
 }
 
-void draw_bevel_panel(App& app, int16_t x, int16_t y, int16_t w, int16_t h, int16_t fill,
-                      int16_t light, int16_t dark) {
-    auto make = [&app](int16_t foreground) {
+void draw_bevel_panel(zet::Zet& z, zet::ZetWindow win, int16_t x, int16_t y, int16_t w, int16_t h,
+                      int16_t fill, int16_t light, int16_t dark) {
+    auto make = [&z](int16_t foreground) {
         zet::ZetContextValues values{0, foreground, 0, nullptr};
-        return zet::ZetNewContext(app.zet, zet::context_foreground_bit, &values);
+        return zet::ZetNewContext(z, zet::context_foreground_bit, &values);
     };
     zet::ZetContext fill_gc = make(fill), light_gc = make(light), dark_gc = make(dark);
-    zet::Zet& z = app.zet;
-    const zet::ZetWindow win = app.editor.main_window;
+    pc98::Display& d = z.pc98;
     const int16_t right = int16_t(x + w - 1), bottom = int16_t(y + h - 1);
-    app.display.cursor_hide();
-    app.display.grcg_on();
+    d.cursor_hide();
+    d.grcg_on();
     zet::ZetFillBox(z, win, fill_gc, int16_t(x + 1), int16_t(y + 1), int16_t(w - 2),
                     int16_t(h - 2));
     zet::ZetDrawLine(z, win, light_gc, x, y, right, y);
     zet::ZetDrawLine(z, win, light_gc, x, int16_t(y + 1), x, int16_t(bottom - 1));
     zet::ZetDrawLine(z, win, dark_gc, right, int16_t(y + 1), right, int16_t(bottom - 1));
     zet::ZetDrawLine(z, win, dark_gc, x, bottom, right, bottom);
-    app.display.grcg_off();
-    app.display.cursor_show();
+    d.grcg_off();
+    d.cursor_show();
     for (zet::ZetContext c : {fill_gc, light_gc, dark_gc}) zet::ZetFreeContext(z, c);
 }
 
-void begin_main_drawing(App& app) {
-    app.display.cursor_hide();
-    erase_drag_box(app);
-    app.display.draw_begin();
+void begin_main_drawing(pc98::Display& display, DragOutline& outline) {
+    display.cursor_hide();
+    erase_drag_box(display, outline);
+    display.draw_begin();
 }
 
-void update_button(App& app, MainButton& b) {
+void update_button(pc98::Display& display, DragOutline& outline, ScreenPos p, MainButton& b) {
     if (*b.state == *b.drawn_state) return;
-    const ScreenPos p = app.settings.main_pos;
-    begin_main_drawing(app);
-    app.display.draw_button_state(int16_t(p.x + b.x), int16_t(p.y + b.y), b.id, *b.state);
-    app.display.draw_end();
+    begin_main_drawing(display, outline);
+    display.draw_button_state(int16_t(p.x + b.x), int16_t(p.y + b.y), b.id, *b.state);
+    display.draw_end();
     *b.drawn_state = *b.state;
 }
 

@@ -8,7 +8,11 @@
 #include "kolva/bank/palette_store.h"
 #include "kolva/editor_state.h"
 #include "kolva/main_buttons.h"
+#include "kolva/settings/settings.h"
+#include "pc98/display.h"
+#include "pc98/fonts.h"
 #include "zet/context.h"
+#include "zet/zet.h"
 
 namespace kolva {
 
@@ -56,32 +60,55 @@ struct MainView {
     zet::ZetContext face2_gc = nullptr;
 };
 
+// Draws what changed since the last refresh. The parts below take only what they draw with.
 void refresh_main_window(App& app);
-void create_ui_contexts(App& app);
-void free_ui_contexts(App& app);
+// The four shared contexts from the display's interface colours, and their end.
+void create_ui_contexts(zet::Zet& zet, MainView& view);
+void free_ui_contexts(zet::Zet& zet, MainView& view);
 
-// Re-matches the interface colours to the live palette by the colour mode: 0 nothing changed,
-// 1 the window pair changed (mode 1); in mode 2, 2 for a font colour, plus 1 for a face colour.
-int choose_ui_colors(App& app);
+// Which interface colours a new match changed.
+struct UiColorChange {
+    bool window = false;  // a face colour: the frame and the buttons are drawn again
+    bool font = false;    // a font colour: the whole window is drawn again
+    bool any() const { return window || font; }
+    bool operator==(const UiColorChange&) const = default;
+};
+
+// Matches the interface colours to `palette` by the colour mode: 0 never, 1 the window pair
+// (window_color2_index 15 - window_color_index), 2 each of the four on its own.
+UiColorChange match_ui_colors(pc98::UiColors& colors, const Settings& settings, int16_t color_mode,
+                              const PaletteSet& palette);
+// Re-matches them to the driver's palette by the editor's colour mode; new drawing contexts
+// when an index changed.
+UiColorChange choose_ui_colors(App& app);
 int16_t nearest_plain(const PaletteSet& palette, const machine::PaletteEntry& target);
 int16_t nearest_weighted(const PaletteSet& palette, const machine::PaletteEntry& target);
 
-void apply_current_row(App& app);
-uint8_t cell_look(App& app, int16_t row, int16_t column);
+// The non-empty entries of bank row `row` to the hardware and the driver.
+void apply_current_row(PaletteStore& store, int16_t row);
+// How cell (row, column) looks with `current_row` the current row (none outside the bank).
+uint8_t cell_look(const PaletteBank& bank, const Selection& selection, int16_t current_row,
+                  int16_t row, int16_t column);
 void update_cell(App& app, int16_t row, int16_t column);
-void draw_cell(App& app, int16_t row, int16_t column, uint8_t look);
-void draw_row_frame(App& app, int16_t row, bool on);
-void move_row_frame(App& app);
-void draw_drag_box(App& app);
-void erase_drag_box(App& app);
+void draw_cell(pc98::Display& display, ScreenPos main_pos, int16_t row, int16_t column,
+               uint8_t look);
+void draw_row_frame(pc98::Display& display, ScreenPos main_pos, int16_t row, bool on);
+// Takes the frame off the row it was last drawn on and draws it on the current cell's row.
+void move_row_frame(pc98::Display& display, MainView& view, ScreenPos main_pos, Cell current);
+void draw_drag_box(pc98::Display& display, DragOutline& outline, const Box& box);
+void erase_drag_box(pc98::Display& display, DragOutline& outline);
 
 void format_level(char* buffer, int16_t level);
-void fill_level_texts(App& app, LevelTexts& texts);
+// The levels of bank row `row`'s non-empty entries; nothing outside the bank.
+void fill_level_texts(const PaletteBank& bank, int16_t row, LevelTexts& texts);
 void draw_level_bars(App& app, LevelTexts& texts);
-void draw_header(App& app);
-void draw_bevel_panel(App& app, int16_t x, int16_t y, int16_t width, int16_t height, int16_t fill,
-                      int16_t light, int16_t dark);
-void begin_main_drawing(App& app);
-void update_button(App& app, MainButton& button);
+void draw_header(pc98::Display& display, DragOutline& outline, ScreenPos main_pos);
+// In `window`'s coordinates, through contexts of its own.
+void draw_bevel_panel(zet::Zet& zet, zet::ZetWindow window, int16_t x, int16_t y, int16_t width,
+                      int16_t height, int16_t fill, int16_t light, int16_t dark);
+// The outline comes off before anything is drawn under it.
+void begin_main_drawing(pc98::Display& display, DragOutline& outline);
+void update_button(pc98::Display& display, DragOutline& outline, ScreenPos main_pos,
+                   MainButton& button);
 
 }  // namespace kolva

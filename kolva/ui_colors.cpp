@@ -50,26 +50,31 @@ int16_t nearest_weighted(const PaletteSet& palette, const machine::PaletteEntry&
                    });
 }
 
-int choose_ui_colors(App& app) {
-    pc98::UiColors& c = app.display.colors;
-    const Settings& s = app.settings;
-    const PaletteSet palette = app.palette.resident_palette();
-    int changed = 0;
-    if (app.options.color_mode == 1) {
+UiColorChange match_ui_colors(pc98::UiColors& c, const Settings& s, int16_t color_mode,
+                              const PaletteSet& palette) {
+    UiColorChange changed;
+    if (color_mode == 1) {
         int16_t n = nearest_plain(palette, s.WindowColor);
-        if (c.window_color_index == n && c.window_color2_index == 15 - n) return 0;
+        if (c.window_color_index == n && c.window_color2_index == 15 - n) return changed;
         set_window_colors(c, n);
-        changed = 1;
-    } else if (app.options.color_mode == 2) {
-        if (set_index(c.font_color_index, nearest_weighted(palette, s.FontColor))) changed = 2;
-        if (set_index(c.font_color2_index, nearest_weighted(palette, s.FontColor2))) changed = 2;
-        if (set_index(c.window_color_index, nearest_weighted(palette, s.WindowColor))) changed |= 1;
-        if (set_index(c.window_color2_index, nearest_weighted(palette, s.WindowColor2)))
-            changed |= 1;
+        changed.window = true;
+    } else if (color_mode == 2) {
+        // Every index takes its match, also after another one changed.
+        changed.font |= set_index(c.font_color_index, nearest_weighted(palette, s.FontColor));
+        changed.font |= set_index(c.font_color2_index, nearest_weighted(palette, s.FontColor2));
+        changed.window |= set_index(c.window_color_index, nearest_weighted(palette, s.WindowColor));
+        changed.window |=
+            set_index(c.window_color2_index, nearest_weighted(palette, s.WindowColor2));
     }
-    if (changed) {
-        free_ui_contexts(app);
-        create_ui_contexts(app);
+    return changed;
+}
+
+UiColorChange choose_ui_colors(App& app) {
+    const UiColorChange changed = match_ui_colors(
+        app.display.colors, app.settings, app.options.color_mode, app.palette.resident_palette());
+    if (changed.any()) {
+        free_ui_contexts(app.zet, app.view);
+        create_ui_contexts(app.zet, app.view);
     }
     return changed;
 }

@@ -70,6 +70,7 @@ ZetWindow ZetOpenWindow(Zet& z, ZetWindow parent, int16_t x, int16_t y, int16_t 
                         int16_t height, int16_t b, int16_t border_color = 0,
                         int16_t background_color = 15);
 void ZetCloseWindow(Zet& z, ZetWindow w);
+// `save` not 0: the screen under the new window is first kept in its backing store, for win_close2.
 ZetWindow win_open2(Zet& z, ZetWindow parent, int16_t x, int16_t y, int16_t width, int16_t height,
                     int16_t save);
 void win_close(Zet& z, ZetWindow w);

@@ -51,10 +51,10 @@ constexpr char mkstemp_suffix[] = "XXXXXX";
 
 enum class Existing { none, palettes, no_palettes, unreadable };
 
-// Tells io.report what befell the file `name`; returns -1, the failure result of a save.
-int report(const PaletteIo& io, const char* name, const char* what) {
+// Tells io.report what befell the file `name`; returns the refusal of a save.
+SaveResult report(const PaletteIo& io, const char* name, const char* what) {
     if (io.report) io.report(std::string("``") + name + "'' " + what);
-    return -1;
+    return SaveResult::refused;
 }
 
 // What an existing file holds, for a save that is to replace it. An empty file holds nothing a
@@ -86,53 +86,61 @@ int read_mag_palette(PaletteSet& destination, std::FILE* file) {
 
 namespace {
 
+// A reader's count of whole palettes: none means the file's head was refused.
+LoadResult palettes_read(int palettes) {
+    return palettes > 0 ? LoadResult{LoadOutcome::loaded, palettes}
+                        : LoadResult{LoadOutcome::rejected};
+}
+
 // load_palette_file; `shape`, when given, takes the shape of a file that loaded, read again
 // from the same open file.
-int load_file(const PaletteIo& io, int16_t row, const char* name, int16_t first, int16_t count,
-              ColourFileShape* shape) {
-    if (!machine::special_file_kind(io.machine.host_path(name)).empty()) return -2;
+LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
+                     int16_t count, ColourFileShape* shape) {
+    if (!machine::special_file_kind(io.machine.host_path(name)).empty()) return {};
     std::FILE* file = io.machine.fopen(name, "rb");
-    if (!file) return -2;
+    if (!file) return {};
     kcf::WorkBuffer work;
     std::size_t n = std::fread(work.data(), 1, work.size(), file);
     if (n == 0) {
         std::fclose(file);
-        return -1;
+        return {LoadOutcome::not_palettes};
     }
     PaletteFileKind kind = identify_palette_file(work.data(), n);
     std::rewind(file);
-    int result = -1;
+    LoadResult result{LoadOutcome::not_palettes};
     switch (kind) {
         case kcf_kissgs_file:
-            result = load_kcf_rows(io, row, file, work, kcf::Layout::kissgs, first, count);
+            result = palettes_read(
+                load_kcf_rows(io, row, file, work, kcf::Layout::kissgs, first, count));
             io.files.kcf_kissgs = true;
             break;
         case kcf_old_file:
-            result = load_kcf_rows(io, row, file, work, kcf::Layout::old_format, first, count);
+            result = palettes_read(
+                load_kcf_rows(io, row, file, work, kcf::Layout::old_format, first, count));
             io.files.kcf_kissgs = false;
             break;
         case mag_file: {
             PaletteSet set = row >= 0 && row < bank_rows ? io.store.bank[row] : PaletteSet{};
-            result = read_mag_palette(set, file);
+            result = palettes_read(read_mag_palette(set, file));
             if (row >= 0 && row < bank_rows) io.store.bank[row] = set;
             break;
         }
         case not_palette_file:
             break;
     }
-    if (shape && result > 0) *shape = read_shape(file, io.store.bank);
+    if (shape && result.loaded()) *shape = read_shape(file, io.store.bank);
     std::fclose(file);
     return result;
 }
 
 }  // namespace
 
-int load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
-                      int16_t count) {
+LoadResult load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
+                             int16_t count) {
     return load_file(io, row, name, first, count, nullptr);
 }
 
-int save_palette_file(const PaletteIo& io, int16_t row, const char* name, int palettes) {
+SaveResult save_palette_file(const PaletteIo& io, int16_t row, const char* name, int palettes) {
     // The sets go into a new file beside the old one, which is replaced only once every byte
     // has reached the disk: a failed save leaves the previous colour file whole.
     Existing existing = Existing::none;
@@ -169,27 +177,21 @@ int save_palette_file(const PaletteIo& io, int16_t row, const char* name, int pa
     const std::string backup = std::string(save_backup_prefix) + mkstemp_suffix;
     switch (io.machine.replace(name, temp, write, why, backup)) {
         case machine::Replaced::yes:
-            return 0;
+            return SaveResult::saved;
         case machine::Replaced::not_created:
             return report(io, name, "open error!");
         case machine::Replaced::not_written:
             report(io, name, "write error!");
-            return 1;
+            return SaveResult::write_failed;
     }
-    return 1;
+    return SaveResult::write_failed;
 }
 
-int load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column, int16_t rows,
-              int16_t columns) {
-    if (rows <= 0 || columns <= 0 || row < 0 || column < 0) return 0;
+LoadResult load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column,
+                     int16_t rows, int16_t columns) {
+    if (rows <= 0 || columns <= 0 || row < 0 || column < 0) return {LoadOutcome::refused};
     int16_t first = row > 0 ? int16_t(row - 1) : int16_t(0);
     return load_palette_file(io, row, name, first, rows);
-}
-
-int save_sets(const PaletteIo& io, const char* name, int16_t row, int16_t, int16_t rows,
-              int16_t columns) {
-    if (rows <= 0 || columns <= 0) return 0;
-    return save_palette_file(io, row, name, rows);
 }
 
 namespace {
@@ -205,17 +207,17 @@ bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank) {
     return std::memcmp(files.file_rows.data(), bank.data() + 1, sizeof files.file_rows) != 0;
 }
 
-int load_all_sets(const PaletteIo& io, const char* color_file) {
+LoadResult load_all_sets(const PaletteIo& io, const char* color_file) {
     PaletteFiles& files = io.files;
     // File palettes 0..15 into rows 1..16, as load_sets takes them.
     ColourFileShape shape;
-    int result = load_file(io, 1, color_file, 0, file_sets, &shape);
+    const LoadResult result = load_file(io, 1, color_file, 0, file_sets, &shape);
     files.shape = std::move(shape);
     keep_file_rows(files, io.store.bank);
-    if (result > 0) {
+    if (result.loaded()) {
         files.kissgs_mode = files.kcf_kissgs;
         // The bank holds 16 sets besides the live palette, whatever the file holds.
-        files.loaded_sets = int16_t(std::min<int>(result, file_sets));
+        files.loaded_sets = int16_t(std::min<int>(result.palettes, file_sets));
         if (cut_short(files.shape) && io.report)
             io.report(std::string("``") + color_file + "'' is cut short: it holds " +
                       std::to_string(files.shape.palettes) + " of its " +
@@ -226,13 +228,13 @@ int load_all_sets(const PaletteIo& io, const char* color_file) {
     return result;
 }
 
-int save_all_sets(const PaletteIo& io, const char* color_file) {
+SaveResult save_all_sets(const PaletteIo& io, const char* color_file) {
     PaletteFiles& files = io.files;
     files.kcf_kissgs = files.kissgs_mode;
     // A file's count of palettes can exceed what a row number holds.
-    const int result =
+    const SaveResult result =
         save_palette_file(io, 1, color_file, palettes_to_save(files.shape, io.store.bank));
-    if (result == 0) keep_file_rows(files, io.store.bank);
+    if (result == SaveResult::saved) keep_file_rows(files, io.store.bank);
     return result;
 }
 

@@ -36,6 +36,29 @@ struct PaletteFiles {
 // Whether bank rows 1..16 differ from what the colour file was last loaded or saved with.
 bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank);
 
+// What a load of a palette file did.
+enum class LoadOutcome : int8_t {
+    loaded,        // its palettes went into the bank
+    rejected,      // a KCF header the reader refuses, or a damaged MAG head
+    not_palettes,  // an empty file, or one that is no palette file
+    not_opened,    // it cannot be opened, or is a FIFO, a device or a socket (never opened then)
+    refused,       // no rows or columns to load into, or a negative row or column
+};
+struct LoadResult {
+    LoadOutcome outcome = LoadOutcome::not_opened;
+    int palettes = 0;  // whole palettes read, at least 1 when loaded, else 0
+    bool loaded() const { return outcome == LoadOutcome::loaded; }
+    bool operator==(const LoadResult&) const = default;
+};
+
+// What a save of the colour file did. The file is replaced only when it was saved; either
+// failure is reported, and the previous file stays whole.
+enum class SaveResult : int8_t {
+    saved,
+    refused,       // it cannot be created, is refused, or holds no palettes: nothing was written
+    write_failed,  // a write fell short
+};
+
 // Takes the message of a failed save, without a program name, bell or newline.
 using ReportError = std::function<void(const std::string& message)>;
 
@@ -56,33 +79,28 @@ PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n);
 int read_mag_palette(PaletteSet& destination, std::FILE* file);
 
 // Loads into bank rows from `row`: file palettes first .. first + count - 1 of a KCF file, or
-// the palette of a MAG picture. Returns the number of records read (above 0 is success), 0 for
-// a rejected KCF header or a damaged MAG head, -1 for an empty file or one that is not a palette
-// file, -2 when it cannot be opened or is a FIFO, a device or a socket (never opened then, for
-// an open of one could wait for ever).
-int load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
-                      int16_t count);
+// the palette of a MAG picture (one palette). A FIFO, a device or a socket is never opened, for
+// an open of one could wait for ever.
+LoadResult load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
+                             int16_t count);
 
 // Saves `palettes` sets from bank row `row` in the layout of kcf_kissgs, shaped as the colour
-// file was loaded (colour_file.h). The file is replaced only when every byte was written: 0, or
-// -1 when it cannot be created or is refused (reported as an open error, with the reason when
-// there is one) or is an existing file that holds no palettes (reported as not overwritten), 1
-// when a write fell short (reported as a write error; the previous file stays whole). A file of
-// more than one hard link is written in place, so that all its links keep the new bytes.
-int save_palette_file(const PaletteIo& io, int16_t row, const char* name, int palettes = file_sets);
+// file was loaded (colour_file.h). The file is replaced only when every byte was written. A
+// refusal is reported as an open error (with the reason when there is one), or as not
+// overwritten for an existing file that holds no palettes; a short write as a write error. A
+// file of more than one hard link is written in place, so that all its links keep the new bytes.
+SaveResult save_palette_file(const PaletteIo& io, int16_t row, const char* name,
+                             int palettes = file_sets);
 
-// Sets from file palette row - 1 on (row 0 takes palette 0) into bank rows from `row`;
-// 0 when refused (no rows or columns, or a negative row or column).
-int load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column, int16_t rows,
-              int16_t columns);
-// `rows` sets from `row`; 0 when refused (no rows or columns).
-int save_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column, int16_t rows,
-              int16_t columns);
+// Sets from file palette row - 1 on (row 0 takes palette 0) into bank rows from `row`; refused
+// without rows or columns, or for a negative row or column. The column only gates the call.
+LoadResult load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column,
+                     int16_t rows, int16_t columns);
 
 // The colour file `color_file` into rows 1..16, and back as many palettes as it held
 // (palettes_to_save). A KISS/GS file cut short loads with a warning.
-int load_all_sets(const PaletteIo& io, const char* color_file);
-int save_all_sets(const PaletteIo& io, const char* color_file);
+LoadResult load_all_sets(const PaletteIo& io, const char* color_file);
+SaveResult save_all_sets(const PaletteIo& io, const char* color_file);
 
 // What a run that stopped while saving `color_file` left beside it: its temporary new files are
 // removed and a backup of its previous bytes is reported with its path. Only for a caller that

@@ -1,19 +1,15 @@
 #include "kolva/bank/palette_store.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "machine/dos/hue98.h"
+#include "machine/host/hue98_driver.h"
 #include "machine/host/palette_ports.h"
 
 namespace kolva {
 
 namespace {
-
-uint16_t read_word(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
 
 bool valid_entry(int16_t entry) {
     return entry >= 0 && entry < palette_entries;
@@ -32,55 +28,29 @@ PaletteBank initial_bank() {
 }
 
 machine::FarPtr PaletteStore::find_resident_palette() {
-    auto control_block = [&](uint16_t segment) {
-        return machine_.far_bytes({segment, 0}, machine::control_block_bytes);
-    };
-    auto chain_broken = [] {
-        std::fputs(" MCB chain broken!\n", stderr);
-        return machine::FarPtr{};
-    };
-
-    machine::FarPtr lists = machine_.dos_list_of_lists();
-    const uint8_t* first = machine_.far_bytes({lists.segment, uint16_t(lists.offset - 2)}, 2);
-    if (!first) return chain_broken();
-    const uint16_t first_segment = read_word(first);
-    const uint8_t* first_block = control_block(first_segment);
-    if (!first_block) return chain_broken();
-    // The first block is DOS's own: only its size is used, to step over it.
-    const uint32_t next =
-        uint32_t(first_segment) + machine::memory_block(first_segment, first_block).paragraphs + 1;
-
-    machine::FarPtr found{};
-    const machine::ChainEnd end =
-        machine::walk_memory_chain(next, control_block, [&](const machine::MemoryBlock& block) {
-            if (block.owner == 0) return true;
-            const machine::FarPtr memory{block.block(), 0};
-            if (machine::hue98_signature_at(
-                    machine_.far_bytes(memory, machine::hue98_signature.size())))
-                found = memory;
-            return found.is_null();
-        });
-    return end == machine::ChainEnd::broken ? chain_broken() : found;
+    const machine::Hue98Search search = machine::find_hue98_block(machine_);
+    if (search.chain_broken) say(" MCB chain broken!\n");
+    return search.address();
 }
 
 void PaletteStore::hw_set_color(int16_t entry, const machine::PaletteEntry& color) {
     machine::out_palette_entry(machine_, uint8_t(entry & 0xff), color);
 }
 
+void PaletteStore::say(std::string_view bytes) const {
+    if (messages_) messages_(bytes);
+}
+
 uint8_t* PaletteStore::resident_bytes() {
-    return machine_.far_bytes(resident, machine::hue98_block_bytes);
+    return resident.is_null() ? nullptr : machine_.far_bytes(resident, machine::hue98_block_bytes);
 }
 
 PaletteSet PaletteStore::resident_palette() {
-    PaletteSet palette{};
-    if (const uint8_t* block = resident_bytes())
-        std::memcpy(palette.data(), block + machine::hue98_palette_at, sizeof palette);
-    return palette;
+    return machine::read_hue98(machine_, resident).palette;
 }
 
 uint8_t PaletteStore::resident_brightness() {
-    const uint8_t* block = resident_bytes();
-    return block ? block[machine::hue98_brightness_at] : 100;
+    return machine::read_hue98(machine_, resident).brightness;
 }
 
 void PaletteStore::set_palette_entry(int16_t entry, const machine::PaletteEntry& color) {
@@ -97,7 +67,7 @@ void PaletteStore::set_palette_entry(int16_t entry, const machine::PaletteEntry&
         // Entry 15 the same as all others would leave nothing visible: black and white instead.
         if (std::all_of(current.begin(), current.begin() + 15,
                         [&](const machine::PaletteEntry& c) { return c == color; })) {
-            std::fputc('\a', stderr);
+            say("\a");
             machine::PaletteEntry black{};
             hw_set_color(0, black);
             store(0, black);
@@ -115,9 +85,12 @@ void PaletteStore::init_bank() {
 
 void PaletteStore::apply_brightness() {
     if (!resident_bytes()) return;
-    const PaletteSet shown = machine::hue98_shown_palette(
-        machine::Hue98{.brightness = resident_brightness(), .palette = resident_palette()});
+    const PaletteSet shown = machine::hue98_shown_palette(machine::read_hue98(machine_, resident));
     for (int16_t i = 0; i < palette_entries; ++i) hw_set_color(i, shown[i]);
+}
+
+const PaletteSet* bank_row(const PaletteBank& bank, int16_t row) {
+    return valid_row(row) ? &bank[row] : nullptr;
 }
 
 PaletteSet* PaletteStore::bank_row(int16_t row) {

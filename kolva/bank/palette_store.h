@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string_view>
+#include <utility>
 
 #include "machine/chips/palette.h"
 #include "machine/dos/hue98.h"
@@ -31,16 +34,25 @@ using CellFlags = std::array<std::array<uint8_t, palette_entries>, bank_rows>;
 
 // Row 0 zero, row 1 a grey ramp, row 2 the digital colours, rows 3..16 zero.
 PaletteBank initial_bank();
+// Row `row` of the bank; null outside 0..16.
+const PaletteSet* bank_row(const PaletteBank& bank, int16_t row);
+
+// Takes the store's messages as the bytes to show: " MCB chain broken!\n" when the walk for the
+// driver meets a damaged control block, and a bell when entry 15 would hide every other colour.
+using StoreMessages = std::function<void(std::string_view bytes)>;
 
 class PaletteStore {
   public:
-    explicit PaletteStore(machine::Machine& machine) : machine_(machine) {}
+    // Without `messages` the store's messages go nowhere.
+    explicit PaletteStore(machine::Machine& machine, StoreMessages messages = {})
+        : machine_(machine), messages_(std::move(messages)) {}
     PaletteStore(const PaletteStore&) = delete;
     PaletteStore& operator=(const PaletteStore&) = delete;
 
-    // Walks the memory control blocks for the driver's block; null when it is not there.
+    // The driver's block by the one search of machine/dos/hue98.h; null when it is not there.
     machine::FarPtr find_resident_palette();
 
+    // Hardware entry `entry & 0xff` takes `color` through ports A8h, AAh, ACh, AEh; nothing else.
     void hw_set_color(int16_t entry, const machine::PaletteEntry& color);
     // Writes the hardware and the driver's block; the only way the screen's colours change.
     void set_palette_entry(int16_t entry, const machine::PaletteEntry& color);
@@ -69,7 +81,9 @@ class PaletteStore {
 
   private:
     uint8_t* resident_bytes();
+    void say(std::string_view bytes) const;
     machine::Machine& machine_;
+    StoreMessages messages_;
 };
 
 // Keeps the span [*coordinate, *coordinate + extent) inside [lower, lower + length]; an extent

@@ -19,23 +19,25 @@ bool accepted(int key) {
 // Sets the busy flag so that the button shows pressed while the load runs, then redraws the
 // main window and the selector above it.
 void run_load(const FilesContext& ctx, bool FileSelector::*busy,
-              int result_of_load(const FilesContext&)) {
+              LoadResult result_of_load(const FilesContext&)) {
     FileSelector& f = ctx.files;
     f.*busy = true;
     draw_files_labels(ctx);
-    if (result_of_load(ctx) <= 0) zet::ZetBell(ctx.zet);
+    if (!result_of_load(ctx).loaded()) zet::ZetBell(ctx.zet);
     zet::ZetExposeArea(ctx.zet, ctx.main_window, 0, 0, 0, 0, 1);
     f.*busy = false;
     zet::ZetExposeArea(ctx.zet, f.files_window, 0, 0, 0, 0, 1);
 }
 
-int load_one_set(const FilesContext& ctx) {
+LoadResult load_one_set(const FilesContext& ctx) {
     char path[path_size];
-    if (!entry_path(ctx.files.listing, path, sizeof path, ctx.files.file_name)) return 0;
+    // A path too long to name cannot be opened.
+    if (!entry_path(ctx.files.listing, path, sizeof path, ctx.files.file_name))
+        return {LoadOutcome::not_opened};
     return load_sets(ctx.palette, path, ctx.current_row, 0, 1, 16);
 }
 
-int load_colour_file(const FilesContext& ctx) {
+LoadResult load_colour_file(const FilesContext& ctx) {
     return load_all_sets(ctx.palette, ctx.options.color_file);
 }
 
@@ -126,7 +128,7 @@ AfterPress press_toggle(const FilesContext& ctx, const zet::ZetEvent&) {
 constexpr AfterPress read_again{.rescan = true};
 constexpr AfterPress show_again{.labels = true, .rows = true};
 
-template <bool FileSelector::*busy, int result_of_load(const FilesContext&)>
+template <bool FileSelector::*busy, LoadResult result_of_load(const FilesContext&)>
 AfterPress press_load(const FilesContext& ctx, const zet::ZetEvent&) {
     run_load(ctx, busy, result_of_load);
     return {};

@@ -19,6 +19,13 @@ MemoryBlock memory_block(uint16_t segment, const uint8_t* bytes) {
             uint16_t(bytes[3] | bytes[4] << 8)};
 }
 
+std::optional<uint16_t> first_control_block(FarPtr list_of_lists, const FarReader& read) {
+    const uint8_t* word =
+        read(FarPtr{list_of_lists.segment, uint16_t(list_of_lists.offset - 2)}, 2);
+    if (!word) return std::nullopt;
+    return uint16_t(word[0] | word[1] << 8);
+}
+
 ChainEnd walk_memory_chain(uint32_t first, const ControlBlockReader& read,
                            const MemoryBlockVisitor& visit) {
     for (uint32_t segment = first; segment <= 0xffff;) {

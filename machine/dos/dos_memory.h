@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct MemoryBlock {
 // The fields of the control block at `segment`, from its bytes, whatever its kind.
 MemoryBlock memory_block(uint16_t segment, const uint8_t* bytes);
 
+// `length` bytes of memory from a far address, or null when they are not all inside memory.
+using FarReader = std::function<const uint8_t*(FarPtr at, uint32_t length)>;
 // A control block's 16 bytes, or null when they are not inside memory.
 using ControlBlockReader = std::function<const uint8_t*(uint16_t segment)>;
 // Called for each block in chain order; false stops the walk there.
@@ -66,6 +69,10 @@ enum class ChainEnd {
     stopped,  // the visitor stopped the walk
     broken,   // a block outside memory or past segment FFFFh, or neither 'M' nor 'Z'
 };
+
+// The segment of the first control block, the word just before the list of lists; none when
+// that word cannot be read.
+std::optional<uint16_t> first_control_block(FarPtr list_of_lists, const FarReader& read);
 
 // Walks the chain from the control block at `first`; a broken block is not visited.
 ChainEnd walk_memory_chain(uint32_t first, const ControlBlockReader& read,

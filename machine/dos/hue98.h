@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "machine/chips/palette.h"
+#include "machine/dos/dos_memory.h"
 
 namespace machine {
 
@@ -26,6 +28,24 @@ struct Hue98 {
 inline bool hue98_signature_at(const uint8_t* bytes) {
     return bytes && std::equal(hue98_signature.begin(), hue98_signature.end(), bytes);
 }
+
+// What the search for the driver's block found.
+struct Hue98Search {
+    std::optional<MemoryBlock> block;  // the driver's, when found
+    bool chain_broken = false;         // a damaged control block ended the walk before it
+    FarPtr address() const { return block ? FarPtr{block->block(), 0} : FarPtr{}; }
+};
+
+// The driver's block in the chain of memory control blocks. The first control block's segment is
+// the word before the list of lists; that block is DOS's own and only its size is read, to step
+// over it. The driver's is then the first block in chain order whose owner is not 0 and whose
+// memory starts with the signature. The chain counts as broken where a word or block cannot be
+// read, or a kind is neither 'M' nor 'Z', before the driver's block.
+Hue98Search find_hue98_block(FarPtr list_of_lists, const FarReader& read);
+
+// Brightness and palette from the block's first hue98_block_bytes; 100 and a zero palette for
+// null, where there is no block.
+Hue98 read_hue98(const uint8_t* block);
 
 // The palette at a brightness, as the driver keeps it in force: each level * percent / 100.
 Palette16 hue98_shown_palette(const Hue98& driver);

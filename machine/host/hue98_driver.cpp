@@ -3,67 +3,45 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <utility>
 
 namespace machine {
-namespace {
 
-uint16_t first_control_block(Machine& machine) {
-    const FarPtr list = machine.dos_list_of_lists();
-    const uint8_t* word = machine.far_bytes(FarPtr{list.segment, uint16_t(list.offset - 2)}, 2);
-    return word ? uint16_t(word[0] | word[1] << 8) : 0;
+FarReader far_reader(Machine& machine) {
+    return [&machine](FarPtr at, uint32_t length) { return machine.far_bytes(at, length); };
 }
-
-ChainEnd walk_chain(Machine& machine, const MemoryBlockVisitor& visit) {
-    return walk_memory_chain(
-        first_control_block(machine),
-        [&](uint16_t segment) {
-            return machine.far_bytes(FarPtr{segment, 0}, control_block_bytes);
-        },
-        visit);
-}
-
-std::optional<MemoryBlock> find_block(Machine& machine) {
-    std::optional<MemoryBlock> found;
-    bool first = true;
-    walk_chain(machine, [&](const MemoryBlock& block) {
-        if (std::exchange(first, false) || block.owner == 0) return true;
-        if (hue98_signature_at(machine.far_bytes(FarPtr{block.block(), 0}, hue98_signature.size())))
-            found = block;
-        return !found;
-    });
-    return found;
-}
-
-}  // namespace
 
 MemoryChain memory_chain(Machine& machine) {
     MemoryChain chain;
-    chain.broken = walk_chain(machine, [&](const MemoryBlock& block) {
-                       chain.blocks.push_back(block);
-                       return true;
-                   }) == ChainEnd::broken;
+    const FarReader read = far_reader(machine);
+    const std::optional<uint16_t> first = first_control_block(machine.dos_list_of_lists(), read);
+    chain.broken = !first || walk_memory_chain(
+                                 *first,
+                                 [&](uint16_t segment) {
+                                     return read(FarPtr{segment, 0}, control_block_bytes);
+                                 },
+                                 [&](const MemoryBlock& block) {
+                                     chain.blocks.push_back(block);
+                                     return true;
+                                 }) == ChainEnd::broken;
     return chain;
 }
 
+Hue98Search find_hue98_block(Machine& machine) {
+    return find_hue98_block(machine.dos_list_of_lists(), far_reader(machine));
+}
+
 FarPtr find_hue98(Machine& machine) {
-    const auto block = find_block(machine);
-    return block ? FarPtr{block->block(), 0} : FarPtr{};
+    return find_hue98_block(machine).address();
 }
 
 Hue98 read_hue98(Machine& machine, FarPtr block) {
-    Hue98 driver;
-    const uint8_t* bytes = machine.far_bytes(block, hue98_block_bytes);
-    if (!bytes) return driver;
-    driver.brightness = bytes[hue98_brightness_at];
-    std::memcpy(driver.palette.data(), bytes + hue98_palette_at, sizeof driver.palette);
-    return driver;
+    return read_hue98(block.is_null() ? nullptr : machine.far_bytes(block, hue98_block_bytes));
 }
 
 FarPtr install_hue98(Machine& machine, const Hue98& driver, std::string& error) {
     constexpr uint16_t paragraphs = (hue98_block_bytes + 15) / 16;
     FarPtr block;
-    if (const auto found = find_block(machine)) {
+    if (const auto found = find_hue98_block(machine).block) {
         // A block that carries the signature but is too small to hold the palette would
         // have its neighbour overwritten.
         if (found->paragraphs < paragraphs) {

@@ -1,5 +1,5 @@
-// The resident palette driver in a machine: its block found by walking the chain of memory
-// control blocks, and installed or updated by the host tool.
+// The resident palette driver in a machine: its block found and read through the machine's
+// memory, and installed or updated by the host tool.
 #pragma once
 
 #include <string>
@@ -20,10 +20,15 @@ struct MemoryChain {
 };
 MemoryChain memory_chain(Machine& machine);
 
-// The driver's block, the way the editor finds it: the first block after the first one whose
-// owner is not 0 and whose memory starts with the signature. Null when there is none.
+// The machine's memory through its far addresses, for the readers of machine/dos.
+FarReader far_reader(Machine& machine);
+
+// The driver's block in the machine's memory, found by the one search of machine/dos/hue98.h,
+// and its address (null when there is none).
+Hue98Search find_hue98_block(Machine& machine);
 FarPtr find_hue98(Machine& machine);
 
+// The block at `block`; the driver's defaults for a null address or one past the memory.
 Hue98 read_hue98(Machine& machine, FarPtr block);
 
 // Writes brightness and palette into the driver's block, allocating it first when the driver

@@ -3,7 +3,6 @@
 // (the sanitizer build checks that), and what the readers take must still be sound.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -51,10 +50,17 @@ Bytes mag_head() {
     return Bytes("MAKI02  ") + "tester comment";
 }
 
+kolva::LoadResult loaded(int palettes) {
+    return {kolva::LoadOutcome::loaded, palettes};
+}
+constexpr kolva::LoadResult rejected{kolva::LoadOutcome::rejected};
+constexpr kolva::LoadResult not_palettes{kolva::LoadOutcome::not_palettes};
+
 struct ColourCase {
     const char* name;
     Bytes bytes;
-    int result;  // of loading the colour file: rows 1.. result are read, the rest keep theirs
+    // Of loading the colour file: its palettes go into rows 1 on, the other rows keep theirs.
+    kolva::LoadResult result;
 };
 void PrintTo(const ColourCase& c, std::ostream* out) {
     *out << c.name;
@@ -75,7 +81,7 @@ TEST_P(DamagedColourFile, ReadsWholeRecordsOnlyAndLeavesTheRestOfTheBank) {
 
     EXPECT_EQ(kolva::load_palette_file(app.palette_io(), 1, path.c_str(), 0, 16), c.result);
 
-    const int read = std::max(c.result, 0);
+    const int read = c.result.palettes;
     for (int16_t row = 0; row < kolva::bank_rows; ++row) {
         if (row >= 1 && row <= read) continue;
         for (const machine::PaletteEntry& color : app.palette.bank[row])
@@ -86,19 +92,22 @@ TEST_P(DamagedColourFile, ReadsWholeRecordsOnlyAndLeavesTheRestOfTheBank) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, DamagedColourFile,
     ::testing::Values(
-        ColourCase{"empty", "", -1}, ColourCase{"gs_header_cut", gs_file(16, 16).substr(0, 20), 0},
-        ColourCase{"gs_cut_in_third_record", gs_file(16, 16).substr(0, 32 + 2 * 48 + 10), 2},
-        ColourCase{"gs_over_long", gs_file(16, 16) + noise(65536, 1), 16},
-        ColourCase{"gs_header_claims_more", gs_file(60000, 3), 3},
-        ColourCase{"gs_256_colours_cut", gs_header(2, 24, 256) + Bytes(768 + 500, '\x33'), 1},
-        ColourCase{"gs_wrong_mark", gs_header(16, 24, 16, 0x20) + noise(768, 2), 0},
-        ColourCase{"gs_noise_after_header", gs_header(16, 24, 16) + noise(300, 3), 6},
-        ColourCase{"old_one_byte_short", Bytes(511, '\x11'), -1},
-        ColourCase{"old_one_byte_over", Bytes(513, '\x11'), -1},
-        ColourCase{"noise", "xx" + noise(4094, 4), -1},
-        ColourCase{"mag_without_zero_byte", mag_head() + Bytes(3000, '\x1a'), 0},
-        ColourCase{"mag_header_cut", mag_head() + '\0' + Bytes(20, '\x01'), 0},
-        ColourCase{"mag_palette_cut", mag_head() + '\0' + Bytes(31 + 47, '\x01'), 0}),
+        ColourCase{"empty", "", not_palettes},
+        ColourCase{"gs_header_cut", gs_file(16, 16).substr(0, 20), rejected},
+        ColourCase{"gs_cut_in_third_record", gs_file(16, 16).substr(0, 32 + 2 * 48 + 10),
+                   loaded(2)},
+        ColourCase{"gs_over_long", gs_file(16, 16) + noise(65536, 1), loaded(16)},
+        ColourCase{"gs_header_claims_more", gs_file(60000, 3), loaded(3)},
+        ColourCase{"gs_256_colours_cut", gs_header(2, 24, 256) + Bytes(768 + 500, '\x33'),
+                   loaded(1)},
+        ColourCase{"gs_wrong_mark", gs_header(16, 24, 16, 0x20) + noise(768, 2), rejected},
+        ColourCase{"gs_noise_after_header", gs_header(16, 24, 16) + noise(300, 3), loaded(6)},
+        ColourCase{"old_one_byte_short", Bytes(511, '\x11'), not_palettes},
+        ColourCase{"old_one_byte_over", Bytes(513, '\x11'), not_palettes},
+        ColourCase{"noise", "xx" + noise(4094, 4), not_palettes},
+        ColourCase{"mag_without_zero_byte", mag_head() + Bytes(3000, '\x1a'), rejected},
+        ColourCase{"mag_header_cut", mag_head() + '\0' + Bytes(20, '\x01'), rejected},
+        ColourCase{"mag_palette_cut", mag_head() + '\0' + Bytes(31 + 47, '\x01'), rejected}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // --- Configuration and state files --------------------------------------------------------

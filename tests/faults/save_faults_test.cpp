@@ -59,7 +59,9 @@ int save(const Case& c, const fs::path& file) {
         for (int16_t row = 1; row <= 16; ++row)
             for (int16_t column = 0; column < 16; ++column)
                 app.palette.write_cell(row, column, machine::PaletteEntry{3, 4, 5});
-        return kolva::save_palette_file(app.palette_io(), 1, file.c_str()) == 0 ? 0 : 1;
+        const kolva::SaveResult result =
+            kolva::save_palette_file(app.palette_io(), 1, file.c_str());
+        return result == kolva::SaveResult::saved ? 0 : 1;
     }
     kolva::Options options;
     std::strncpy(options.program_dir.data(), file.parent_path().c_str(),

@@ -21,7 +21,7 @@ TEST(AboutTitle, NamesTheProgramAndItsRevision) {
 TEST_F(WindowTest, TheAboutWindowOpensAtItsPositionAndDrawsItself) {
     start();
     kolva::compose_about_title(app_->about, "kolva");
-    ASSERT_EQ(kolva::about_open(*app_), 0);
+    ASSERT_EQ(kolva::about_open(app_->about, app_->zet, app_->settings.about_pos), 0);
     zet::ZetWindow w = app_->about.about_window;
     ASSERT_GT(w, 0);
     int16_t x = 0, y = 0, width = 0, height = 0;
@@ -34,7 +34,7 @@ TEST_F(WindowTest, TheAboutWindowOpensAtItsPositionAndDrawsItself) {
     EXPECT_STREQ(app_->about.about_text, app_->about.about_title);
     EXPECT_GT(zet::ZetEventsPending(app_->zet), 0);  // its Expose
 
-    kolva::draw_about(*app_);
+    kolva::draw_about(app_->about, kolva::app_labels(*app_), *machine_);
     EXPECT_EQ(machine_->bracket_violations(), 0u);
     const pc98::UiColors& c = app_->display.colors;
     std::set<int> seen;
@@ -50,8 +50,8 @@ TEST_F(WindowTest, TheAboutWindowOpensAtItsPositionAndDrawsItself) {
 TEST_F(WindowTest, TheTitleBarTheLinesAndTheMemoryLineLieWhereTheyBelong) {
     start();
     kolva::compose_about_title(app_->about, "kolva");
-    ASSERT_EQ(kolva::about_open(*app_), 0);
-    kolva::draw_about(*app_);
+    ASSERT_EQ(kolva::about_open(app_->about, app_->zet, app_->settings.about_pos), 0);
+    kolva::draw_about(app_->about, kolva::app_labels(*app_), *machine_);
     const pc98::UiColors& c = app_->display.colors;
     const int h = app_->display.text_height(pc98::text_font, "Hg") + 1;
     const int title_width = app_->display.text_width(pc98::text_font, app_->about.about_text);
@@ -80,7 +80,7 @@ TEST_F(WindowTest, TheTitleBarTheLinesAndTheMemoryLineLieWhereTheyBelong) {
     zet::ZetWindow plain = zet::ZetOpenWindow(app_->zet, 0, 200, 250, 160, 92, 1);
     ASSERT_GT(plain, 0);
     char memory[256];
-    kolva::format_memory_line(*app_, memory, sizeof memory);
+    kolva::format_memory_line(*machine_, memory, sizeof memory);
     kolva::LabelContext labels = kolva::app_labels(*app_);
     app_->display.draw_begin();
     zet::ZetFillBox(app_->zet, plain, labels.face_gc, 0, 0, 160, 92);
@@ -94,12 +94,12 @@ TEST_F(WindowTest, TheTitleBarTheLinesAndTheMemoryLineLieWhereTheyBelong) {
 TEST_F(WindowTest, TheMemoryLineShowsTheMemoryFreeAtEachDrawing) {
     start();
     char before[256], after[256];
-    kolva::format_memory_line(*app_, before, sizeof before);
+    kolva::format_memory_line(*machine_, before, sizeof before);
     EXPECT_EQ(std::string(before), "coreleft " + std::to_string(machine_->coreleft()) +
                                        ", farcoreleft " + std::to_string(machine_->farcoreleft()));
     machine::FarPtr block = machine_->farmalloc(4096);
     ASSERT_FALSE(block.is_null());
-    kolva::format_memory_line(*app_, after, sizeof after);
+    kolva::format_memory_line(*machine_, after, sizeof after);
     EXPECT_STRNE(before, after);
     machine_->farfree(block);
 }
@@ -118,8 +118,8 @@ TEST_F(WindowTest, AnyButtonPressClosesTheAboutWindow) {
         EXPECT_EQ(kolva::about_press(event), c.result) << c.type << " " << c.detail;
     }
     start();
-    ASSERT_EQ(kolva::about_open(*app_), 0);
-    kolva::about_close(*app_);
+    ASSERT_EQ(kolva::about_open(app_->about, app_->zet, app_->settings.about_pos), 0);
+    kolva::about_close(app_->about, app_->zet);
     EXPECT_EQ(app_->about.about_window, 0);
 }
 

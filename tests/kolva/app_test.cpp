@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "driver_block.h"
+
 namespace kolva {
 namespace {
 
@@ -21,6 +23,24 @@ TEST(AppPutError, PrefixesTheProgramNameAndEndsWithABell) {
     ::testing::internal::CaptureStderr();
     app.put_error("More core!");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "More core!\a\n");
+}
+
+// The bank's messages carry no program name: the editor passes their bytes on as they are.
+TEST(AppBankMessages, ReachTheStandardErrorStreamByteForByte) {
+    machine::Machine machine;
+    App app(machine);
+    const uint16_t before = machine.dos_allocate(16);
+    kolva::testing::DriverBlock driver;
+    driver.palette.fill({5, 5, 5});
+    app.palette.resident = {kolva::testing::install_driver_block(machine, driver), 0};
+    ::testing::internal::CaptureStderr();
+    app.palette.set_palette_entry(15, machine::PaletteEntry{5, 5, 5});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\a");
+
+    kolva::testing::control_block(machine, before)[0] = 'x';
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(app.palette.find_resident_palette().is_null());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), " MCB chain broken!\n");
 }
 
 }  // namespace

@@ -112,19 +112,20 @@ TEST_F(CommandsTest, FirstSelectedSearchesRowByRow) {
 
 TEST_F(CommandsTest, StartingASelectionAnchorsItAtTheCurrentCell) {
     app.editor.current_cell = {6, 3};
-    EXPECT_EQ(run_command(app, command_start_selection), 0);
+    EXPECT_EQ(run_command(app, command_start_selection), Redraw::not_needed);
     EXPECT_TRUE(app.selection.selecting);
     EXPECT_EQ(selected(), rect(6, 3, 6, 3));
     EXPECT_EQ(repeat_countdown(), 1);
     app.editor.current_cell = {4, 5};
-    EXPECT_EQ(run_command(app, command_extend_selection), 0);
+    EXPECT_EQ(run_command(app, command_extend_selection), Redraw::not_needed);
     EXPECT_EQ(selected(), rect(4, 3, 6, 5));
 }
 
 TEST_F(CommandsTest, ExtendingFromANegativeAnchorReportsAndSelectsNothing) {
     app.selection.gsetno = -1;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run_command(app, command_extend_selection), 1);
+    EXPECT_EQ(run_command(app, command_extend_selection), Redraw::not_needed)
+        << "nothing was selected: there is nothing to draw";
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "drug gsetno = -1, gpalno = 0\a\n\a\n");
     EXPECT_TRUE(selected().empty());
 }
@@ -132,7 +133,7 @@ TEST_F(CommandsTest, ExtendingFromANegativeAnchorReportsAndSelectsNothing) {
 TEST_F(CommandsTest, ClearSelectionEndsSelectingAndMoving) {
     select(1, 1, 2, 2);
     app.selection.dragging = true;
-    EXPECT_EQ(run_command(app, command_clear_selection), 1);
+    EXPECT_EQ(run_command(app, command_clear_selection), Redraw::main_window);
     EXPECT_TRUE(selected().empty());
     EXPECT_FALSE(app.selection.selecting);
     EXPECT_FALSE(app.selection.dragging);
@@ -153,7 +154,7 @@ TEST_P(LevelCommandTest, StepsTheSelectedCellsAndPressesItsButton) {
     select(2, 5, 3, 5);
     app.palette.bank[2][5] = {7, 7, 7};
     app.palette.bank[3][5] = empty_color;
-    EXPECT_EQ(run_command(app, c.command), 1);
+    EXPECT_EQ(run_command(app, c.command), Redraw::main_window);
     EXPECT_EQ(app.palette.bank[2][5], c.after);
     EXPECT_EQ(app.palette.bank[3][5], empty_color);
     EXPECT_EQ(app.palette.bank[2][4], numbered(2, 4));
@@ -177,7 +178,7 @@ TEST_F(CommandsTest, LevelBarCommandsStepOneChannelOfTheCurrentRow) {
         {0, {3, 4, 3}}, {1, {4, 4, 3}}, {2, {4, 4, 4}}};
     for (const auto& [channel, after] : steps) {
         app.editor.bar_channel = channel;
-        EXPECT_EQ(run_command(app, command_level_up), 0);
+        EXPECT_EQ(run_command(app, command_level_up), Redraw::not_needed);
         EXPECT_EQ(app.palette.bank[4][5], after);
     }
     app.editor.bar_channel = 1;
@@ -220,13 +221,14 @@ class MoveTest : public CommandsTest {
     // Grabs the block at a cell, moves the pointer by (dx, dy) pixels and lets go.
     void move_block(int grab_row, int grab_column, int dx, int dy) {
         point_at_cell(grab_row, grab_column);
-        EXPECT_EQ(run_command(app, command_start_move), 1);
+        EXPECT_EQ(run_command(app, command_start_move), Redraw::main_window);
         EXPECT_TRUE(app.selection.dragging);
         EXPECT_FALSE(app.selection.selecting);
         app.display.pointer.pointer_x = int16_t(app.display.pointer.pointer_x + dx);
         app.display.pointer.pointer_y = int16_t(app.display.pointer.pointer_y + dy);
-        follow_pointer(app);
-        EXPECT_EQ(run_command(app, command_drop), 1);
+        follow_pointer(app.selection, app.settings.main_pos, app.display.pointer,
+                       app.palette.row_count);
+        EXPECT_EQ(run_command(app, command_drop), Redraw::main_window);
         EXPECT_FALSE(app.selection.dragging);
         EXPECT_TRUE(app.selection.selecting);
     }
@@ -297,9 +299,37 @@ TEST_F(MoveTest, TheMovingBlockSnapsToTheNearestCell) {
     for (const auto& m : moves) {
         app.display.pointer.pointer_x = int16_t(x0 + m[0].first);
         app.display.pointer.pointer_y = int16_t(y0 + m[0].second);
-        follow_pointer(app);
+        follow_pointer(app.selection, app.settings.main_pos, app.display.pointer,
+                       app.palette.row_count);
         EXPECT_EQ(box.x, p.x + 2 + 12 * (2 + m[1].first)) << m[0].first;
         EXPECT_EQ(box.y, p.y + 57 + 14 * (2 + m[1].second)) << m[0].second;
+    }
+}
+
+// Without a machine: a block of two rows dragged past each edge of a grid of four rows in use
+// stays on those rows and columns, snapped to a cell.
+TEST(FollowPointer, KeepsTheBlockOnTheRowsInUse) {
+    constexpr ScreenPos main_pos{100, 50};
+    constexpr int16_t row_count = 4;
+    struct Case {
+        int16_t pointer_x, pointer_y;
+        int16_t row, column;  // of the block's top-left cell
+    };
+    const Case cases[] = {{639, 399, 2, 15},
+                          {0, 0, 0, 0},
+                          {639, 0, 0, 15},
+                          {0, 399, 2, 0},
+                          {100 + 2 + 12 * 5 + 3, 50 + 57 + 14 * 1 + 7, 1, 5},
+                          {100 + 2 + 12 * 5 + 6, 50 + 57 + 14 * 1 + 8, 2, 6}};
+    for (const Case& c : cases) {
+        Selection s;
+        s.drag_box = Box{0, 0, 12, 2 * cell_pitch_y - 2};
+        pc98::PointerState pointer;
+        pointer.pointer_x = c.pointer_x;
+        pointer.pointer_y = c.pointer_y;
+        follow_pointer(s, main_pos, pointer, row_count);
+        EXPECT_EQ(s.drag_box.x, main_pos.x + grid_x + cell_pitch_x * c.column) << c.pointer_x;
+        EXPECT_EQ(s.drag_box.y, main_pos.y + grid_y + cell_pitch_y * c.row) << c.pointer_y;
     }
 }
 
@@ -310,7 +340,7 @@ TEST_F(CommandsTest, PickingAColourSelectsThatEntryOfTheCurrentRow) {
     app.display.pointer.pointer_x = 100;
     app.display.pointer.pointer_y = 390;
     app.editor.current_cell = {3, 0};
-    EXPECT_EQ(run_command(app, command_pick_color), 0);
+    EXPECT_EQ(run_command(app, command_pick_color), Redraw::not_needed);
     EXPECT_EQ(selected(), (Cells{{3, 12}}));
     EXPECT_TRUE(app.selection.selecting);
     EXPECT_EQ(repeat_countdown(), 1);
@@ -318,7 +348,7 @@ TEST_F(CommandsTest, PickingAColourSelectsThatEntryOfTheCurrentRow) {
 }
 
 TEST_F(CommandsTest, UndoWithoutAHistoryLeavesTheButtonUp) {
-    EXPECT_EQ(run_command(app, command_undo), 1);
+    EXPECT_EQ(run_command(app, command_undo), Redraw::main_window);
     EXPECT_EQ(buttons().state[button_undo], 0);
 }
 
@@ -348,11 +378,11 @@ TEST_F(CommandsTest, ToggleCommandsFlipTheirButtons) {
     }
     for (auto [command, button] :
          {std::pair{command_quit, button_quit}, std::pair{command_shell, button_shell}}) {
-        EXPECT_EQ(run_command(app, command), 1);
+        EXPECT_EQ(run_command(app, command), Redraw::main_window);
         EXPECT_EQ(buttons().countdown[button], 10);
     }
-    EXPECT_EQ(run_command(app, 4), 0);
-    EXPECT_EQ(run_command(app, 27), 0);
+    EXPECT_EQ(run_command(app, 4), Redraw::not_needed);
+    EXPECT_EQ(run_command(app, 27), Redraw::not_needed);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "kolva/bank/palette_store.h"
 #include "machine/dos/hue98.h"
+#include "machine/host/hue98_driver.h"
 #include "machine/host/machine.h"
 
 namespace kolva::testing {
@@ -25,24 +26,10 @@ inline uint8_t* control_block(machine::Machine& m, uint16_t memory_segment) {
     return m.far_bytes({uint16_t(memory_segment - 1), 0}, 16);
 }
 
-inline uint16_t first_control_block(machine::Machine& m) {
-    machine::FarPtr lists = m.dos_list_of_lists();
-    return read_word(m.far_bytes({lists.segment, uint16_t(lists.offset - 2)}, 2));
-}
-
 // Segment of the control block of the last block of the chain.
 inline uint16_t last_control_block(machine::Machine& m) {
-    uint16_t last = 0;
-    machine::walk_memory_chain(
-        first_control_block(m),
-        [&](uint16_t segment) {
-            return m.far_bytes({segment, 0}, machine::control_block_bytes);
-        },
-        [&](const machine::MemoryBlock& block) {
-            last = block.segment;
-            return true;
-        });
-    return last;
+    const machine::MemoryChain chain = machine::memory_chain(m);
+    return chain.blocks.empty() ? 0 : chain.blocks.back().segment;
 }
 
 struct DriverBlock {

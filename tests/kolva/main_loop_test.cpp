@@ -58,7 +58,9 @@ TEST_F(MainLoopTest, AButtonIsHitOnItsIconAndThePixelAroundIt) {
     for (const Case& c : cases) {
         app.display.pointer.pointer_x = int16_t(352 + c.dx);
         app.display.pointer.pointer_y = int16_t(40 + c.dy);
-        EXPECT_EQ(button_at_pointer(app, app.view.main_buttons), c.id) << c.dx << ", " << c.dy;
+        EXPECT_EQ(button_at_pointer(app.display, app.settings.main_pos, app.view.main_buttons),
+                  c.id)
+            << c.dx << ", " << c.dy;
     }
 }
 

@@ -31,6 +31,53 @@ TEST(NearestColor, FallsBackToEntryZeroWhenNothingIsNearEnough) {
     EXPECT_EQ(nearest_weighted(empty, machine::PaletteEntry{10, 10, 10}), 0);
 }
 
+// The match alone, without a machine: the digital colours, the default settings colours (their
+// nearest entries are font 0 and 15, faces 7 and 6 by weight, 7 for the plain pair).
+struct UiColorCase {
+    const char* name;
+    int16_t mode;
+    pc98::UiColors before, after;  // window, window2, font, font2
+    UiColorChange changed;
+};
+
+void PrintTo(const UiColorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MatchUiColors : public ::testing::TestWithParam<UiColorCase> {};
+
+TEST_P(MatchUiColors, SaysWhichColoursChanged) {
+    const UiColorCase& c = GetParam();
+    pc98::UiColors colors = c.before;
+    const UiColorChange changed =
+        match_ui_colors(colors, Settings{}, c.mode, machine::digital_colors);
+    EXPECT_EQ(changed.window, c.changed.window);
+    EXPECT_EQ(changed.font, c.changed.font);
+    auto indices = [](const pc98::UiColors& u) {
+        return std::array{u.window_color_index, u.window_color2_index, u.font_color_index,
+                          u.font_color2_index};
+    };
+    EXPECT_EQ(indices(colors), indices(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MatchUiColors,
+    ::testing::Values(
+        UiColorCase{"never", 0, {1, 2, 3, 4}, {1, 2, 3, 4}, {}},
+        UiColorCase{"all_four_matched", 2, {7, 6, 0, 15}, {7, 6, 0, 15}, {}},
+        UiColorCase{"second_face", 2, {7, 8, 0, 15}, {7, 6, 0, 15}, {.window = true}},
+        UiColorCase{"first_face", 2, {1, 6, 0, 15}, {7, 6, 0, 15}, {.window = true}},
+        UiColorCase{"first_font", 2, {7, 6, 3, 15}, {7, 6, 0, 15}, {.font = true}},
+        UiColorCase{"second_font", 2, {7, 6, 0, 3}, {7, 6, 0, 15}, {.font = true}},
+        // A new font colour redraws the whole window: a face that changed with it must not
+        // hide it, nor it the face.
+        UiColorCase{"font_and_face", 2, {7, 8, 3, 15}, {7, 6, 0, 15}, {true, true}},
+        UiColorCase{"every_one", 2, {1, 2, 3, 4}, {7, 6, 0, 15}, {true, true}},
+        UiColorCase{"pair_matched", 1, {7, 8, 3, 4}, {7, 8, 3, 4}, {}},
+        UiColorCase{"pair_moves_together", 1, {7, 6, 3, 4}, {7, 8, 3, 4}, {.window = true}},
+        UiColorCase{"pair_from_elsewhere", 1, {2, 13, 3, 4}, {7, 8, 3, 4}, {.window = true}}),
+    [](const ::testing::TestParamInfo<UiColorCase>& p) { return std::string(p.param.name); });
+
 TEST(FormatLevel, WritesOneOrTwoDigits) {
     const std::pair<int16_t, const char*> cases[] = {{0, "0"}, {7, "7"}, {10, "10"}, {15, "15"}};
     for (const auto& [level, text] : cases) {
@@ -85,10 +132,13 @@ TEST_F(MainWindowTest, CellLooksFollowTheCurrentRow) {
     entry(7, 4) = empty_color;
     app.selection.cell_selected[8][4] = 1;
     entry(8, 4) = {1, 2, 3};
-    EXPECT_EQ(cell_look(app, 5, 4), look_plain);
-    EXPECT_EQ(cell_look(app, 6, 4), look_plain | look_differs);
-    EXPECT_EQ(cell_look(app, 7, 4), look_plain | look_empty | look_differs);
-    EXPECT_EQ(cell_look(app, 8, 4), look_selected);
+    auto look = [&](int16_t row) {
+        return cell_look(app.palette.bank, app.selection, app.editor.current_cell.row, row, 4);
+    };
+    EXPECT_EQ(look(5), look_plain);
+    EXPECT_EQ(look(6), look_plain | look_differs);
+    EXPECT_EQ(look(7), look_plain | look_empty | look_differs);
+    EXPECT_EQ(look(8), look_selected);
 }
 
 TEST_F(MainWindowTest, APlainCellShowsItsColumnsColourAndAnEmptyOneADot) {
@@ -152,15 +202,15 @@ TEST_F(MainWindowTest, AColourModeTwoMatchFollowsTheDriversPalette) {
     EXPECT_EQ(c.font_color2_index, 15);
     EXPECT_EQ(c.window_color_index, 10);
     EXPECT_EQ(c.window_color2_index, 7);
-    EXPECT_EQ(choose_ui_colors(app), 0);
+    EXPECT_EQ(choose_ui_colors(app), UiColorChange{});
 
     app.palette.set_palette_entry(9, machine::PaletteEntry{10, 10, 10});
     app.palette.set_palette_entry(10, machine::PaletteEntry{12, 12, 12});
-    EXPECT_EQ(choose_ui_colors(app), 1);  // a face colour only
+    EXPECT_EQ(choose_ui_colors(app), UiColorChange{.window = true});  // a face colour only
     EXPECT_EQ(c.window_color_index, 9);
 
     app.palette.set_palette_entry(0, machine::PaletteEntry{3, 3, 3});
-    EXPECT_EQ(choose_ui_colors(app), 2);
+    EXPECT_EQ(choose_ui_colors(app), UiColorChange{.font = true});
     EXPECT_EQ(c.font_color_index, 1);
     EXPECT_EQ(app.view.text_gc->foreground, 1);
 }
@@ -202,7 +252,7 @@ TEST_F(MainWindowTest, ColourModeOneMovesTheWindowPairTogether) {
     EXPECT_EQ(c.window_color_index, 10);
     EXPECT_EQ(c.window_color2_index, 5);
     EXPECT_EQ(c.font_color_index, 0);
-    EXPECT_EQ(choose_ui_colors(app), 0);
+    EXPECT_EQ(choose_ui_colors(app), UiColorChange{});
 }
 
 TEST_F(MainWindowTest, APressedButtonIsDrawnRaisedAgainAfterTenTurns) {

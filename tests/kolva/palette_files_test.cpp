@@ -22,6 +22,13 @@ using Bytes = std::string;  // file contents
 
 constexpr machine::PaletteEntry marker{1, 2, 3};
 
+LoadResult loaded(int palettes) {
+    return {LoadOutcome::loaded, palettes};
+}
+constexpr LoadResult rejected{LoadOutcome::rejected};
+constexpr LoadResult not_palettes{LoadOutcome::not_palettes};
+constexpr LoadResult not_opened{LoadOutcome::not_opened};
+
 Bytes header(uint8_t mark, uint8_t bits, uint16_t colors, uint16_t palettes) {
     Bytes h(32, '\0');
     h.replace(0, 4, "KiSS");
@@ -98,7 +105,7 @@ class PaletteFilesTest : public ::testing::Test {
 struct ColourFileCase {
     std::string name;
     std::function<void(test_support::ScratchDir&)> make;
-    int result;
+    LoadResult result;
     int16_t loaded_sets;
     bool kissgs_mode;
     int rows;  // rows 1.. filled with file palettes 0..
@@ -114,7 +121,7 @@ TEST_P(LoadColourFile, FillsRowsOneToSixteen) {
     c.make(dir);
     EXPECT_EQ(load_all_sets(io, colour_file), c.result);
     EXPECT_EQ(palette_files.loaded_sets, c.loaded_sets);
-    if (c.result > 0) {
+    if (c.result.loaded()) {
         EXPECT_EQ(palette_files.kissgs_mode, c.kissgs_mode);
     }
     expect_rows(1, c.rows, 0, c.colors);
@@ -127,41 +134,46 @@ auto file(const char* name, Bytes bytes) {
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadColourFile,
     ::testing::Values(
-        ColourFileCase{"missing", [](test_support::ScratchDir&) {}, -2, 16, false, 0},
-        ColourFileCase{"old320", file("kolvatemp.kcf", old_records(10)), 10, 10, false, 10},
-        ColourFileCase{"old512", file("kolvatemp.kcf", old_records(16)), 16, 16, false, 16},
-        ColourFileCase{"name_in_other_case", file("KOLVATEMP.KCF", old_records(16)), 16, 16, false,
+        ColourFileCase{"missing", [](test_support::ScratchDir&) {}, not_opened, 16, false, 0},
+        ColourFileCase{"old320", file("kolvatemp.kcf", old_records(10)), loaded(10), 10, false, 10},
+        ColourFileCase{"old512", file("kolvatemp.kcf", old_records(16)), loaded(16), 16, false, 16},
+        ColourFileCase{"name_in_other_case", file("KOLVATEMP.KCF", old_records(16)), loaded(16), 16,
+                       false, 16},
+        ColourFileCase{"kissgs16", file("kolvatemp.kcf", gs24(16)), loaded(16), 16, true, 16},
+        ColourFileCase{"kissgs20_held_to_16", file("kolvatemp.kcf", gs24(20)), loaded(20), 16, true,
                        16},
-        ColourFileCase{"kissgs16", file("kolvatemp.kcf", gs24(16)), 16, 16, true, 16},
-        ColourFileCase{"kissgs20_held_to_16", file("kolvatemp.kcf", gs24(20)), 20, 16, true, 16},
-        ColourFileCase{"kissgs_four_colours", file("kolvatemp.kcf", gs24(3, 4)), 3, 3, true, 3, 4},
+        ColourFileCase{"kissgs_four_colours", file("kolvatemp.kcf", gs24(3, 4)), loaded(3), 3, true,
+                       3, 4},
         ColourFileCase{"kissgs_record_cut_short",
-                       file("kolvatemp.kcf", gs24(5).substr(0, 32 + 48 * 3 + 20)), 3, 3, true, 3},
+                       file("kolvatemp.kcf", gs24(5).substr(0, 32 + 48 * 3 + 20)), loaded(3), 3,
+                       true, 3},
         ColourFileCase{"wrong_file_mark",
-                       file("kolvatemp.kcf", header(0x20, 24, 16, 16) + records24(16)), 0, 16,
-                       false, 0},
-        ColourFileCase{"empty", file("kolvatemp.kcf", ""), -1, 16, false, 0},
-        ColourFileCase{"not_a_palette_file", file("kolvatemp.kcf", Bytes(400, 'x')), -1, 16, false,
-                       0},
-        ColourFileCase{"old_eleven_palettes", file("kolvatemp.kcf", old_records(11)), 11, 11, false,
-                       11},
-        ColourFileCase{"old_one_palette", file("kolvatemp.kcf", old_records(1)), 1, 1, false, 1},
+                       file("kolvatemp.kcf", header(0x20, 24, 16, 16) + records24(16)), rejected,
+                       16, false, 0},
+        ColourFileCase{"empty", file("kolvatemp.kcf", ""), not_palettes, 16, false, 0},
+        ColourFileCase{"not_a_palette_file", file("kolvatemp.kcf", Bytes(400, 'x')), not_palettes,
+                       16, false, 0},
+        ColourFileCase{"old_eleven_palettes", file("kolvatemp.kcf", old_records(11)), loaded(11),
+                       11, false, 11},
+        ColourFileCase{"old_one_palette", file("kolvatemp.kcf", old_records(1)), loaded(1), 1,
+                       false, 1},
         ColourFileCase{"old_length_of_no_whole_palettes",
-                       file("kolvatemp.kcf", old_records(11).substr(0, 330)), -1, 16, false, 0},
-        ColourFileCase{"old_seventeen_palettes", file("kolvatemp.kcf", old_records(17)), -1, 16,
+                       file("kolvatemp.kcf", old_records(11).substr(0, 330)), not_palettes, 16,
                        false, 0},
+        ColourFileCase{"old_seventeen_palettes", file("kolvatemp.kcf", old_records(17)),
+                       not_palettes, 16, false, 0},
         ColourFileCase{"kissgs_eight_bits",
-                       file("kolvatemp.kcf", header(0x10, 8, 16, 4) + Bytes(64, '\x11')), 0, 16,
-                       true, 0},
+                       file("kolvatemp.kcf", header(0x10, 8, 16, 4) + Bytes(64, '\x11')), rejected,
+                       16, true, 0},
         ColourFileCase{"kissgs_no_colours",
-                       file("kolvatemp.kcf", header(0x10, 24, 0, 4) + records24(4)), 0, 16, true,
-                       0}),
+                       file("kolvatemp.kcf", header(0x10, 24, 0, 4) + records24(4)), rejected, 16,
+                       true, 0}),
     [](const auto& test) { return test.param.name; });
 
 TEST_F(PaletteFilesTest, RejectedKissgsHeaderStillSetsTheLoadedLayout) {
     dir.write("kolvatemp.kcf", header(0x20, 24, 16, 16) + records24(16));
     palette_files.kissgs_mode = false;
-    EXPECT_EQ(load_all_sets(io, colour_file), 0);
+    EXPECT_EQ(load_all_sets(io, colour_file), rejected);
     EXPECT_TRUE(palette_files.kcf_kissgs);
     EXPECT_FALSE(palette_files.kissgs_mode);
 }
@@ -191,12 +203,12 @@ TEST(IdentifyPaletteFile, ByPrefixThenBySize) {
 TEST_F(PaletteFilesTest, LoadOneSetTakesTheFilePaletteBeforeTheRow) {
     dir.write("sets.kcf", old_records(16));
     palette_files.kissgs_mode = true;
-    EXPECT_EQ(load_sets(io, "sets.kcf", 5, 0, 1, 16), 16);
+    EXPECT_EQ(load_sets(io, "sets.kcf", 5, 0, 1, 16), loaded(16));
     expect_rows(5, 1, 4);
     EXPECT_FALSE(palette_files.kcf_kissgs);
     EXPECT_TRUE(palette_files.kissgs_mode) << "only the colour file sets the toggle";
 
-    EXPECT_EQ(load_sets(io, "sets.kcf", 0, 0, 1, 16), 16);
+    EXPECT_EQ(load_sets(io, "sets.kcf", 0, 0, 1, 16), loaded(16));
     for (int k = 0; k < 16; ++k) EXPECT_EQ(store.bank[0][k], numbered(0, k));
 }
 
@@ -204,7 +216,8 @@ TEST_F(PaletteFilesTest, LoadOneSetIsRefusedWithoutRowsColumnsOrPlace) {
     dir.write("sets.kcf", old_records(16));
     const int16_t refused[][4] = {{5, 0, 0, 16}, {5, 0, 1, 0}, {-1, 0, 1, 16}, {5, -1, 1, 16}};
     for (const auto& r : refused) {
-        EXPECT_EQ(load_sets(io, "sets.kcf", r[0], r[1], r[2], r[3]), 0);
+        EXPECT_EQ(load_sets(io, "sets.kcf", r[0], r[1], r[2], r[3]),
+                  LoadResult{LoadOutcome::refused});
     }
     expect_rows(0, 0, 0);
 }
@@ -214,7 +227,7 @@ TEST_F(PaletteFilesTest, LoadOneSetFromAMagPicture) {
     for (int k = 0; k < 16; ++k) palette += k == 0 ? Bytes("\xf0\x8f\x0f") : Bytes("\x10\x20\x30");
     dir.write("doll.mag", mag(palette));
     palette_files.kcf_kissgs = true;
-    EXPECT_EQ(load_sets(io, "doll.mag", 7, 0, 1, 16), 1);
+    EXPECT_EQ(load_sets(io, "doll.mag", 7, 0, 1, 16), loaded(1));
     EXPECT_EQ(store.bank[7][0], (machine::PaletteEntry{15, 8, 0}));
     EXPECT_EQ(store.bank[7][15], (machine::PaletteEntry{1, 2, 3}));
     EXPECT_EQ(store.bank[6][0], marker);
@@ -230,7 +243,7 @@ TEST_F(PaletteFilesTest, DamagedMagPicturesChangeNothing) {
     };
     for (const Bytes& bytes : damaged) {
         dir.write("bad.mag", bytes);
-        EXPECT_EQ(load_sets(io, "bad.mag", 3, 0, 1, 16), 0) << bytes.size();
+        EXPECT_EQ(load_sets(io, "bad.mag", 3, 0, 1, 16), rejected) << bytes.size();
         expect_rows(0, 0, 0);
     }
 }
@@ -241,15 +254,15 @@ std::string saved(test_support::ScratchDir& dir, const char* name = "kolvatemp.k
 
 TEST_F(PaletteFilesTest, SaveKeepsTheFilesPalettesAndAddsRowsGivenColours) {
     dir.write("kolvatemp.kcf", old_records(10));
-    ASSERT_EQ(load_all_sets(io, colour_file), 10);
+    ASSERT_EQ(load_all_sets(io, colour_file), loaded(10));
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(save_all_sets(io, colour_file), 0);
+    EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(saved(dir), old_records(10)) << "rows 11 to 16 held what they held before the load";
 
     // A row below the file's palettes that takes colours joins the file, with the rows between.
     store.bank[13][3] = machine::PaletteEntry{4, 5, 6};
-    EXPECT_EQ(save_all_sets(io, colour_file), 0);
+    EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     Bytes out = saved(dir);
     ASSERT_EQ(out.size(), 13 * 32u);
     EXPECT_EQ(out.substr(0, 320), old_records(10));
@@ -260,11 +273,11 @@ TEST_F(PaletteFilesTest, SaveKeepsTheFilesPalettesAndAddsRowsGivenColours) {
     store.bank[13].fill(empty_color);
     store.bank[12].fill(empty_color);
     store.bank[11].fill(empty_color);
-    EXPECT_EQ(save_all_sets(io, colour_file), 0);
+    EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     EXPECT_EQ(saved(dir).size(), 320u);
 
     palette_files.kissgs_mode = true;
-    EXPECT_EQ(save_all_sets(io, colour_file), 0);
+    EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     out = saved(dir);
     ASSERT_EQ(out.size(), 32 + 10 * 48u);
     EXPECT_EQ(out.substr(0, 32), header(0x10, 24, 16, 10));
@@ -278,12 +291,12 @@ TEST_F(PaletteFilesTest, KissgsSaveKeepsTheHeaderAndTheColoursTheBankDoesNotHold
     Bytes records;
     for (int i = 0; i < 20 * 20 * 2; ++i) records += char(i * 37 + 5);
     dir.write("kolvatemp.kcf", head + records);
-    ASSERT_EQ(load_all_sets(io, colour_file), 20);
-    ASSERT_EQ(save_all_sets(io, colour_file), 0);
+    ASSERT_EQ(load_all_sets(io, colour_file), loaded(20));
+    ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     EXPECT_EQ(saved(dir), head + records);
 
     store.bank[1][0] = machine::PaletteEntry{1, 2, 3};
-    ASSERT_EQ(save_all_sets(io, colour_file), 0);
+    ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     Bytes want = head + records;
     want.replace(32, 2, Bytes("\x23\x01", 2));
     EXPECT_EQ(saved(dir), want);
@@ -308,13 +321,13 @@ TEST_F(PaletteFilesTest, HeaderCountStaysUntilARowJoinsTheFile) {
         for (PaletteSet& row : store.bank) row.fill(marker);
         dir.write("kolvatemp.kcf", c.file);
         ::testing::internal::CaptureStderr();
-        ASSERT_EQ(load_all_sets(io, colour_file), 2) << c.name;
+        ASSERT_EQ(load_all_sets(io, colour_file), loaded(2)) << c.name;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message) << c.name;
-        ASSERT_EQ(save_all_sets(io, colour_file), 0) << c.name;
+        ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved) << c.name;
         EXPECT_EQ(saved(dir), c.file) << c.name;
 
         store.bank[3][0] = machine::PaletteEntry{4, 5, 6};
-        ASSERT_EQ(save_all_sets(io, colour_file), 0) << c.name;
+        ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved) << c.name;
         Bytes want = c.file;
         want[10] = char(c.saved_count);
         Bytes record;
@@ -329,52 +342,46 @@ TEST_F(PaletteFilesTest, HeaderCountStaysUntilARowJoinsTheFile) {
 TEST_F(PaletteFilesTest, NewColourFileTakesEveryRowTheGridShows) {
     for (PaletteSet& row : store.bank) row.fill(empty_color);
     store.bank[3][7] = machine::PaletteEntry{1, 2, 3};
-    EXPECT_LT(load_all_sets(io, colour_file), 0);
-    EXPECT_EQ(save_all_sets(io, colour_file), 0);
+    EXPECT_EQ(load_all_sets(io, colour_file), not_opened);
+    EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     EXPECT_EQ(saved(dir).size(), 16 * 32u);
     palette_files.kissgs_mode = true;
-    EXPECT_EQ(save_all_sets(io, colour_file), 0);
+    EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     EXPECT_EQ(saved(dir).size(), 32 + 16 * 48u);
 }
 
 TEST_F(PaletteFilesTest, ColourFileChangedFollowsTheLastLoadAndSave) {
     dir.write("kolvatemp.kcf", old_records(10));
-    ASSERT_EQ(load_all_sets(io, colour_file), 10);
+    ASSERT_EQ(load_all_sets(io, colour_file), loaded(10));
     EXPECT_FALSE(colour_file_changed(palette_files, store.bank));
     store.bank[0][0] = machine::PaletteEntry{9, 9, 9};
     EXPECT_FALSE(colour_file_changed(palette_files, store.bank)) << "the live palette is no file's";
     const machine::PaletteEntry loaded = store.bank[16][15];
     store.bank[16][15] = machine::PaletteEntry{9, 8, 7};
     EXPECT_TRUE(colour_file_changed(palette_files, store.bank));
-    ASSERT_EQ(save_all_sets(io, colour_file), 0);
+    ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     EXPECT_FALSE(colour_file_changed(palette_files, store.bank));
     store.bank[16][15] = loaded;
     EXPECT_TRUE(colour_file_changed(palette_files, store.bank)) << "back as loaded, not as saved";
     // A save that fails leaves the bank changed.
     dir.write("kolvatemp.kcf", Bytes("not palettes"));
-    EXPECT_EQ(save_all_sets(io, colour_file), -1);
+    EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::refused);
     EXPECT_TRUE(colour_file_changed(palette_files, store.bank));
 }
 
 TEST_F(PaletteFilesTest, KissgsColourFileIsSavedInItsLayoutUntilTheToggleChanges) {
     dir.write("kolvatemp.kcf", gs24(16));
-    ASSERT_EQ(load_all_sets(io, colour_file), 16);
-    ASSERT_EQ(save_all_sets(io, colour_file), 0);
+    ASSERT_EQ(load_all_sets(io, colour_file), loaded(16));
+    ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     EXPECT_EQ(saved(dir).size(), 800u);
     palette_files.kissgs_mode = false;
-    ASSERT_EQ(save_all_sets(io, colour_file), 0);
+    ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     EXPECT_EQ(saved(dir).size(), 512u);
     // What was saved loads back the same.
     PaletteBank before = store.bank;
     for (PaletteSet& row : store.bank) row.fill(marker);
-    ASSERT_EQ(load_all_sets(io, colour_file), 16);
+    ASSERT_EQ(load_all_sets(io, colour_file), loaded(16));
     for (int r = 1; r <= 16; ++r) EXPECT_EQ(store.bank[r], before[r]) << r;
-}
-
-TEST_F(PaletteFilesTest, SaveIsRefusedWithoutRowsOrColumns) {
-    EXPECT_EQ(save_sets(io, "x.kcf", 1, 0, 0, 16), 0);
-    EXPECT_EQ(save_sets(io, "x.kcf", 1, 0, 16, 0), 0);
-    EXPECT_FALSE(std::filesystem::exists(dir.path("x.kcf")));
 }
 
 TEST_F(PaletteFilesTest, SaveThatCannotOpenReportsAnOpenError) {
@@ -389,7 +396,7 @@ TEST_F(PaletteFilesTest, SaveThatCannotOpenReportsAnOpenError) {
     for (const Case& c : cases) {
         if (!c.applies) continue;
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(save_palette_file(io, 1, c.name), -1) << c.name;
+        EXPECT_EQ(save_palette_file(io, 1, c.name), SaveResult::refused) << c.name;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   std::string("``") + c.name + "'' open error!\a\n");
     }
@@ -415,7 +422,7 @@ TEST_F(PaletteFilesTest, SaveNeverReplacesAFileThatHoldsNoPalettes) {
     for (const auto& [name, bytes] : cels) {
         dir.write(name, bytes);
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(save_palette_file(io, 1, name), -1) << name;
+        EXPECT_EQ(save_palette_file(io, 1, name), SaveResult::refused) << name;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   std::string("``") + name + "'' is not a KCF file: not overwritten!\a\n");
         EXPECT_EQ(saved(dir, name), bytes) << name;
@@ -423,13 +430,13 @@ TEST_F(PaletteFilesTest, SaveNeverReplacesAFileThatHoldsNoPalettes) {
     for (const auto& [name, bytes] : kept) {
         dir.write(name, bytes);
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(save_palette_file(io, 1, name), -1) << name;
+        EXPECT_EQ(save_palette_file(io, 1, name), SaveResult::refused) << name;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   std::string("``") + name + "'' is not a KCF file: not overwritten!\a\n");
         EXPECT_EQ(saved(dir, name), bytes) << name;
     }
     dir.write("empty.kcf", "");
-    EXPECT_EQ(save_palette_file(io, 1, "empty.kcf"), 0);
+    EXPECT_EQ(save_palette_file(io, 1, "empty.kcf"), SaveResult::saved);
     EXPECT_EQ(saved(dir, "empty.kcf").size(), 512u);
 }
 
@@ -438,7 +445,7 @@ TEST_F(PaletteFilesTest, SaveKeepsPermissionBitsAndSymbolicLinks) {
     ::chmod(dir.path("real/colours.kcf").c_str(), 0640);
     std::filesystem::create_symlink("real/colours.kcf", dir.path("kolvatemp.kcf"));
     palette_files.kissgs_mode = true;
-    ASSERT_EQ(save_all_sets(io, colour_file), 0);
+    ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path("kolvatemp.kcf")));
     EXPECT_EQ(saved(dir, "real/colours.kcf").size(), 800u);
     struct stat st {};
@@ -452,16 +459,16 @@ TEST_F(PaletteFilesTest, SaveKeepsPermissionBitsAndSymbolicLinks) {
 
 TEST_F(PaletteFilesTest, SaveReplacesTheFileTheNameFindsInAnyCase) {
     dir.write("KOLVATEMP.KCF", old_records(16));
-    ASSERT_EQ(load_all_sets(io, colour_file), 16);
+    ASSERT_EQ(load_all_sets(io, colour_file), loaded(16));
     palette_files.kissgs_mode = true;
-    ASSERT_EQ(save_all_sets(io, colour_file), 0);
+    ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     EXPECT_EQ(saved(dir, "KOLVATEMP.KCF").size(), 800u);
     EXPECT_FALSE(std::filesystem::exists(dir.path("kolvatemp.kcf")));
 }
 
 TEST_F(PaletteFilesTest, NewColourFileIsCreatedWithTheUsualBits) {
     mode_t mask = ::umask(022);
-    EXPECT_EQ(save_all_sets(io, colour_file), 0);
+    EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     ::umask(mask);
     struct stat st {};
     ASSERT_EQ(::stat(dir.path("kolvatemp.kcf").c_str(), &st), 0);
@@ -474,13 +481,13 @@ TEST_F(PaletteFilesTest, NewColourFileIsCreatedWithTheUsualBits) {
 TEST_F(PaletteFilesTest, SaveOfALongNameGoesThroughTheNewFileBesideIt) {
     const std::string name = std::string(247, 'p') + ".kcf";  // 251 of at most 255 bytes
     palette_files.kcf_kissgs = true;
-    ASSERT_EQ(save_palette_file(io, 1, "kolvatemp.kcf"), 0);
+    ASSERT_EQ(save_palette_file(io, 1, "kolvatemp.kcf"), SaveResult::saved);
     for (bool existed : {true, false}) {
         SCOPED_TRACE(existed ? "replacing a file" : "a new file");
         std::filesystem::remove(dir.path(name));
         if (existed) dir.write(name, old_records(10));
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(save_palette_file(io, 1, name.c_str()), 0);
+        EXPECT_EQ(save_palette_file(io, 1, name.c_str()), SaveResult::saved);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(saved(dir, name.c_str()), saved(dir));
     }
@@ -489,7 +496,7 @@ TEST_F(PaletteFilesTest, SaveOfALongNameGoesThroughTheNewFileBesideIt) {
 // A file-size limit makes the write fall short after the first bytes.
 TEST_F(PaletteFilesTest, SaveThatFailsPartWayLeavesThePreviousFileWhole) {
     dir.write("kolvatemp.kcf", old_records(10));
-    ASSERT_EQ(load_all_sets(io, colour_file), 10);
+    ASSERT_EQ(load_all_sets(io, colour_file), loaded(10));
     store.bank[1][0] = machine::PaletteEntry{9, 9, 9};
     palette_files.kissgs_mode = true;
 
@@ -500,12 +507,12 @@ TEST_F(PaletteFilesTest, SaveThatFailsPartWayLeavesThePreviousFileWhole) {
     auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     ::testing::internal::CaptureStderr();
-    int result = save_all_sets(io, colour_file);
+    const SaveResult result = save_all_sets(io, colour_file);
     std::string messages = ::testing::internal::GetCapturedStderr();
     ::setrlimit(RLIMIT_FSIZE, &previous);
     ::signal(SIGXFSZ, old_handler);
 
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, SaveResult::write_failed);
     EXPECT_EQ(messages, "``kolvatemp.kcf'' write error!\a\n");
     EXPECT_EQ(saved(dir), old_records(10));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,82 +42,31 @@ class PaletteStoreTest : public ::testing::Test {
     }
 
     machine::Machine machine;
-    PaletteStore store{machine};
+    std::string told;  // the store's messages
+    PaletteStore store{machine, [this](std::string_view bytes) { told += bytes; }};
 };
 
 // --- Finding the driver ------------------------------------------------------------------
 
-TEST_F(PaletteStoreTest, FindsTheDriverInTheMiddleOfTheChain) {
+// The search itself is machine/dos's (its table is in the machine's tests); the store tells a
+// damaged chain through its messages, and nothing else.
+TEST(PaletteStoreMessages, ADamagedChainIsToldOnceAndAMissingDriverNotAtAll) {
+    machine::Machine machine;
+    std::string told;
+    PaletteStore store{machine, [&](std::string_view bytes) { told += bytes; }};
     machine.dos_allocate(16);
-    uint16_t segment = install_driver_block(machine, {});
-    machine.dos_allocate(16);
-    EXPECT_EQ(store.find_resident_palette(), (machine::FarPtr{segment, 0}));
-}
-
-TEST_F(PaletteStoreTest, FindsTheDriverInTheLastBlockOfTheChain) {
-    uint16_t segment = install_driver_block(machine, {.last_in_chain = true});
-    ASSERT_NE(segment, 0);
-    ASSERT_EQ(kolva::testing::control_block(machine, segment)[0], 'Z');
-    EXPECT_EQ(store.find_resident_palette(), (machine::FarPtr{segment, 0}));
-}
-
-TEST_F(PaletteStoreTest, ReportsNothingWhenNoBlockCarriesTheSignature) {
-    machine.dos_allocate(16);
-    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(store.find_resident_palette().is_null());
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-}
+    EXPECT_EQ(told, "");
 
-TEST_F(PaletteStoreTest, SkipsAFreeBlockThatHoldsTheSignature) {
-    install_driver_block(machine, {.owner = 0});
-    EXPECT_TRUE(store.find_resident_palette().is_null());
-}
-
-TEST_F(PaletteStoreTest, TheZeroByteIsPartOfTheSignature) {
-    install_driver_block(machine, {.signature_zero = false});
-    EXPECT_TRUE(store.find_resident_palette().is_null());
-}
-
-// The walk starts after the first control block: neither its kind byte nor its memory is looked
-// at, even when the memory holds the signature.
-TEST_F(PaletteStoreTest, TheFirstControlBlockIsNeverExamined) {
-    uint16_t first = kolva::testing::first_control_block(machine);
-    uint8_t* first_mcb = machine.far_bytes({first, 0}, 16);
-    ASSERT_NE(kolva::testing::read_word(first_mcb + 1), 0);
-    std::copy(machine::hue98_signature.begin(), machine::hue98_signature.end(),
-              machine.far_bytes({uint16_t(first + 1), 0}, machine::hue98_signature.size()));
-    ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(store.find_resident_palette().is_null());
-
-    uint16_t segment = install_driver_block(machine, {});
-    first_mcb[0] = 'X';
-    EXPECT_EQ(store.find_resident_palette(), (machine::FarPtr{segment, 0}));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-}
-
-TEST_F(PaletteStoreTest, TheFirstMatchInChainOrderWins) {
-    install_driver_block(machine, {.owner = 0});
-    uint16_t first = install_driver_block(machine, {.brightness = 1});
-    install_driver_block(machine, {.brightness = 2});
-    EXPECT_EQ(store.find_resident_palette(), (machine::FarPtr{first, 0}));
-}
-
-TEST_F(PaletteStoreTest, ADamagedControlBlockBreaksTheWalk) {
-    uint16_t before = machine.dos_allocate(16);
+    const uint16_t before = machine.dos_allocate(16);
     install_driver_block(machine, {});
     kolva::testing::control_block(machine, before)[0] = 'X';
-    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(store.find_resident_palette().is_null());
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), " MCB chain broken!\n");
-}
+    EXPECT_EQ(told, " MCB chain broken!\n");
 
-TEST_F(PaletteStoreTest, ASizeThatRunsOutOfMemoryBreaksTheWalk) {
-    uint16_t before = machine.dos_allocate(16);
-    install_driver_block(machine, {});
-    kolva::testing::write_word(kolva::testing::control_block(machine, before) + 3, 0xfff0);
-    ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(store.find_resident_palette().is_null());
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), " MCB chain broken!\n");
+    kolva::testing::control_block(machine, before)[0] = 'M';
+    EXPECT_FALSE(store.find_resident_palette().is_null());
+    EXPECT_EQ(told, " MCB chain broken!\n");
 }
 
 // --- The hardware and the driver's palette -----------------------------------------------
@@ -153,9 +104,8 @@ TEST_P(Entry15Rule, BlackAndWhiteOnlyWhenEveryOtherEntryEqualsEntry15) {
     if (c.differing >= 0) start[c.differing] = {5, 5, 6};
     install({.palette = start});
     machine.set_port_log(true);
-    ::testing::internal::CaptureStderr();
     store.set_palette_entry(c.entry, grey);
-    std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = told;
 
     PaletteSet want = start;
     PortWrites writes;
@@ -190,6 +140,22 @@ TEST_F(PaletteStoreTest, SetPaletteEntryOutsideTheEntriesWritesNothing) {
     store.set_palette_entry(-1, machine::PaletteEntry{1, 1, 1});
     EXPECT_TRUE(machine.port_log().empty());
     EXPECT_EQ(driver_palette(), uniform({4, 4, 4}));
+}
+
+// Before the driver is found the store has no block: the bytes at 0000:0000 are not one.
+TEST_F(PaletteStoreTest, WithoutADriverNothingIsWrittenAndTheDefaultsAreRead) {
+    ASSERT_TRUE(store.resident.is_null());
+    std::fill_n(machine.far_bytes({0, 0}, machine::hue98_block_bytes), machine::hue98_block_bytes,
+                uint8_t(0x33));
+    machine.set_port_log(true);
+    store.set_palette_entry(3, machine::PaletteEntry{1, 1, 1});
+    store.apply_brightness();
+    EXPECT_TRUE(machine.port_log().empty());
+    const uint8_t* low = machine.far_bytes({0, 0}, machine::hue98_block_bytes);
+    EXPECT_TRUE(
+        std::all_of(low, low + machine::hue98_block_bytes, [](uint8_t b) { return b == 0x33; }));
+    EXPECT_EQ(store.resident_palette(), PaletteSet{});
+    EXPECT_EQ(store.resident_brightness(), 100);
 }
 
 struct BrightnessCase {

@@ -46,7 +46,7 @@ class WindowTest : public ::testing::Test {
         app_->display.pointer_reset();
         zet_display_ = zet::ZetOpen(app_->zet, nullptr);
         app_->file_list = machine_->farmalloc(kolva::file_list_block_size);
-        kolva::create_ui_contexts(*app_);
+        kolva::create_ui_contexts(app_->zet, app_->view);
     }
     void open() { ASSERT_EQ(kolva::files_open(kolva::files_context(*app_)), 0); }
     void open_and_read() {

@@ -81,7 +81,7 @@ TEST_F(WindowTitleInEditor, ALoadOfTheColourFileIsWhatItIsComparedWith) {
     // The file changed under the editor; "Load all" shows what it holds now.
     std::filesystem::copy_file(first_save, color_file,
                                std::filesystem::copy_options::overwrite_existing);
-    ASSERT_GT(load_all_sets(app.palette_io(), app.options.color_file), 0);
+    ASSERT_TRUE(load_all_sets(app.palette_io(), app.options.color_file).loaded());
     turns(1);
     EXPECT_EQ(front_end->title, "kolva - colours.kcf");
     click(361, 49);

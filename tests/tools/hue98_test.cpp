@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "machine/host/state.h"
 
@@ -81,63 +81,6 @@ TEST(Hue98Install, FailsCleanlyWhenDosIsFull) {
     std::string error;
     EXPECT_TRUE(machine::install_hue98(m, some_driver(100), error).is_null());
     EXPECT_NE(error.find("no room"), std::string::npos);
-}
-
-struct FindCase {
-    const char* name;
-    uint16_t owner;
-    const char* bytes;  // 10 bytes
-    bool found;
-};
-
-class Hue98Find : public ::testing::TestWithParam<FindCase> {};
-
-TEST_P(Hue98Find, MatchesTheSignatureWithItsZeroByteInAnOwnedBlock) {
-    Machine m;
-    const uint16_t segment = plant_block(m, 4, GetParam().owner, GetParam().bytes, 10);
-    const FarPtr found = machine::find_hue98(m);
-    EXPECT_EQ(!found.is_null(), GetParam().found);
-    if (GetParam().found) {
-        EXPECT_EQ(found, (FarPtr{segment, 0}));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Blocks, Hue98Find,
-                         ::testing::Values(FindCase{"owned", 0x4321, "hue98 grb\0", true},
-                                           FindCase{"free", 0, "hue98 grb\0", false},
-                                           FindCase{"no_zero_byte", 0x4321, "hue98 grbX", false},
-                                           FindCase{"other_text", 0x4321, "hue98 rgb\0", false}),
-                         [](const auto& test) { return std::string(test.param.name); });
-
-TEST(Hue98Find, FindsTheDriverInTheLastBlockOfTheChain) {
-    Machine m;
-    // Take every free paragraph but the driver's 4, so that its block ends the chain.
-    const uint16_t free_paragraphs = [&] {
-        uint16_t largest = 0;
-        for (const auto& b : machine::memory_chain(m).blocks)
-            if (b.owner == 0) largest = std::max(largest, b.paragraphs);
-        return largest;
-    }();
-    ASSERT_NE(m.dos_allocate(uint16_t(free_paragraphs - 5)), 0);
-    std::string error;
-    const FarPtr at = machine::install_hue98(m, some_driver(100), error);
-    ASSERT_FALSE(at.is_null()) << error;
-    const auto chain = machine::memory_chain(m);
-    EXPECT_EQ(chain.blocks.back().kind, 'Z');
-    EXPECT_EQ(chain.blocks.back().segment + 1, at.segment);
-    EXPECT_EQ(machine::find_hue98(m), at);
-}
-
-TEST(Hue98Find, ABrokenChainEndsTheWalk) {
-    Machine m;
-    std::string error;
-    machine::install_hue98(m, some_driver(100), error);
-    const auto chain = machine::memory_chain(m);
-    ASSERT_GE(chain.blocks.size(), 3u);
-    // Damage a control block before the driver's.
-    m.far_bytes(FarPtr{chain.blocks[1].segment, 0}, 1)[0] = 'X';
-    EXPECT_TRUE(machine::find_hue98(m).is_null());
-    EXPECT_TRUE(machine::memory_chain(m).broken);
 }
 
 TEST(Hue98Shown, ScalesEachLevelByTheBrightnessRoundingDown) {
