@@ -270,9 +270,9 @@ TEST_F(PaletteFilesTest, SaveKeepsTheFilesPalettesAndAddsRowsGivenColours) {
     EXPECT_EQ(out.substr(12 * 32 + 6, 2), Bytes("\x56\x04", 2));
 
     // An empty row does not: emptied again, the file is back to its own ten.
-    store.bank[13].fill(empty_color);
-    store.bank[12].fill(empty_color);
-    store.bank[11].fill(empty_color);
+    store.bank[13].fill(empty_cell);
+    store.bank[12].fill(empty_cell);
+    store.bank[11].fill(empty_cell);
     EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     EXPECT_EQ(saved(dir).size(), 320u);
 
@@ -340,7 +340,7 @@ TEST_F(PaletteFilesTest, HeaderCountStaysUntilARowJoinsTheFile) {
 }
 
 TEST_F(PaletteFilesTest, NewColourFileTakesEveryRowTheGridShows) {
-    for (PaletteSet& row : store.bank) row.fill(empty_color);
+    for (PaletteSet& row : store.bank) row.fill(empty_cell);
     store.bank[3][7] = machine::PaletteEntry{1, 2, 3};
     EXPECT_EQ(load_all_sets(io, colour_file), not_opened);
     EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
@@ -356,7 +356,7 @@ TEST_F(PaletteFilesTest, ColourFileChangedFollowsTheLastLoadAndSave) {
     EXPECT_FALSE(colour_file_changed(palette_files, store.bank));
     store.bank[0][0] = machine::PaletteEntry{9, 9, 9};
     EXPECT_FALSE(colour_file_changed(palette_files, store.bank)) << "the live palette is no file's";
-    const machine::PaletteEntry loaded = store.bank[16][15];
+    const BankCell loaded = store.bank[16][15];
     store.bank[16][15] = machine::PaletteEntry{9, 8, 7};
     EXPECT_TRUE(colour_file_changed(palette_files, store.bank));
     ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
