@@ -1,4 +1,5 @@
-// The 32-byte KISS/GS header that opens a KCF file of the new layout.
+// The sizes of a KCF file's entries and records, and the 32-byte KISS/GS header that opens a
+// file of the new layout.
 #pragma once
 
 #include <array>
@@ -20,6 +21,7 @@ constexpr std::array<uint8_t, 4> kcf_magic{'K', 'i', 'S', 'S'};
 constexpr uint8_t palette_file_mark = 0x10;
 constexpr uint32_t header_size = 32;
 
+// The two layouts: headerless, or behind a KISS/GS header.
 enum class Layout { old_format, kissgs };
 
 // The shape of a KCF file: its layout, the size of a colour and of a palette, and how many

@@ -13,7 +13,8 @@ Shape describe(std::span<const uint8_t> bytes, uint16_t headerless_limit) {
     if (bytes.size() >= kcf_magic.size() &&
         std::equal(kcf_magic.begin(), kcf_magic.end(), bytes.begin())) {
         shape.kind = FileKind::kissgs;
-        if (bytes.size() >= header_size) shape.format = parse_kcf_header(bytes.first<header_size>());
+        if (bytes.size() >= header_size)
+            shape.format = parse_kcf_header(bytes.first<header_size>());
         const std::size_t body = bytes.size() - std::min<std::size_t>(bytes.size(), header_size);
         // A record of no bytes holds nothing: the body is all left over.
         const uint32_t length = shape.format ? shape.format->record_size() : 0;

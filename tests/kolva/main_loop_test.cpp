@@ -235,6 +235,17 @@ TEST_F(MainLoopTest, TheLivePaletteGoesBackToTheDriverAtTheEnd) {
     EXPECT_EQ(machine.bracket_violations(), 0u);
 }
 
+TEST_F(MainLoopTest, AnEmptyLiveCellLeavesTheDriversEntryAtTheEnd) {
+    start();
+    const machine::PaletteEntry before = app.palette.resident_palette()[3];
+    entry(0, 3) = empty_cell;
+    entry(0, 4) = machine::PaletteEntry{1, 2, 3};
+    loop.no_save = true;
+    EXPECT_EQ(end_main_loop(app, loop), 0);
+    EXPECT_EQ(app.palette.resident_palette()[3], before);
+    EXPECT_EQ(app.palette.resident_palette()[4], (machine::PaletteEntry{1, 2, 3}));
+}
+
 TEST_F(MainLoopTest, AMissingColourFileIsReportedAndAllRowsAreShown) {
     app.options.color_file = "no such colour file.kcf";
     ::testing::internal::CaptureStderr();
