@@ -21,8 +21,9 @@ struct HistoryRecord {
 };
 
 // What the records take of the near heap, never given back: a row number and 16 entries of
-// three bytes each, as the program lays a record out. Which cells are empty the host keeps
-// beside, so the memory the editor shows does not depend on how the host holds a cell.
+// three bytes each, as the program lays a record out. The host's record holds cells, which also
+// tell an empty one apart; the budget stays the program's, so that the memory the editor shows
+// does not depend on how the host holds a cell.
 constexpr uint32_t history_record_bytes = sizeof(int16_t) + sizeof(machine::Palette16);
 static_assert(history_record_bytes == 50);
 
