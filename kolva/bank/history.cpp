@@ -1,5 +1,6 @@
 #include "kolva/bank/history.h"
 
+#include <cstring>
 #include <utility>
 
 namespace kolva {
@@ -43,14 +44,15 @@ int push_record(History& h, int16_t row, const PaletteBank& source, int16_t* ind
 // from before the step. From the cursor to redo_limit: the undone steps, each a separator and its
 // rows with the values from after the step. A separator at redo_limit ends the history.
 int history_record(History& h, const PaletteBank& bank) {
-    if (h.snapshot == bank) return 0;
+    // Cells are plain bytes: equal banks are equal bytes.
+    if (std::memcmp(&h.snapshot, &bank, sizeof(PaletteBank)) == 0) return 0;
     h.redo_limit = h.history_cursor;  // a new change drops what could be redone
     if (h.history_cursor >= history_compact_at) history_compact(h);
 
     write_separator(h, h.history_cursor);
     h.history_cursor = int16_t(h.history_cursor + 1);
     for (int16_t row = 0; row < bank_rows; ++row) {
-        if (h.snapshot[row] == bank[row]) continue;
+        if (std::memcmp(&h.snapshot[row], &bank[row], sizeof(PaletteSet)) == 0) continue;
         push_record(h, row, h.snapshot, &h.history_cursor);
         h.snapshot[row] = bank[row];
     }

@@ -122,9 +122,9 @@ void gradation(PaletteStore& store, int16_t row, int16_t column, int16_t rows, i
         for (int i = 0; i < columns; ++i) {
             BankCell& cell = block[k][i];
             if (is_empty(cell)) continue;
-            cell->green = graded(first.green, last.green, i, steps);
-            cell->red = graded(first.red, last.red, i, steps);
-            cell->blue = graded(first.blue, last.blue, i, steps);
+            cell = machine::PaletteEntry{graded(first.green, last.green, i, steps),
+                                         graded(first.red, last.red, i, steps),
+                                         graded(first.blue, last.blue, i, steps)};
         }
     }
     store.write_block(block.data(), row, column, rows, columns);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -203,7 +204,8 @@ void keep_file_rows(PaletteFiles& files, const PaletteBank& bank) {
 }  // namespace
 
 bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank) {
-    return !std::equal(files.file_rows.begin(), files.file_rows.end(), bank.begin() + 1);
+    // Cells are plain bytes: equal rows are equal bytes.
+    return std::memcmp(files.file_rows.data(), bank.data() + 1, sizeof files.file_rows) != 0;
 }
 
 LoadResult load_all_sets(const PaletteIo& io, const char* color_file) {

@@ -23,9 +23,36 @@ constexpr int16_t bank_rows = 17;
 constexpr int16_t file_sets = 16;
 
 // A cell of the bank holds a colour or is empty: a slot that holds none. The level commands
-// pass an empty cell by, it never reaches the hardware, and the grid draws it as empty.
-using BankCell = std::optional<machine::PaletteEntry>;
-constexpr BankCell empty_cell = std::nullopt;
+// pass an empty cell by, it never reaches the hardware, and the grid draws it as empty. A cell
+// is read as an optional colour; an empty one keeps black, so that equal cells are equal bytes
+// and rows compare as bytes, as often as every turn does.
+class BankCell {
+  public:
+    constexpr BankCell() = default;  // empty
+    constexpr BankCell(const machine::PaletteEntry& colour) : colour_(colour), held_(true) {}
+    constexpr BankCell& operator=(const machine::PaletteEntry& colour) {
+        return *this = BankCell(colour);
+    }
+
+    constexpr explicit operator bool() const { return held_; }
+    // The colour of a cell that holds one.
+    constexpr const machine::PaletteEntry& operator*() const { return colour_; }
+    constexpr const machine::PaletteEntry* operator->() const { return &colour_; }
+
+    bool operator==(const BankCell& other) const {
+        return std::memcmp(this, &other, sizeof *this) == 0;
+    }
+    constexpr bool operator==(const machine::PaletteEntry& colour) const {
+        return held_ && colour_ == colour;
+    }
+
+  private:
+    machine::PaletteEntry colour_{};
+    bool held_ = false;
+};
+static_assert(sizeof(BankCell) == 4 && std::has_unique_object_representations_v<BankCell>);
+
+constexpr BankCell empty_cell{};
 constexpr bool is_empty(const BankCell& cell) {
     return !cell;
 }

@@ -81,7 +81,7 @@ int check_pattern(const std::string& name, int set, int from, int salt) {
         const kolva::BankCell& got = sets[size_t(set)][size_t(e)];
         const machine::PaletteEntry want = pattern(from, e, salt);
         if (got == want) continue;
-        const machine::PaletteEntry shown = got.value_or(machine::PaletteEntry{});
+        const machine::PaletteEntry shown = got ? *got : machine::PaletteEntry{};
         std::fprintf(stderr, "%s set %d entry %d: %d,%d,%d%s instead of %d,%d,%d\n", name.c_str(),
                      set, e, shown.green, shown.red, shown.blue, got ? "" : " (empty)", want.green,
                      want.red, want.blue);
