@@ -85,11 +85,8 @@ TEST(Describe, RecordsWhatIsLeftOverAndSoundness) {
     };
     auto kiss = [](uint8_t bits, uint16_t colors, uint16_t palettes, std::size_t body,
                    uint8_t mark = 0x10) {
-        Bytes bytes = head("KiSS", 32 + body);
-        bytes[4] = mark;
-        bytes[5] = bits;
-        bytes[8] = uint8_t(colors), bytes[9] = uint8_t(colors >> 8);
-        bytes[10] = uint8_t(palettes), bytes[11] = uint8_t(palettes >> 8);
+        Bytes bytes = header(mark, bits, colors, palettes);
+        bytes.resize(32 + body, 0);
         return bytes;
     };
     const Case cases[] = {

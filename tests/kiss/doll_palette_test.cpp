@@ -7,19 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/kcf/byte_file.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using kcf_test::Bytes;
 using machine::PaletteEntry;
 
 Bytes kiss_header(uint8_t bits, uint16_t colors, uint16_t palettes, uint8_t mark = 0x10) {
-    Bytes h(32, 0);
-    h[0] = 'K', h[1] = 'i', h[2] = 'S', h[3] = 'S';
-    h[4] = mark;
-    h[5] = bits;
-    h[8] = uint8_t(colors), h[9] = uint8_t(colors >> 8);
-    h[10] = uint8_t(palettes), h[11] = uint8_t(palettes >> 8);
-    return h;
+    return kcf_test::header(mark, bits, colors, palettes);
 }
 
 // Palette p, entry k: red p, green k & 15, blue 15 - (k & 15); 8-bit bytes carry noise in their
