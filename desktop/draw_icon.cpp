@@ -10,15 +10,19 @@
 #include <cstdlib>
 #include <vector>
 
+#include "machine/chips/palette.h"
+
 namespace {
 
 struct Rgba {
     uint8_t red, green, blue, alpha;
 };
 
-// A colour of the PC-9801's palette: levels 0 to 15, shown as level * 17.
-constexpr Rgba level(int red, int green, int blue) {
-    return {uint8_t(red * 17), uint8_t(green * 17), uint8_t(blue * 17), 255};
+// A colour of the PC-9801's palette: levels 0 to 15, shown as the machine shows them.
+constexpr Rgba level(uint8_t red, uint8_t green, uint8_t blue) {
+    using machine::PaletteEntry;
+    return {PaletteEntry::to_8bit(red), PaletteEntry::to_8bit(green), PaletteEntry::to_8bit(blue),
+            255};
 }
 
 constexpr Rgba clear{0, 0, 0, 0};

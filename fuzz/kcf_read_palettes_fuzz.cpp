@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz_input.h"
-#include "kcf/palettes.h"
+#include "kolva/bank/kcf_palettes.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const Window& w : windows) {
         std::FILE* file = fuzz::open_bytes(data, size);
         if (!file) return 0;
-        std::array<kcf::PaletteSet, 17> bank{};
-        kcf::WorkBuffer work{};
-        kcf::kcf_read_palettes(std::span(bank).first(w.rows), file, work, w.layout, w.first,
-                               w.count);
+        std::array<kolva::PaletteSet, 17> bank{};
+        kolva::WorkBuffer work{};
+        kolva::kcf_read_palettes(std::span(bank).first(w.rows), file, work, w.layout, w.first,
+                                 w.count);
         std::fclose(file);
     }
     return 0;

@@ -10,7 +10,7 @@ set(pc98_fuzz_targets
   machine_image
   pc98_load
   mag_picture)
-set(pc98_fuzz_libs_kcf_read_palettes kcf)
+set(pc98_fuzz_libs_kcf_read_palettes kolva_bank)
 set(pc98_fuzz_libs_palette_file kolva_core)
 set(pc98_fuzz_libs_vintra vintra_core)
 set(pc98_fuzz_libs_config_file kolva_core)

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "kcf/levels.h"
+#include "kcf/header.h"
 #include "machine/chips/palette.h"
 
 namespace kcf {
@@ -38,23 +38,41 @@ constexpr void write_entry(const StoredEntry& stored, uint8_t bits, uint8_t* ent
     for (uint32_t j = 0; j < size; ++j) entry[j] = j < 3 ? stored[j] : 0;
 }
 
-// A 12-bit entry as it stands, its green byte whole so that an empty mark survives; the 8-bit
-// levels of any other entry keep their high nibble.
+// The levels of an entry: at 12 bits the green byte's low nibble (its marks are no level), at
+// any other bits the high nibble of each byte.
 constexpr machine::PaletteEntry decode_entry(const uint8_t* entry, uint8_t bits) {
+    using machine::PaletteEntry;
     const auto [red, green, blue] = read_entry(entry, bits);
-    if (bits == 12) return {green, red, blue};
-    return {level_from_8bit(green), level_from_8bit(red), level_from_8bit(blue)};
+    if (bits == 12) return {uint8_t(green & 0x0f), red, blue};
+    return {PaletteEntry::from_8bit(green), PaletteEntry::from_8bit(red),
+            PaletteEntry::from_8bit(blue)};
 }
 
-// A 12-bit entry takes the levels as they are; any other spreads them to 8 bits.
+// A 12-bit entry takes the levels as they are, without marks; any other spreads them to 8 bits.
 constexpr void encode_entry(const machine::PaletteEntry& color, uint8_t bits, uint8_t* entry) {
+    using machine::PaletteEntry;
     if (bits == 12) {
         write_entry({color.red, color.green, color.blue}, bits, entry);
     } else {
-        write_entry(
-            {level_to_8bit(color.red), level_to_8bit(color.green), level_to_8bit(color.blue)}, bits,
-            entry);
+        write_entry({PaletteEntry::to_8bit(color.red), PaletteEntry::to_8bit(color.green),
+                     PaletteEntry::to_8bit(color.blue)},
+                    bits, entry);
     }
+}
+
+// Bit 7 of a 12-bit entry's green byte marks an entry that holds no colour. Other layouts have
+// no such mark.
+constexpr uint8_t empty_mark = 0x80;
+constexpr bool marked_empty(const uint8_t* entry, uint8_t bits) {
+    return bits == 12 && (read_entry(entry, bits)[1] & empty_mark) != 0;
+}
+
+// The bytes of an entry that holds no colour: 0x80 each (at 12 bits the mark, red 8 and blue 0;
+// at 24 bits they read back as level 8).
+constexpr void encode_empty(uint8_t bits, uint8_t* entry) {
+    write_entry(bits == 12 ? StoredEntry{0x08, empty_mark, 0x00}
+                           : StoredEntry{empty_mark, empty_mark, empty_mark},
+                bits, entry);
 }
 
 }  // namespace kcf

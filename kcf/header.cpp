@@ -40,10 +40,6 @@ std::optional<KcfFormat> parse_kcf_header(std::span<const uint8_t, header_size> 
                      .palettes = get_u16(bytes, palettes_at)};
 }
 
-bool kcf_format_sound(const KcfFormat& format) {
-    return (format.bits == 12 || format.bits == 24) && format.colors > 0;
-}
-
 void set_kcf_palettes(KcfHeader& header, uint16_t palettes) {
     put_u16(header, palettes_at, palettes);
 }

@@ -14,11 +14,11 @@ void fill_level_texts(const PaletteBank& bank, int16_t row, LevelTexts& texts) {
     const PaletteSet* set = bank_row(bank, row);
     if (!set) return;
     for (int16_t i = 0; i < palette_entries; ++i) {
-        const machine::PaletteEntry entry = (*set)[i];
-        if (is_empty(entry)) continue;
-        format_level(texts[i][0].data(), entry.red);
-        format_level(texts[i][1].data(), entry.green);
-        format_level(texts[i][2].data(), entry.blue);
+        const BankCell& cell = (*set)[i];
+        if (is_empty(cell)) continue;
+        format_level(texts[i][0].data(), cell->red);
+        format_level(texts[i][1].data(), cell->green);
+        format_level(texts[i][2].data(), cell->blue);
     }
 }
 

@@ -18,18 +18,18 @@ void apply_current_row(PaletteStore& store, int16_t row) {
     const PaletteSet* set = store.bank_row(row);
     if (!set) return;
     for (int16_t i = 0; i < palette_entries; ++i) {
-        const machine::PaletteEntry entry = (*set)[i];
-        if (!is_empty(entry)) store.set_palette_entry(i, entry);
+        const BankCell& cell = (*set)[i];
+        if (!is_empty(cell)) store.set_palette_entry(i, *cell);
     }
 }
 
 uint8_t cell_look(const PaletteBank& bank, const Selection& selection, int16_t current_row,
                   int16_t row, int16_t column) {
     uint8_t look = selection.cell_selected[row][column] ? look_selected : look_plain;
-    const machine::PaletteEntry entry = bank[row][column];
-    if (is_empty(entry)) look |= look_empty;
+    const BankCell& cell = bank[row][column];
+    if (is_empty(cell)) look |= look_empty;
     const PaletteSet* current = bank_row(bank, current_row);
-    if (current && !(entry == (*current)[column])) look |= look_differs;
+    if (current && cell != (*current)[column]) look |= look_differs;
     return look;
 }
 

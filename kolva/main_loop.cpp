@@ -220,8 +220,10 @@ void run_turn(App& app, LoopState& loop) {
 }
 
 int end_main_loop(App& app, const LoopState& loop) {
+    // An empty cell of the live row leaves the driver's entry as it is.
     const PaletteSet& live = app.palette.bank[0];
-    for (int16_t i = 0; i < palette_entries; ++i) app.palette.set_palette_entry(i, live[i]);
+    for (int16_t i = 0; i < palette_entries; ++i)
+        if (!is_empty(live[i])) app.palette.set_palette_entry(i, *live[i]);
     int result =
         loop.no_save ? 0 : exit_status(save_all_sets(app.palette_io(), app.options.color_file));
     free_ui_contexts(app.zet, app.view);

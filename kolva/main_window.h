@@ -77,12 +77,12 @@ struct UiColorChange {
 // Matches the interface colours to `palette` by the colour mode: 0 never, 1 the window pair
 // (window_color2_index 15 - window_color_index), 2 each of the four on its own.
 UiColorChange match_ui_colors(pc98::UiColors& colors, const Settings& settings, int16_t color_mode,
-                              const PaletteSet& palette);
+                              const machine::Palette16& palette);
 // Re-matches them to the driver's palette by the editor's colour mode; new drawing contexts
 // when an index changed.
 UiColorChange choose_ui_colors(App& app);
-int16_t nearest_plain(const PaletteSet& palette, const machine::PaletteEntry& target);
-int16_t nearest_weighted(const PaletteSet& palette, const machine::PaletteEntry& target);
+int16_t nearest_plain(const machine::Palette16& palette, const machine::PaletteEntry& target);
+int16_t nearest_weighted(const machine::Palette16& palette, const machine::PaletteEntry& target);
 
 // The non-empty entries of bank row `row` to the hardware and the driver.
 void apply_current_row(PaletteStore& store, int16_t row);

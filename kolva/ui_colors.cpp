@@ -17,7 +17,7 @@ int luminance(const machine::PaletteEntry& c) {
 
 // The lowest-numbered entry of the smallest distance below `start`.
 template <class Distance>
-int16_t nearest(const PaletteSet& palette, const machine::PaletteEntry& target, int start,
+int16_t nearest(const machine::Palette16& palette, const machine::PaletteEntry& target, int start,
                 Distance distance) {
     int best = start;
     int16_t index = 0;
@@ -39,11 +39,11 @@ bool set_index(int16_t& index, int16_t value) {
 
 }  // namespace
 
-int16_t nearest_plain(const PaletteSet& palette, const machine::PaletteEntry& target) {
+int16_t nearest_plain(const machine::Palette16& palette, const machine::PaletteEntry& target) {
     return nearest(palette, target, 46, level_sum);
 }
 
-int16_t nearest_weighted(const PaletteSet& palette, const machine::PaletteEntry& target) {
+int16_t nearest_weighted(const machine::Palette16& palette, const machine::PaletteEntry& target) {
     return nearest(palette, target, 331,
                    [](const machine::PaletteEntry& e, const machine::PaletteEntry& t) {
                        return 4 * level_sum(e, t) + std::abs(luminance(e) - luminance(t));
@@ -51,7 +51,7 @@ int16_t nearest_weighted(const PaletteSet& palette, const machine::PaletteEntry&
 }
 
 UiColorChange match_ui_colors(pc98::UiColors& c, const Settings& s, int16_t color_mode,
-                              const PaletteSet& palette) {
+                              const machine::Palette16& palette) {
     UiColorChange changed;
     if (color_mode == 1) {
         int16_t n = nearest_plain(palette, s.WindowColor);

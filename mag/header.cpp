@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "kcf/levels.h"
-
 namespace mag {
 namespace {
 
@@ -54,8 +52,9 @@ bool find_header(std::span<const uint8_t> b, Header& h, std::string& error) {
 Palette decode_palette(std::span<const uint8_t, palette_size> bytes) {
     Palette palette;
     for (std::size_t k = 0; k < palette.size(); ++k)
-        palette[k] = {kcf::level_from_8bit(bytes[3 * k]), kcf::level_from_8bit(bytes[3 * k + 1]),
-                      kcf::level_from_8bit(bytes[3 * k + 2])};
+        palette[k] = {machine::PaletteEntry::from_8bit(bytes[3 * k]),
+                      machine::PaletteEntry::from_8bit(bytes[3 * k + 1]),
+                      machine::PaletteEntry::from_8bit(bytes[3 * k + 2])};
     return palette;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/chips/palette.h"
+
 namespace {
 
 constexpr int width = 640, height = 400;
@@ -39,6 +41,11 @@ enum Colour : uint8_t {
 struct Rgb4 {
     uint8_t red, green, blue;  // levels 0..15
 };
+
+// A level as the machine shows it, and as a 24-bit file holds it.
+constexpr uint8_t shown(uint8_t level) {
+    return machine::PaletteEntry::to_8bit(level);
+}
 
 constexpr std::array<Rgb4, 16> doll_palette{{
     {13, 12, 15},
@@ -162,7 +169,7 @@ bool write_png(const char* path, const Canvas& canvas) {
     std::array<png_color, 16> plte{};
     for (int i = 0; i < 16; ++i) {
         const Rgb4& e = doll_palette[i];
-        plte[i] = {uint8_t(e.red * 17), uint8_t(e.green * 17), uint8_t(e.blue * 17)};
+        plte[i] = {shown(e.red), shown(e.green), shown(e.blue)};
     }
     std::vector<uint8_t> row(width / 2);
     if (setjmp(png_jmpbuf(png))) {
@@ -216,7 +223,7 @@ bool write_kcf(const std::string& path, const std::vector<std::array<Rgb4, 16>>&
     bytes[10] = uint8_t(sets.size());
     for (const auto& set : sets)
         for (const Rgb4& e : set)
-            for (uint8_t level : {e.red, e.green, e.blue}) bytes.push_back(uint8_t(level * 17));
+            for (uint8_t level : {e.red, e.green, e.blue}) bytes.push_back(shown(level));
     return write_file(path, bytes);
 }
 

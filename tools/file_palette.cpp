@@ -4,10 +4,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <vector>
 
-#include "kcf/identify.h"
-#include "kcf/palettes.h"
+#include "kcf/entry.h"
+#include "kcf/shape.h"
 #include "machine/host/read_file.h"
 #include "mag/header.h"
 #include "tools/png_picture.h"
@@ -16,24 +17,22 @@ namespace tools {
 namespace {
 
 constexpr std::size_t max_file_size = 4u << 20;
+// The old format of 1 to 16 whole palettes, as kolva reads and saves it.
+constexpr uint16_t headerless_limit = 16;
 
-bool read_kcf_first_set(const std::string& path, kcf::Layout layout, FilePalette& palette,
-                        std::string& error) {
-    const machine::FilePtr file = machine::open_for_reading(path, error);
-    if (!file) return false;
-    // Entries past a set of fewer than 16 colours stay empty: the driver keeps its own there.
-    std::array<kcf::PaletteSet, 1> set{};
-    set[0].fill({0x80, 0x80, 0x80});
-    kcf::WorkBuffer work{};
-    if (kcf::kcf_read_palettes(set, file.get(), work, layout, 0, 1) <= 0) {
+// The first set of a KCF file; its entries marked empty, and those past a set of fewer than 16
+// colours, are not present: the driver keeps its own there.
+bool read_kcf_first_set(const kcf::Shape& shape, std::span<const uint8_t> bytes,
+                        FilePalette& palette, std::string& error) {
+    if (!shape.sound() || shape.records == 0) {
         error = "is a KCF file without a palette set";
         return false;
     }
-    for (int i = 0; i < 16; ++i) {
-        const machine::PaletteEntry& c = set[0][i];
-        palette.present[i] = !(c.green & 0x80);
-        // The palette takes 4-bit levels; stray high bits of a file byte are not a level.
-        palette.levels[i] = {uint8_t(c.green & 15), uint8_t(c.red & 15), uint8_t(c.blue & 15)};
+    const uint8_t bits = shape.format->bits;
+    const uint8_t* entry = bytes.data() + shape.header_bytes();
+    for (int i = 0; i < 16 && i < shape.format->colors; ++i, entry += kcf::entry_bytes(bits)) {
+        palette.present[i] = !kcf::marked_empty(entry, bits);
+        palette.levels[i] = kcf::decode_entry(entry, bits);
     }
     return true;
 }
@@ -52,12 +51,9 @@ bool read_file_palette(const std::string& path, FilePalette& palette, std::strin
     } else if (mag::has_signature(bytes)) {
         if (!mag::read_palette(bytes, result.levels, error)) return false;
         result.present.fill(true);
-    } else if (const kcf::FileKind kind = kcf::identify(bytes, kcf::headerless_sets).kind;
-               kind == kcf::FileKind::kissgs) {
-        if (!read_kcf_first_set(path, kcf::Layout::kissgs, result, error)) return false;
-    } else if (kind == kcf::FileKind::headerless) {
-        // The old format of 1 to 16 whole palettes, as kolva reads and saves it.
-        if (!read_kcf_first_set(path, kcf::Layout::old_format, result, error)) return false;
+    } else if (kcf::identify(bytes, headerless_limit) != kcf::FileKind::not_kcf) {
+        if (!read_kcf_first_set(kcf::describe(bytes, headerless_limit), bytes, result, error))
+            return false;
     } else {
         error = "is neither a KCF palette file nor a MAG or PNG picture";
         return false;

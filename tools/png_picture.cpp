@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "kcf/levels.h"
+#include "machine/chips/palette.h"
 #include "machine/host/machine.h"
 
 namespace tools {
@@ -19,6 +19,12 @@ struct Rgb {
     uint8_t red = 0, green = 0, blue = 0;
     auto operator<=>(const Rgb&) const = default;
 };
+
+machine::PaletteEntry levels_of(const Rgb& c) {
+    using machine::PaletteEntry;
+    return {PaletteEntry::from_8bit(c.green), PaletteEntry::from_8bit(c.red),
+            PaletteEntry::from_8bit(c.blue)};
+}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -100,9 +106,7 @@ bool number_colors(const std::vector<Rgb>& pixels, Picture& picture, std::string
                 return false;
             }
             const Rgb& c = pixels[i];
-            picture.palette[it->second] = {kcf::level_from_8bit(c.green),
-                                           kcf::level_from_8bit(c.red),
-                                           kcf::level_from_8bit(c.blue)};
+            picture.palette[it->second] = levels_of(c);
         }
         picture.pixels[i] = it->second;
     }
@@ -119,9 +123,7 @@ bool to_picture(const Decoded& d, Picture& picture, std::string& error) {
         if (fits) {
             picture.pixels = d.data;
             for (std::size_t i = 0; i < d.plte.size() && i < 16; ++i) {
-                const Rgb& c = d.plte[i];
-                picture.palette[i] = {kcf::level_from_8bit(c.green), kcf::level_from_8bit(c.red),
-                                      kcf::level_from_8bit(c.blue)};
+                picture.palette[i] = levels_of(d.plte[i]);
             }
             return true;
         }

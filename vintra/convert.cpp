@@ -7,8 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "kcf/identify.h"
+#include "kcf/shape.h"
 #include "machine/chips/host_features.h"
+#include "machine/chips/palette.h"
 #include "machine/dos/console.h"
 
 namespace vintra {
@@ -75,7 +76,7 @@ void refuse_head(Messages& messages, const Vintra& v, std::FILE* in, const std::
     } else if (!std::feof(in)) {
         messages.say("%s is not a KCF file: its KiSS header has file mark 0x%02x, not 0x%02x\n",
                      input.c_str(), v.record[4], kcf::palette_file_mark);
-    } else if (kcf::identify(v.record, 0).kind == kcf::FileKind::kissgs) {
+    } else if (kcf::describe(v.record, 0).kind == kcf::FileKind::kissgs) {
         messages.say("%s is not a KCF file: its KiSS header is cut short\n", input.c_str());
     } else {
         messages.say("%s is not a KCF file: shorter than %zu bytes\n", input.c_str(),
@@ -192,7 +193,7 @@ template <class Coding>
 
 // Decoded colours: any layout, and every record of a listed run.
 struct Colors {
-    using Entry = kcf::InColor;
+    using Entry = InColor;
     static constexpr bool marks = true;
     static constexpr bool marked(const Entry& color) { return color.inherit != 0; }
 };
@@ -235,12 +236,11 @@ Path choose_path(const Vintra& v) {
 void start_palette(Vintra& v, Path path) {
     for (uint32_t k = 0; k < v.palette.size(); ++k) {
         const uint8_t level = uint8_t((k & 15) * 16);
-        v.palette[k] =
-            k < v.input.format.colors ? kcf::InColor{level, level, level, 0} : kcf::InColor{};
+        v.palette[k] = k < v.input.format.colors ? InColor{level, level, level, 0} : InColor{};
     }
     if (path == Path::words) {
-        kcf::encode_entries(v.palette.data(), 12, color_table_size,
-                            reinterpret_cast<uint8_t*>(v.palette_words.data()));
+        encode_entries(v.palette.data(), 12, color_table_size,
+                       reinterpret_cast<uint8_t*>(v.palette_words.data()));
     }
 }
 
@@ -277,7 +277,7 @@ WordRecords widest_word_records() {
 // One record as decoded colours, listed on the way when the run is verbose.
 void convert_colors(Vintra& v, const RecordShape& shape, const uint8_t* in, uint8_t* out,
                     uint32_t index, Messages& messages) {
-    kcf::decode_entries(in, v.input.format.bits, shape.in_colors, v.rotated.data());
+    decode_entries(in, v.input.format.bits, shape.in_colors, v.rotated.data());
     uint8_t* entries = reinterpret_cast<uint8_t*>(v.rotated.data());
     apply_rule<Colors>(shape, v.palette.data(), entries, entries);
     if (v.settings.verbose) {
@@ -291,7 +291,7 @@ void convert_colors(Vintra& v, const RecordShape& shape, const uint8_t* in, uint
         listing += "\n";
         messages.listing_done();
     }
-    kcf::encode_entries(v.rotated.data(), v.output.bits, shape.out_colors, out);
+    encode_entries(v.rotated.data(), v.output.bits, shape.out_colors, out);
 }
 
 // Converts the `count` records of `in` into `out`; the first is the record numbered `index`.
@@ -363,18 +363,20 @@ struct RecordBlocks {
 };
 }  // namespace
 
-void rotate_palette(kcf::InColor* destination, const kcf::InColor* source, int16_t n) {
-    rotate_entries<sizeof(kcf::InColor)>(reinterpret_cast<uint8_t*>(destination),
-                                         reinterpret_cast<const uint8_t*>(source),
-                                         rotation_start(n), rotated_entries);
+void rotate_palette(InColor* destination, const InColor* source, int16_t n) {
+    rotate_entries<sizeof(InColor)>(reinterpret_cast<uint8_t*>(destination),
+                                    reinterpret_cast<const uint8_t*>(source), rotation_start(n),
+                                    rotated_entries);
 }
 
-void print_palette(std::string& listing, const kcf::InColor* entries, uint32_t n, uint8_t bits) {
+void print_palette(std::string& listing, const InColor* entries, uint32_t n, uint8_t bits) {
     char group[16];
     for (uint32_t k = 0; k < n; ++k) {
-        const kcf::InColor& c = entries[k];
+        const InColor& c = entries[k];
         if (bits == 12) {
-            std::snprintf(group, sizeof group, "%x%x%x ", c.red >> 4, c.green >> 4, c.blue >> 4);
+            using machine::PaletteEntry;
+            std::snprintf(group, sizeof group, "%x%x%x ", PaletteEntry::from_8bit(c.red),
+                          PaletteEntry::from_8bit(c.green), PaletteEntry::from_8bit(c.blue));
         } else {
             std::snprintf(group, sizeof group, "%02x %02x %02x  ", c.red, c.green, c.blue);
         }
@@ -389,13 +391,13 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
         input_name ? "``" + std::string(input_name) + "''" : std::string("the standard input");
     std::setvbuf(in, nullptr, _IONBF, 0);
     // A read that failed within a headerless input's first palettes leaves their count unknown.
-    if (kcf::read_kcf_header(in, v.record, v.input) != 0 || std::ferror(in)) {
+    if (read_kcf_header(in, v.record, v.input) != 0 || std::ferror(in)) {
         refuse_head(messages, v, in, input);
         return 1;
     }
     if (refuse_storage(messages, v, input)) return 1;
     v.output = output_format(v);
-    if (kcf::write_kcf_header(out, v.output) != 0) return messages.write_error();
+    if (write_kcf_header(out, v.output) != 0) return messages.write_error();
 
     const RecordShape shape{v.input.format.colors, v.output.colors, v.input.format.record_size(),
                             v.output.record_size(), rotation_start(v.settings.rotate_count)};

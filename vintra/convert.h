@@ -11,10 +11,10 @@ namespace vintra {
 
 // Destination entries 0..15 are source entries (n + k) mod 16; the index never goes negative,
 // so a negative count rotates the other way.
-void rotate_palette(kcf::InColor* destination, const kcf::InColor* source, int16_t n);
+void rotate_palette(InColor* destination, const InColor* source, int16_t n);
 
 // Lists n entries at the end of `listing`: three hex digits at 12 bits, else three 8-bit levels.
-void print_palette(std::string& listing, const kcf::InColor* entries, uint32_t n, uint8_t bits);
+void print_palette(std::string& listing, const InColor* entries, uint32_t n, uint8_t bits);
 
 // Converts `in` to `out` with the settings of `v`; 0 when every palette was written, 1 for a
 // rejected head, an input too large for the working storage (nothing written), a record cut

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "kcf/stream_codec.h"
+#include "vintra/stream_codec.h"
 
 namespace vintra {
 
@@ -18,11 +18,11 @@ struct Settings {
 
 constexpr std::size_t record_buffer_size = 800;
 constexpr std::size_t color_table_size = 256;
-using ColorTable = std::array<kcf::InColor, color_table_size>;
+using ColorTable = std::array<InColor, color_table_size>;
 
 struct Vintra {
     Settings settings;
-    kcf::KcfInput input;
+    KcfInput input;
     // Until the input says otherwise, the old format that -g0 selects.
     kcf::KcfFormat output{.kissgs = false, .bits = 12, .colors = 16, .palettes = 10};
     std::array<uint8_t, record_buffer_size> record{};

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "kcf/identify.h"
-#include "kcf/palettes.h"
+#include "kcf/shape.h"
+#include "kolva/bank/kcf_palettes.h"
 #include "kolva/bank/palette_files.h"
 
 namespace kolva {
@@ -11,8 +11,7 @@ namespace kolva {
 namespace {
 
 bool holds_colours(const PaletteSet& set) {
-    return std::any_of(set.begin(), set.end(),
-                       [](const machine::PaletteEntry& c) { return !is_empty(c); });
+    return std::any_of(set.begin(), set.end(), [](const BankCell& c) { return !is_empty(c); });
 }
 
 constexpr kcf::KcfFormat old_format = [] {
@@ -23,14 +22,14 @@ constexpr kcf::KcfFormat old_format = [] {
 constexpr kcf::KcfFormat new_kissgs_format{
     .kissgs = true, .bits = 24, .colors = 16, .palettes = 16};
 
-// The entries of `set` into `record`, but those whose level the record's bytes already give:
-// they keep their bytes, so that a 24-bit colour the user left alone is not cut to 4 bits.
+// The cells of `set` into `record`, but those the record's bytes already give: they keep their
+// bytes, so that a 24-bit colour the user left alone is not cut to 4 bits, nor a 12-bit entry
+// its marks.
 void encode_changed_entries(const PaletteSet& set, const kcf::KcfFormat& format, uint8_t* record) {
     const uint32_t size = kcf::entry_bytes(format.bits);
     const std::size_t held = std::min<std::size_t>(format.colors, set.size());
     for (std::size_t k = 0; k < held; ++k, record += size) {
-        if (kcf::decode_entry(record, format.bits) != set[k])
-            kcf::encode_entry(set[k], format.bits, record);
+        if (decode_cell(record, format.bits) != set[k]) encode_cell(set[k], format.bits, record);
     }
 }
 
@@ -45,23 +44,15 @@ ColourFileShape read_shape(std::FILE* file, const PaletteBank& bank) {
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + long(n));
     // Only KCF files have a shape; a MAG picture's palette is no colour file's.
     if (std::ferror(file)) return {};
-    const std::size_t head = std::min<std::size_t>(bytes.size(), sizeof(kcf::WorkBuffer));
+    const std::size_t head = std::min<std::size_t>(bytes.size(), sizeof(WorkBuffer));
     const PaletteFileKind kind = identify_palette_file(bytes.data(), head);
     if (kind != kcf_old_file && kind != kcf_kissgs_file) return {};
-    std::size_t at = 0;
-    kcf::KcfFormat format = old_format;
-    std::size_t palettes = kcf::headerless_palettes(file_sets, bytes.size());
-    if (kind == kcf_kissgs_file) {
-        const std::optional<kcf::KcfFormat> parsed = kcf::identify(bytes, file_sets).format;
-        if (!parsed || !kcf::kcf_format_sound(*parsed)) return {};
-        std::copy_n(bytes.begin(), kcf::header_size, shape.header.begin());
-        format = *parsed;
-        at = kcf::header_size;
-        palettes =
-            std::min<std::size_t>(format.palettes, (bytes.size() - at) / format.record_size());
-    }
-    shape.palettes = int(palettes);
-    shape.format = format;
+    const kcf::Shape described = kcf::describe(bytes, file_sets);
+    if (!described.sound()) return {};
+    const std::size_t at = described.header_bytes();
+    std::copy_n(bytes.begin(), at, shape.header.begin());
+    shape.palettes = int(described.records);
+    shape.format = *described.format;
     shape.body.assign(bytes.begin() + long(at), bytes.end());
     std::copy(bank.begin() + 1, bank.end(), shape.rows.begin());
     return shape;
@@ -113,7 +104,7 @@ std::vector<uint8_t> colour_file_bytes(const ColourFileShape& shape, const Palet
         if (same_layout && i < shape.palettes)
             encode_changed_entries(bank[bank_row], format, record);
         else
-            kcf::kcf_encode_set(bank[bank_row], format.bits, format.colors, record);
+            kcf_encode_set(bank[bank_row], format.bits, format.colors, record);
     }
     return bytes;
 }

@@ -13,8 +13,6 @@
 
 namespace kolva {
 
-constexpr int16_t file_sets = 16;  // bank rows 1..16 hold the colour file's palettes 0..15
-
 struct ColourFileShape {
     // The palettes the load read: the whole records, no more than the header counts; 0 for a
     // new file.

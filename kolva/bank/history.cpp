@@ -10,10 +10,6 @@ void write_separator(History& h, int16_t index) {
     h.history[index].row = history_separator;
 }
 
-bool rows_differ(const PaletteSet& a, const PaletteSet& b) {
-    return std::memcmp(&a, &b, sizeof(PaletteSet)) != 0;
-}
-
 // A record holds its row as it is in the state not in effect: undo and redo both exchange it
 // with the snapshot's row, so a step's old values become its new ones and back.
 void exchange_with_snapshot(History& h, HistoryRecord& record) {
@@ -23,9 +19,8 @@ void exchange_with_snapshot(History& h, HistoryRecord& record) {
 }  // namespace
 
 int history_start(History& h, machine::Machine& machine, const PaletteBank& bank) {
-    void* block = machine.near_alloc(sizeof(HistoryRecord) * history_records);
-    if (!block) return 1;
-    h.history = static_cast<HistoryRecord*>(block);
+    if (!machine.near_alloc(history_record_bytes * history_records)) return 1;
+    h.history.assign(history_records, HistoryRecord{history_separator, {}});
     h.snapshot = bank;
     h.history_cursor = 0;
     h.redo_pos = 0;
@@ -49,6 +44,7 @@ int push_record(History& h, int16_t row, const PaletteBank& source, int16_t* ind
 // from before the step. From the cursor to redo_limit: the undone steps, each a separator and its
 // rows with the values from after the step. A separator at redo_limit ends the history.
 int history_record(History& h, const PaletteBank& bank) {
+    // Cells are plain bytes: equal banks are equal bytes.
     if (std::memcmp(&h.snapshot, &bank, sizeof(PaletteBank)) == 0) return 0;
     h.redo_limit = h.history_cursor;  // a new change drops what could be redone
     if (h.history_cursor >= history_compact_at) history_compact(h);
@@ -56,7 +52,7 @@ int history_record(History& h, const PaletteBank& bank) {
     write_separator(h, h.history_cursor);
     h.history_cursor = int16_t(h.history_cursor + 1);
     for (int16_t row = 0; row < bank_rows; ++row) {
-        if (!rows_differ(h.snapshot[row], bank[row])) continue;
+        if (std::memcmp(&h.snapshot[row], &bank[row], sizeof(PaletteSet)) == 0) continue;
         push_record(h, row, h.snapshot, &h.history_cursor);
         h.snapshot[row] = bank[row];
     }

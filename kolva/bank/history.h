@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kolva/bank/palette_store.h"
 #include "machine/host/machine.h"
@@ -13,16 +14,22 @@ constexpr int16_t history_separator = -1;
 constexpr int16_t history_compact_at = 96;    // a step starting here first drops old steps
 constexpr int16_t history_compact_from = 32;  // the first separator from here on is kept
 
-// One record: a bank row number (or the separator) and that row's 16 entries.
+// One record: a bank row number (or the separator) and that row's 16 cells.
 struct HistoryRecord {
     int16_t row;
     PaletteSet set;
 };
-static_assert(sizeof(HistoryRecord) == 50);
+
+// What the records take of the near heap, never given back: a row number and 16 entries of
+// three bytes each, as the program lays a record out. The host's record holds cells, which also
+// tell an empty one apart; the budget stays the program's, so that the memory the editor shows
+// does not depend on how the host holds a cell.
+constexpr uint32_t history_record_bytes = sizeof(int16_t) + sizeof(machine::Palette16);
+static_assert(history_record_bytes == 50);
 
 struct History {
-    HistoryRecord* history = nullptr;  // 128 records from the near heap, never given back
-    PaletteBank snapshot{};            // the bank as last recorded
+    std::vector<HistoryRecord> history;  // history_records of them once started
+    PaletteBank snapshot{};              // the bank as last recorded
     int16_t history_cursor = 0;
     int16_t redo_pos = 0;
     int16_t redo_limit = 0;

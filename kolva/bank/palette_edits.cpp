@@ -43,8 +43,9 @@ void adjust_cell(PaletteStore& store, int16_t row, int16_t column, int16_t red_s
                  int16_t green_step, int16_t blue_step) {
     PaletteSet* set = store.bank_row(row);
     if (!set || column < 0 || column >= palette_entries) return;
-    machine::PaletteEntry color = (*set)[column];
-    if (is_empty(color)) return;
+    const BankCell& cell = (*set)[column];
+    if (is_empty(cell)) return;
+    machine::PaletteEntry color = *cell;
     color.red = clamp_level(color.red + red_step);
     color.green = clamp_level(color.green + green_step);
     color.blue = clamp_level(color.blue + blue_step);
@@ -114,15 +115,16 @@ void gradation(PaletteStore& store, int16_t row, int16_t column, int16_t rows, i
     store.read_block(block.data(), row, column, rows, columns);
     int steps = columns - 1;
     for (int16_t k = 0; k < rows; ++k) {
-        const machine::PaletteEntry first = block[k][0];
-        const machine::PaletteEntry last = block[k][columns - 1];
         // An empty end holds no colour to grade from or to: the row stays as it is.
-        if (is_empty(first) || is_empty(last)) continue;
+        if (is_empty(block[k][0]) || is_empty(block[k][columns - 1])) continue;
+        const machine::PaletteEntry first = *block[k][0];
+        const machine::PaletteEntry last = *block[k][columns - 1];
         for (int i = 0; i < columns; ++i) {
-            if (is_empty(block[k][i])) continue;
-            block[k][i].green = graded(first.green, last.green, i, steps);
-            block[k][i].red = graded(first.red, last.red, i, steps);
-            block[k][i].blue = graded(first.blue, last.blue, i, steps);
+            BankCell& cell = block[k][i];
+            if (is_empty(cell)) continue;
+            cell = machine::PaletteEntry{graded(first.green, last.green, i, steps),
+                                         graded(first.red, last.red, i, steps),
+                                         graded(first.blue, last.blue, i, steps)};
         }
     }
     store.write_block(block.data(), row, column, rows, columns);

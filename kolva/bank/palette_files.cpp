@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "kcf/header.h"
-#include "kcf/identify.h"
+#include "kcf/shape.h"
 #include "machine/host/read_file.h"
 #include "mag/header.h"
 
@@ -17,16 +17,14 @@ namespace kolva {
 
 namespace {
 
-static_assert(sizeof(kcf::PaletteSet) == sizeof(PaletteSet));
-
 // Bank rows from `row` on, as far as both the bank and `count` reach, through the file codec.
-int load_kcf_rows(const PaletteIo& io, int16_t row, std::FILE* file, kcf::WorkBuffer& work,
+int load_kcf_rows(const PaletteIo& io, int16_t row, std::FILE* file, WorkBuffer& work,
                   kcf::Layout layout, int16_t first, int16_t count) {
     PaletteBank& bank = io.store.bank;
     const int rows = row >= 0 && row < bank_rows ? std::clamp<int>(count, 0, bank_rows - row) : 0;
     // With no rows to fill the span starts at the bank, whatever `row` is.
-    return kcf::kcf_read_palettes(std::span(bank.data() + (rows ? row : 0), rows), file, work,
-                                  layout, first, count);
+    return kcf_read_palettes(std::span(bank.data() + (rows ? row : 0), rows), file, work, layout,
+                             first, count);
 }
 
 }  // namespace
@@ -34,7 +32,7 @@ int load_kcf_rows(const PaletteIo& io, int16_t row, std::FILE* file, kcf::WorkBu
 PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n) {
     const std::span<const uint8_t> head(bytes, n);
     // Whole palettes of the old layout, 1 to 16 of them, all within the first read.
-    const kcf::FileKind kind = kcf::identify(head, file_sets).kind;
+    const kcf::FileKind kind = kcf::identify(head, file_sets);
     if (kind == kcf::FileKind::kissgs) return kcf_kissgs_file;
     if (mag::has_signature(head)) return mag_file;
     if (kind == kcf::FileKind::headerless) return kcf_old_file;
@@ -62,7 +60,7 @@ SaveResult report(const PaletteIo& io, const char* name, const char* what) {
 Existing existing_file(machine::Machine& machine, const char* name) {
     std::FILE* file = machine.fopen(name, "rb");
     if (!file) return errno == ENOENT ? Existing::none : Existing::unreadable;
-    kcf::WorkBuffer work;
+    WorkBuffer work;
     std::size_t n = std::fread(work.data(), 1, work.size(), file);
     Existing found = Existing::no_palettes;
     if (n == 0) {
@@ -71,7 +69,7 @@ Existing existing_file(machine::Machine& machine, const char* name) {
         found = Existing::palettes;
     } else if (kind == kcf_kissgs_file) {
         std::rewind(file);
-        if (kcf::kcf_read_palettes({}, file, work, kcf::Layout::kissgs, 0, 0) > 0)
+        if (kcf_read_palettes({}, file, work, kcf::Layout::kissgs, 0, 0) > 0)
             found = Existing::palettes;
     }
     std::fclose(file);
@@ -81,7 +79,10 @@ Existing existing_file(machine::Machine& machine, const char* name) {
 }  // namespace
 
 int read_mag_palette(PaletteSet& destination, std::FILE* file) {
-    return mag::read_palette(file, destination) ? 1 : 0;
+    machine::Palette16 palette;
+    if (!mag::read_palette(file, palette)) return 0;
+    destination = row_of(palette);
+    return 1;
 }
 
 namespace {
@@ -99,7 +100,7 @@ LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t
     if (!machine::special_file_kind(io.machine.host_path(name)).empty()) return {};
     std::FILE* file = io.machine.fopen(name, "rb");
     if (!file) return {};
-    kcf::WorkBuffer work;
+    WorkBuffer work;
     std::size_t n = std::fread(work.data(), 1, work.size(), file);
     if (n == 0) {
         std::fclose(file);
@@ -203,7 +204,7 @@ void keep_file_rows(PaletteFiles& files, const PaletteBank& bank) {
 }  // namespace
 
 bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank) {
-    // Entries are three plain bytes: equal rows are equal bytes.
+    // Cells are plain bytes: equal rows are equal bytes.
     return std::memcmp(files.file_rows.data(), bank.data() + 1, sizeof files.file_rows) != 0;
 }
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "kcf/palettes.h"
 #include "kolva/bank/colour_file.h"
+#include "kolva/bank/kcf_palettes.h"
 #include "kolva/bank/palette_store.h"
 #include "machine/host/machine.h"
 

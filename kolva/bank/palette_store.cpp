@@ -20,10 +20,17 @@ bool valid_row(int16_t row) {
 
 }  // namespace
 
+PaletteSet row_of(const machine::Palette16& palette) {
+    PaletteSet row;
+    std::copy(palette.begin(), palette.end(), row.begin());
+    return row;
+}
+
 PaletteBank initial_bank() {
-    PaletteBank bank{};
+    PaletteBank bank;
+    bank.fill(row_of({}));
     for (uint8_t i = 0; i < palette_entries; ++i) bank[1][i] = machine::PaletteEntry{i, i, i};
-    bank[2] = machine::digital_colors;
+    bank[2] = row_of(machine::digital_colors);
     return bank;
 }
 
@@ -45,7 +52,7 @@ uint8_t* PaletteStore::resident_bytes() {
     return resident.is_null() ? nullptr : machine_.far_bytes(resident, machine::hue98_block_bytes);
 }
 
-PaletteSet PaletteStore::resident_palette() {
+machine::Palette16 PaletteStore::resident_palette() {
     return machine::read_hue98(machine_, resident).palette;
 }
 
@@ -63,7 +70,7 @@ void PaletteStore::set_palette_entry(int16_t entry, const machine::PaletteEntry&
 
     machine::PaletteEntry shown = color;
     if (entry == 15) {
-        PaletteSet current = resident_palette();
+        const machine::Palette16 current = resident_palette();
         // Entry 15 the same as all others would leave nothing visible: black and white instead.
         if (std::all_of(current.begin(), current.begin() + 15,
                         [&](const machine::PaletteEntry& c) { return c == color; })) {
@@ -79,13 +86,14 @@ void PaletteStore::set_palette_entry(int16_t entry, const machine::PaletteEntry&
 }
 
 void PaletteStore::init_bank() {
-    bank[0] = resident_palette();
-    for (int16_t row = 3; row < bank_rows; ++row) bank[row].fill(empty_color);
+    bank[0] = row_of(resident_palette());
+    for (int16_t row = 3; row < bank_rows; ++row) bank[row].fill(empty_cell);
 }
 
 void PaletteStore::apply_brightness() {
     if (!resident_bytes()) return;
-    const PaletteSet shown = machine::hue98_shown_palette(machine::read_hue98(machine_, resident));
+    const machine::Palette16 shown =
+        machine::hue98_shown_palette(machine::read_hue98(machine_, resident));
     for (int16_t i = 0; i < palette_entries; ++i) hw_set_color(i, shown[i]);
 }
 
@@ -97,9 +105,9 @@ PaletteSet* PaletteStore::bank_row(int16_t row) {
     return valid_row(row) ? &bank[row] : nullptr;
 }
 
-void PaletteStore::write_cell(int16_t row, int16_t entry, const machine::PaletteEntry& color) {
+void PaletteStore::write_cell(int16_t row, int16_t entry, const BankCell& cell) {
     if (!valid_row(row) || !valid_entry(entry)) return;
-    bank[row][entry] = color;
+    bank[row][entry] = cell;
     int16_t rows_in_use = std::min<int16_t>(row_count, bank_rows);
     for (int16_t r = 0; r < rows_in_use; ++r) cell_redraw[r][entry] = 1;
 }

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "machine/chips/palette.h"
@@ -16,19 +18,52 @@ namespace kolva {
 
 constexpr int16_t palette_entries = 16;
 constexpr int16_t bank_rows = 17;
-constexpr uint8_t empty_level = 128;  // all three bytes of an empty entry
-constexpr machine::PaletteEntry empty_color{empty_level, empty_level, empty_level};
+// Bank rows 1..16 hold a colour file's palettes 0..15: the most the editor takes from a file
+// without a header.
+constexpr int16_t file_sets = 16;
 
-// Bit 7 of the green byte marks a slot that holds no colour.
-constexpr bool is_empty(const machine::PaletteEntry& color) {
-    return (color.green & 0x80) != 0;
+// A cell of the bank holds a colour or is empty: a slot that holds none. The level commands
+// pass an empty cell by, it never reaches the hardware, and the grid draws it as empty. A cell
+// is read as an optional colour; an empty one keeps black, so that equal cells are equal bytes
+// and rows compare as bytes, as often as every turn does.
+class BankCell {
+  public:
+    constexpr BankCell() = default;  // empty
+    constexpr BankCell(const machine::PaletteEntry& colour) : colour_(colour), held_(true) {}
+    constexpr BankCell& operator=(const machine::PaletteEntry& colour) {
+        return *this = BankCell(colour);
+    }
+
+    constexpr explicit operator bool() const { return held_; }
+    // The colour of a cell that holds one.
+    constexpr const machine::PaletteEntry& operator*() const { return colour_; }
+    constexpr const machine::PaletteEntry* operator->() const { return &colour_; }
+
+    bool operator==(const BankCell& other) const {
+        return std::memcmp(this, &other, sizeof *this) == 0;
+    }
+    constexpr bool operator==(const machine::PaletteEntry& colour) const {
+        return held_ && colour_ == colour;
+    }
+
+  private:
+    machine::PaletteEntry colour_{};
+    bool held_ = false;
+};
+static_assert(sizeof(BankCell) == 4 && std::has_unique_object_representations_v<BankCell>);
+
+constexpr BankCell empty_cell{};
+constexpr bool is_empty(const BankCell& cell) {
+    return !cell;
 }
 
-using PaletteSet = machine::Palette16;
+using PaletteSet = std::array<BankCell, palette_entries>;  // a row of the bank
 using PaletteBank = std::array<PaletteSet, bank_rows>;
-static_assert(sizeof(PaletteSet) == 48 && sizeof(PaletteBank) == 816);
-// The driver's block holds its palette as a PaletteSet.
-static_assert(machine::hue98_palette_at + sizeof(PaletteSet) <= machine::hue98_block_bytes);
+// The driver's block holds a palette of 16 entries.
+static_assert(machine::hue98_palette_at + sizeof(machine::Palette16) <= machine::hue98_block_bytes);
+
+// A row whose cells hold the palette's colours.
+PaletteSet row_of(const machine::Palette16& palette);
 
 using CellFlags = std::array<std::array<uint8_t, palette_entries>, bank_rows>;
 
@@ -63,7 +98,7 @@ class PaletteStore {
 
     PaletteSet* bank_row(int16_t row);  // null outside 0..16
     // Stores one entry and flags its column in every row in use for redrawing.
-    void write_cell(int16_t row, int16_t entry, const machine::PaletteEntry& color);
+    void write_cell(int16_t row, int16_t entry, const BankCell& cell);
     // Buffers are rows of 16 entries, whatever number of entries is used.
     void read_block(PaletteSet* buffer, int16_t first_row, int16_t first_entry, int16_t rows,
                     int16_t entries) const;
@@ -71,7 +106,7 @@ class PaletteStore {
                      int16_t entries);
 
     // Copies of the driver's palette and brightness (a zero palette and 100 without a block).
-    PaletteSet resident_palette();
+    machine::Palette16 resident_palette();
     uint8_t resident_brightness();
 
     PaletteBank bank = initial_bank();

@@ -7,11 +7,23 @@
 
 namespace machine {
 
-// One palette entry in the order of the palette ports: green, red, blue, levels 0..15.
-struct PaletteEntry {
+// A colour as levels of `Bits` bits, in the order of the palette ports: green, red, blue. Its
+// fields are levels and nothing else; what a file marks beside them is the file's.
+template <int Bits>
+struct Levels {
+    static_assert(Bits == 4 || Bits == 8);
+    static constexpr uint8_t top = uint8_t((1 << Bits) - 1);
     uint8_t green = 0, red = 0, blue = 0;
-    bool operator==(const PaletteEntry&) const = default;
+
+    // The one conversion to and from 8-bit colour: a level spreads over the byte (a 4-bit n is
+    // n * 17, so 15 is 255), and a byte keeps its high bits.
+    static constexpr uint8_t to_8bit(uint8_t level) { return uint8_t(level * (255 / top)); }
+    static constexpr uint8_t from_8bit(uint8_t byte) { return uint8_t(byte >> (8 - Bits)); }
+    bool operator==(const Levels&) const = default;
 };
+
+// One entry of the 16-colour palette, levels 0..15.
+using PaletteEntry = Levels<4>;
 static_assert(sizeof(PaletteEntry) == 3);  // files and DOS memory hold entries byte for byte
 
 using Palette16 = std::array<PaletteEntry, 16>;
@@ -28,7 +40,7 @@ constexpr Palette16 digital_colors = [] {
     return table;
 }();
 
-// port 0xa8 entry number, 0xaa green, 0xac red, 0xae blue (levels 0..15, shown as level * 17)
+// port 0xa8 entry number, 0xaa green, 0xac red, 0xae blue (levels 0..15, shown through to_8bit)
 struct Palette {
     uint8_t index = 0;
     Palette16 entries = digital_colors;

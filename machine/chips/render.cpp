@@ -28,8 +28,8 @@ std::array<uint32_t, 16> colours_of(const Palette& palette) {
     std::array<uint32_t, 16> colours{};
     for (int i = 0; i < 16; ++i) {
         const PaletteEntry& e = palette.entries[i];
-        colours[i] = 0xff000000u | uint32_t(e.red * 17) << 16 | uint32_t(e.green * 17) << 8 |
-                     uint32_t(e.blue * 17);
+        auto shown = [](uint8_t level) { return uint32_t(PaletteEntry::to_8bit(level)); };
+        colours[i] = 0xff000000u | shown(e.red) << 16 | shown(e.green) << 8 | shown(e.blue);
     }
     return colours;
 }

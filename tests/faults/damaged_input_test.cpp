@@ -84,7 +84,7 @@ TEST_P(DamagedColourFile, ReadsWholeRecordsOnlyAndLeavesTheRestOfTheBank) {
     const int read = c.result.palettes;
     for (int16_t row = 0; row < kolva::bank_rows; ++row) {
         if (row >= 1 && row <= read) continue;
-        for (const machine::PaletteEntry& color : app.palette.bank[row])
+        for (const kolva::BankCell& color : app.palette.bank[row])
             ASSERT_EQ(color, untouched) << "row " << row << " was changed";
     }
 }

@@ -153,10 +153,10 @@ TEST_P(LevelCommandTest, StepsTheSelectedCellsAndPressesItsButton) {
     const LevelCase& c = GetParam();
     select(2, 5, 3, 5);
     app.palette.bank[2][5] = {7, 7, 7};
-    app.palette.bank[3][5] = empty_color;
+    app.palette.bank[3][5] = empty_cell;
     EXPECT_EQ(run_command(app, c.command), Redraw::main_window);
     EXPECT_EQ(app.palette.bank[2][5], c.after);
-    EXPECT_EQ(app.palette.bank[3][5], empty_color);
+    EXPECT_EQ(app.palette.bank[3][5], empty_cell);
     EXPECT_EQ(app.palette.bank[2][4], numbered(2, 4));
     EXPECT_EQ(buttons().state[c.button], 1);
     EXPECT_EQ(buttons().countdown[c.button], 10);
@@ -190,9 +190,9 @@ TEST_F(CommandsTest, LevelBarCommandsStepOneChannelOfTheCurrentRow) {
 TEST_F(CommandsTest, LevelBarsOfAnEmptyEntryDoNothing) {
     app.editor.current_cell = {4, 0};
     app.editor.bar_column = 5;
-    app.palette.bank[4][5] = empty_color;
+    app.palette.bank[4][5] = empty_cell;
     run_command(app, command_level_up);
-    EXPECT_EQ(app.palette.bank[4][5], empty_color);
+    EXPECT_EQ(app.palette.bank[4][5], empty_cell);
 }
 
 // --- Blocks ------------------------------------------------------------------------------
@@ -362,7 +362,7 @@ TEST_F(CommandsTest, UndoAndRedoGoThroughTheHistory) {
     EXPECT_EQ(app.palette.bank[2][2], numbered(2, 2));
     EXPECT_EQ(buttons().state[button_undo], 1);
     run_command(app, command_redo);
-    EXPECT_EQ(app.palette.bank[2][2].red, 3);
+    EXPECT_EQ(app.palette.bank[2][2]->red, 3);
     EXPECT_EQ(selected(), (Cells{{2, 2}}));
 }
 

@@ -34,7 +34,7 @@ inline uint16_t last_control_block(machine::Machine& m) {
 
 struct DriverBlock {
     uint8_t brightness = 100;
-    PaletteSet palette{};
+    machine::Palette16 palette{};
     bool signature_zero = true;  // false: the signature text is followed by another byte
     uint16_t owner = resident_owner;
     bool last_in_chain = false;  // take the whole free block at the end of the chain

@@ -52,9 +52,7 @@ class EditorTest : public ::testing::Test {
         pointer(x, y);
         poll();
     }
-    machine::PaletteEntry& entry(int row, int column) {
-        return app.palette.bank[size_t(row)][size_t(column)];
-    }
+    BankCell& entry(int row, int column) { return app.palette.bank[size_t(row)][size_t(column)]; }
 
     static machine::Config config() {
         machine::Config c = test_support::quiet_config();

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "kcf/palettes.h"
+#include "kcf_write.h"
 #include "kolva/files/file_selector.h"
 #include "kolva/files/paths.h"
 #include "window_fixture.h"
@@ -39,7 +39,7 @@ machine::PaletteEntry test_color(int set, int entry, int salt) {
 class SelectorLoadTest : public WindowTest {
   protected:
     void write_kcf(const std::string& name, kcf::Layout layout, int sets, int salt = 0) {
-        std::array<kcf::PaletteSet, 16> palettes{};
+        std::array<kolva::PaletteSet, 16> palettes{};
         for (int k = 0; k < sets; ++k)
             for (int e = 0; e < 16; ++e) {
                 machine::PaletteEntry c = test_color(k, e, salt);
@@ -47,7 +47,8 @@ class SelectorLoadTest : public WindowTest {
             }
         std::FILE* file = std::fopen((root_ / name).c_str(), "wb");
         ASSERT_NE(file, nullptr);
-        ASSERT_EQ(kcf::kcf_write_palettes(std::span(palettes.data(), size_t(sets)), file, layout),
+        ASSERT_EQ(test_support::kcf_write_palettes(std::span(palettes.data(), size_t(sets)), file,
+                                                   layout),
                   0);
         std::fclose(file);
     }

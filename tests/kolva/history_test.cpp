@@ -18,7 +18,7 @@ class HistoryTest : public ::testing::Test {
         for (int16_t row : rows) store.write_cell(row, 0, machine::PaletteEntry{green, red, 2});
         history_record(history, store.bank);
     }
-    uint8_t red(int16_t row) const { return store.bank[row][0].red; }
+    uint8_t red(int16_t row) const { return store.bank[row][0]->red; }
 
     machine::Machine machine;
     PaletteStore store{machine};
@@ -42,7 +42,7 @@ TEST_F(HistoryTest, OneRowStepKeepsTheOldRowBetweenSeparators) {
     const PaletteSet old_row = store.bank[4];
     step({4}, 9);
     const PaletteSet new_row = store.bank[4];
-    const HistoryRecord* r = history.history;
+    const HistoryRecord* r = history.history.data();
     EXPECT_EQ(r[0].row, history_separator);
     EXPECT_EQ(r[1].row, 4);
     EXPECT_EQ(r[1].set, old_row);

@@ -72,9 +72,9 @@ TEST_F(MainLoopTest, EachLevelLineIsElevenPixelsHigh) {
     };
     const Case cases[] = {{19, -1}, {20, 0}, {30, 0}, {31, 1}, {41, 1}, {42, 2}, {52, 2}, {53, -1}};
     for (const Case& c : cases) {
-        const machine::PaletteEntry before = entry(0, 5);
+        const machine::PaletteEntry before = *entry(0, 5);
         click(420, 40 + c.dy);
-        const machine::PaletteEntry after = entry(0, 5);
+        const machine::PaletteEntry after = *entry(0, 5);
         EXPECT_EQ(after.red, before.red + (c.channel == 0)) << c.dy;
         EXPECT_EQ(after.green, before.green + (c.channel == 1)) << c.dy;
         EXPECT_EQ(after.blue, before.blue + (c.channel == 2)) << c.dy;
@@ -173,41 +173,41 @@ TEST_F(MainLoopTest, AClickWithinOnePollIsSeenAndTwoQuickClicksAreTwo) {
     host.button(left, true);
     host.button(left, false);
     turns(10);
-    EXPECT_EQ(entry(1, 5).red, 6);
+    EXPECT_EQ(entry(1, 5)->red, 6);
     for (int i = 0; i < 2; ++i) {
         host.button(left, true);
         host.button(left, false);
     }
     turns(10);
-    EXPECT_EQ(entry(1, 5).red, 8);
+    EXPECT_EQ(entry(1, 5)->red, 8);
 }
 
 TEST_F(MainLoopTest, CtrlZAndCtrlYPressTheUndoButtonAsItsLeftAndRightClick) {
     start();
     click(420, 117);
     click(361, 49);
-    ASSERT_EQ(entry(1, 5).red, 6);
+    ASSERT_EQ(entry(1, 5)->red, 6);
     turns(12);  // the red button comes up again
     front_end->pending_keys.push_back(key_undo);
     turns(1);
-    EXPECT_EQ(entry(1, 5).red, 5);
+    EXPECT_EQ(entry(1, 5)->red, 5);
     EXPECT_EQ(app.view.buttons.state[button_undo], 1);
     front_end->pending_keys.push_back(key_redo);
     turns(1);
-    EXPECT_EQ(entry(1, 5).red, 6);
+    EXPECT_EQ(entry(1, 5)->red, 6);
 }
 
 TEST_F(MainLoopTest, AHeldLevelRepeatsEveryFifteenTicks) {
     start();
-    const uint8_t green = entry(0, 5).green;
+    const uint8_t green = entry(0, 5)->green;
     pointer(420, 76, left);
     poll();
-    EXPECT_EQ(entry(0, 5).green, green + 1);
+    EXPECT_EQ(entry(0, 5)->green, green + 1);
     for (int tick = 1; tick <= 30; ++tick) {
         machine.advance_retraces(1);
         poll();
         int expected = green + 1 + tick / 15;
-        ASSERT_EQ(entry(0, 5).green, expected) << "tick " << tick;
+        ASSERT_EQ(entry(0, 5)->green, expected) << "tick " << tick;
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(MainLoopTest, AChangeReachesThePaletteRegistersWithTheRedrawTwoTurnsLater
     auto register_red = [&](int i) { return machine.state().palette.entries[size_t(i)].red; };
     pointer(396, 65, left);  // red of entry 3 in row 0, the current row
     poll();
-    ASSERT_EQ(entry(0, 3).red, 4);
+    ASSERT_EQ(entry(0, 3)->red, 4);
     EXPECT_EQ(register_red(3), 3);
     pointer(396, 65);
     turns(1);
@@ -233,6 +233,17 @@ TEST_F(MainLoopTest, TheLivePaletteGoesBackToTheDriverAtTheEnd) {
     EXPECT_EQ(end_main_loop(app, loop), 0);
     EXPECT_EQ(app.palette.resident_palette()[3], (machine::PaletteEntry{1, 2, 3}));
     EXPECT_EQ(machine.bracket_violations(), 0u);
+}
+
+TEST_F(MainLoopTest, AnEmptyLiveCellLeavesTheDriversEntryAtTheEnd) {
+    start();
+    const machine::PaletteEntry before = app.palette.resident_palette()[3];
+    entry(0, 3) = empty_cell;
+    entry(0, 4) = machine::PaletteEntry{1, 2, 3};
+    loop.no_save = true;
+    EXPECT_EQ(end_main_loop(app, loop), 0);
+    EXPECT_EQ(app.palette.resident_palette()[3], before);
+    EXPECT_EQ(app.palette.resident_palette()[4], (machine::PaletteEntry{1, 2, 3}));
 }
 
 TEST_F(MainLoopTest, AMissingColourFileIsReportedAndAllRowsAreShown) {

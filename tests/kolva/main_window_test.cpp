@@ -15,7 +15,7 @@ namespace {
 using kolva::testing::EditorTest;
 
 TEST(NearestColor, MatchesTheSettingsColoursToAPalette) {
-    const PaletteSet& p = machine::digital_colors;
+    const machine::Palette16& p = machine::digital_colors;
     EXPECT_EQ(nearest_weighted(p, machine::PaletteEntry{10, 10, 10}), 7);
     EXPECT_EQ(nearest_weighted(p, machine::PaletteEntry{5, 13, 0}), 6);
     EXPECT_EQ(nearest_weighted(p, machine::PaletteEntry{15, 15, 15}), 15);
@@ -25,10 +25,11 @@ TEST(NearestColor, MatchesTheSettingsColoursToAPalette) {
 }
 
 TEST(NearestColor, FallsBackToEntryZeroWhenNothingIsNearEnough) {
-    PaletteSet empty;
-    empty.fill(empty_color);
-    EXPECT_EQ(nearest_plain(empty, machine::PaletteEntry{10, 10, 10}), 0);
-    EXPECT_EQ(nearest_weighted(empty, machine::PaletteEntry{10, 10, 10}), 0);
+    // Bytes past every level, as a damaged driver block may hold them.
+    machine::Palette16 far;
+    far.fill(machine::PaletteEntry{128, 128, 128});
+    EXPECT_EQ(nearest_plain(far, machine::PaletteEntry{10, 10, 10}), 0);
+    EXPECT_EQ(nearest_weighted(far, machine::PaletteEntry{10, 10, 10}), 0);
 }
 
 // The match alone, without a machine: the digital colours, the default settings colours (their
@@ -129,7 +130,7 @@ TEST_F(MainWindowTest, CellLooksFollowTheCurrentRow) {
     entry(2, 4) = {1, 2, 3};
     entry(5, 4) = {1, 2, 3};
     entry(6, 4) = {1, 2, 4};
-    entry(7, 4) = empty_color;
+    entry(7, 4) = empty_cell;
     app.selection.cell_selected[8][4] = 1;
     entry(8, 4) = {1, 2, 3};
     auto look = [&](int16_t row) {

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "kolva/bank/kcf_palettes.h"
+
 namespace kolva {
 namespace {
+
+using Entry = machine::PaletteEntry;
 
 class PaletteEditsTest : public ::testing::Test {
   protected:
@@ -16,9 +20,14 @@ class PaletteEditsTest : public ::testing::Test {
         for (size_t i = 0; i < reds.size(); ++i)
             store.bank[row][first + i] = machine::PaletteEntry{0, reds[i], 0};
     }
+    // The red levels of `count` cells; an empty cell shows as `empty_red`, beyond any level.
+    static constexpr uint8_t empty_red = 128;
     std::vector<uint8_t> reds(int16_t row, int16_t first, int16_t count) const {
         std::vector<uint8_t> r;
-        for (int16_t i = 0; i < count; ++i) r.push_back(store.bank[row][first + i].red);
+        for (int16_t i = 0; i < count; ++i) {
+            const BankCell& cell = store.bank[row][first + i];
+            r.push_back(cell ? cell->red : empty_red);
+        }
         return r;
     }
     // A bank whose every entry tells its place: red = row, blue = column.
@@ -37,10 +46,16 @@ class PaletteEditsTest : public ::testing::Test {
 
 struct AdjustCase {
     const char* name;
-    machine::PaletteEntry before;
+    BankCell before;
     int16_t red, green, blue;
-    machine::PaletteEntry after;
+    BankCell after;
 };
+
+// The cell a 12-bit entry of these bytes loads as.
+BankCell loaded(uint8_t red_blue, uint8_t green) {
+    const uint8_t entry[] = {red_blue, green};
+    return decode_cell(entry, 12);
+}
 
 class AdjustCellTest : public PaletteEditsTest, public ::testing::WithParamInterface<AdjustCase> {};
 
@@ -55,13 +70,13 @@ TEST_P(AdjustCellTest, StepsAndLimitsEveryChannel) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, AdjustCellTest,
     ::testing::Values(
-        AdjustCase{"RedUp", {4, 5, 6}, 1, 0, 0, {4, 6, 6}},
-        AdjustCase{"StaysAtTop", {15, 15, 15}, 1, 0, 0, {15, 15, 15}},
-        AdjustCase{"StaysAtBottom", {0, 0, 0}, -1, 0, 0, {0, 0, 0}},
-        AdjustCase{"BlueDown", {2, 2, 9}, 0, 0, -1, {2, 2, 8}},
-        AdjustCase{"FileLevelsAboveFifteenAreLimited", {20, 3, 3}, 1, 0, 0, {15, 4, 3}},
-        AdjustCase{"EmptyEntryIsLeftAlone", {128, 128, 128}, 1, 1, 1, {128, 128, 128}},
-        AdjustCase{"OnlyBitSevenOfGreenMarksEmpty", {0x90, 1, 1}, 0, 1, 0, {0x90, 1, 1}}),
+        AdjustCase{"RedUp", Entry{4, 5, 6}, 1, 0, 0, Entry{4, 6, 6}},
+        AdjustCase{"StaysAtTop", Entry{15, 15, 15}, 1, 0, 0, Entry{15, 15, 15}},
+        AdjustCase{"StaysAtBottom", Entry{0, 0, 0}, -1, 0, 0, Entry{0, 0, 0}},
+        AdjustCase{"BlueDown", Entry{2, 2, 9}, 0, 0, -1, Entry{2, 2, 8}},
+        AdjustCase{"FileLevelsAboveFifteenAreLimited", Entry{20, 3, 3}, 1, 0, 0, Entry{15, 4, 3}},
+        AdjustCase{"EmptyEntryIsLeftAlone", empty_cell, 1, 1, 1, empty_cell},
+        AdjustCase{"OnlyBitSevenOfGreenMarksEmpty", loaded(0x11, 0x90), 0, 1, 0, empty_cell}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(PaletteEditsTest, AdjustCellFlagsTheColumnInEveryRowInUse) {
@@ -133,11 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
 // from a file above 15 are limited like those of a level command.
 TEST_F(PaletteEditsTest, GradationKeepsEmptyEntriesAndLevelsInRange) {
     set_reds(1, 0, {2, 9, 9, 9, 14});
-    store.bank[1][0] = empty_color;
+    store.bank[1][0] = empty_cell;
     set_reds(2, 0, {2, 9, 9, 9, 14});
-    store.bank[2][4] = empty_color;
+    store.bank[2][4] = empty_cell;
     set_reds(3, 0, {0, 9, 9, 9, 8});
-    store.bank[3][2] = empty_color;
+    store.bank[3][2] = empty_cell;
     store.bank[4][0] = {20, 0, 0};
     store.bank[4][3] = {0, 30, 15};
     const PaletteBank before = store.bank;
@@ -145,11 +160,12 @@ TEST_F(PaletteEditsTest, GradationKeepsEmptyEntriesAndLevelsInRange) {
     EXPECT_EQ(store.bank[1], before[1]);
     EXPECT_EQ(store.bank[2], before[2]);
     EXPECT_EQ(reds(3, 0, 5), (std::vector<uint8_t>{0, 2, 128, 6, 8}));
-    EXPECT_EQ(store.bank[3][2], empty_color);
-    for (const machine::PaletteEntry& c : store.bank[4]) {
-        EXPECT_LE(c.green, 15);
-        EXPECT_LE(c.red, 15);
-        EXPECT_LE(c.blue, 15);
+    EXPECT_EQ(store.bank[3][2], empty_cell);
+    for (const BankCell& c : store.bank[4]) {
+        ASSERT_FALSE(is_empty(c));
+        EXPECT_LE(c->green, 15);
+        EXPECT_LE(c->red, 15);
+        EXPECT_LE(c->blue, 15);
     }
     EXPECT_EQ(store.bank[4][0], (machine::PaletteEntry{15, 0, 0}));
 }

@@ -270,9 +270,9 @@ TEST_F(PaletteFilesTest, SaveKeepsTheFilesPalettesAndAddsRowsGivenColours) {
     EXPECT_EQ(out.substr(12 * 32 + 6, 2), Bytes("\x56\x04", 2));
 
     // An empty row does not: emptied again, the file is back to its own ten.
-    store.bank[13].fill(empty_color);
-    store.bank[12].fill(empty_color);
-    store.bank[11].fill(empty_color);
+    store.bank[13].fill(empty_cell);
+    store.bank[12].fill(empty_cell);
+    store.bank[11].fill(empty_cell);
     EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
     EXPECT_EQ(saved(dir).size(), 320u);
 
@@ -339,8 +339,37 @@ TEST_F(PaletteFilesTest, HeaderCountStaysUntilARowJoinsTheFile) {
     }
 }
 
+// A 12-bit green byte's marks are the file's: the cell holds the level alone, and an entry left
+// in its place keeps its bytes. A cell put elsewhere is written as its level, an empty one as
+// the empty entry, 0x80 in every byte, at 12 and at 24 bits.
+TEST_F(PaletteFilesTest, MarksStayInTheFileAndEmptyCellsGoOutAsTheEmptyEntry) {
+    Bytes file = old_records(2);
+    file[2 * 2 + 1] = '\x35';  // entry 2: the filter's inherit mark over level 5
+    file[2 * 3 + 1] = '\x9a';  // entry 3: the editor's empty mark, with other bits
+    dir.write("kolvatemp.kcf", file);
+    ASSERT_EQ(load_all_sets(io, colour_file), loaded(2));
+    EXPECT_EQ(store.bank[1][2], (machine::PaletteEntry{5, 0, 2}));
+    EXPECT_TRUE(is_empty(store.bank[1][3]));
+    ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
+    EXPECT_EQ(saved(dir), file);
+
+    store.write_cell(1, 4, store.bank[1][2]);
+    store.write_cell(1, 5, store.bank[1][3]);
+    ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
+    Bytes want = file;
+    want.replace(2 * 4, 4, Bytes("\x02\x05\x80\x80", 4));
+    EXPECT_EQ(saved(dir), want);
+
+    palette_files.kissgs_mode = true;
+    ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
+    const Bytes wide = saved(dir);
+    ASSERT_EQ(wide.size(), 32 + 2 * 48u);
+    EXPECT_EQ(wide.substr(32 + 2 * 3, 4 * 3),
+              Bytes("\x00\x55\x22\x80\x80\x80\x00\x55\x22\x80\x80\x80", 12));
+}
+
 TEST_F(PaletteFilesTest, NewColourFileTakesEveryRowTheGridShows) {
-    for (PaletteSet& row : store.bank) row.fill(empty_color);
+    for (PaletteSet& row : store.bank) row.fill(empty_cell);
     store.bank[3][7] = machine::PaletteEntry{1, 2, 3};
     EXPECT_EQ(load_all_sets(io, colour_file), not_opened);
     EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::saved);
@@ -356,7 +385,7 @@ TEST_F(PaletteFilesTest, ColourFileChangedFollowsTheLastLoadAndSave) {
     EXPECT_FALSE(colour_file_changed(palette_files, store.bank));
     store.bank[0][0] = machine::PaletteEntry{9, 9, 9};
     EXPECT_FALSE(colour_file_changed(palette_files, store.bank)) << "the live palette is no file's";
-    const machine::PaletteEntry loaded = store.bank[16][15];
+    const BankCell loaded = store.bank[16][15];
     store.bank[16][15] = machine::PaletteEntry{9, 8, 7};
     EXPECT_TRUE(colour_file_changed(palette_files, store.bank));
     ASSERT_EQ(save_all_sets(io, colour_file), SaveResult::saved);

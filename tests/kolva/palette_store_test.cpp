@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver_block.h"
+#include "kolva/bank/kcf_palettes.h"
 
 namespace kolva {
 namespace {
@@ -17,8 +18,8 @@ using kolva::testing::DriverBlock;
 using kolva::testing::install_driver_block;
 using PortWrites = std::vector<std::pair<uint16_t, uint8_t>>;
 
-PaletteSet uniform(machine::PaletteEntry c) {
-    PaletteSet p;
+machine::Palette16 uniform(machine::PaletteEntry c) {
+    machine::Palette16 p;
     p.fill(c);
     return p;
 }
@@ -31,8 +32,8 @@ class PaletteStoreTest : public ::testing::Test {
         store.resident = {segment, 0};
         return segment;
     }
-    PaletteSet driver_palette() {
-        PaletteSet p;
+    machine::Palette16 driver_palette() {
+        machine::Palette16 p;
         std::memcpy(p.data(), machine.far_bytes(store.resident, machine::hue98_block_bytes) + 16,
                     sizeof p);
         return p;
@@ -82,7 +83,7 @@ TEST_F(PaletteStoreTest, SetPaletteEntryWritesHardwareThenDriver) {
     machine.set_port_log(true);
     store.set_palette_entry(3, machine::PaletteEntry{7, 8, 9});
     EXPECT_EQ(machine.port_log(), color_writes(3, {7, 8, 9}));
-    PaletteSet want = uniform({4, 4, 4});
+    machine::Palette16 want = uniform({4, 4, 4});
     want[3] = {7, 8, 9};
     EXPECT_EQ(driver_palette(), want);
 }
@@ -99,7 +100,7 @@ class Entry15Rule : public PaletteStoreTest, public ::testing::WithParamInterfac
 TEST_P(Entry15Rule, BlackAndWhiteOnlyWhenEveryOtherEntryEqualsEntry15) {
     const Entry15Case& c = GetParam();
     const machine::PaletteEntry grey{5, 5, 5};
-    PaletteSet start = uniform(grey);
+    machine::Palette16 start = uniform(grey);
     start[15] = {1, 2, 3};
     if (c.differing >= 0) start[c.differing] = {5, 5, 6};
     install({.palette = start});
@@ -107,7 +108,7 @@ TEST_P(Entry15Rule, BlackAndWhiteOnlyWhenEveryOtherEntryEqualsEntry15) {
     store.set_palette_entry(c.entry, grey);
     const std::string err = told;
 
-    PaletteSet want = start;
+    machine::Palette16 want = start;
     PortWrites writes;
     if (c.bell) {
         EXPECT_EQ(err, "\a");
@@ -154,7 +155,7 @@ TEST_F(PaletteStoreTest, WithoutADriverNothingIsWrittenAndTheDefaultsAreRead) {
     const uint8_t* low = machine.far_bytes({0, 0}, machine::hue98_block_bytes);
     EXPECT_TRUE(
         std::all_of(low, low + machine::hue98_block_bytes, [](uint8_t b) { return b == 0x33; }));
-    EXPECT_EQ(store.resident_palette(), PaletteSet{});
+    EXPECT_EQ(store.resident_palette(), machine::Palette16{});
     EXPECT_EQ(store.resident_brightness(), 100);
 }
 
@@ -168,7 +169,7 @@ class Brightness : public PaletteStoreTest, public ::testing::WithParamInterface
 
 TEST_P(Brightness, HardwareShowsTheDriverPaletteScaled) {
     const BrightnessCase& c = GetParam();
-    PaletteSet palette = uniform({0, 0, 0});
+    machine::Palette16 palette = uniform({0, 0, 0});
     palette[6] = c.stored;
     install({.brightness = c.percent, .palette = palette});
     machine.set_port_log(true);
@@ -210,24 +211,32 @@ TEST(InitialBank, HoldsTheGreyRampAndTheDigitalColours) {
 }
 
 TEST_F(PaletteStoreTest, InitBankTakesTheDriverPaletteAndEmptiesTheSpareRows) {
-    PaletteSet palette;
+    machine::Palette16 palette;
     for (uint8_t i = 0; i < 16; ++i) palette[i] = {i, uint8_t(15 - i), uint8_t(i | 0x80)};
     install({.palette = palette});
     store.bank[1][3] = {9, 9, 9};
     store.init_bank();
-    EXPECT_EQ(store.bank[0], palette);
+    EXPECT_EQ(store.bank[0], row_of(palette));
     EXPECT_EQ(store.bank[1][3], (machine::PaletteEntry{9, 9, 9}));
     EXPECT_EQ(store.bank[2], initial_bank()[2]);
+    PaletteSet empty_row;
+    empty_row.fill(empty_cell);
     for (int row = 3; row < 17; ++row) {
-        EXPECT_EQ(store.bank[row], uniform(empty_color));
+        EXPECT_EQ(store.bank[row], empty_row);
         EXPECT_TRUE(is_empty(store.bank[row][0]));
     }
 }
 
+// A cell read from a file is empty by the mark in bit 7 of a 12-bit green byte alone.
 TEST(EmptyEntry, OnlyBitSevenOfGreenCounts) {
-    EXPECT_TRUE(is_empty(machine::PaletteEntry{0x80, 0, 0}));
-    EXPECT_TRUE(is_empty(machine::PaletteEntry{0xff, 1, 1}));
-    EXPECT_FALSE(is_empty(machine::PaletteEntry{0x7f, 0x80, 0x80}));
+    const uint8_t marked[] = {0x00, 0x80}, full_byte[] = {0x11, 0xff}, other_bits[] = {0x88, 0x7f};
+    EXPECT_TRUE(is_empty(decode_cell(marked, 12)));
+    EXPECT_TRUE(is_empty(decode_cell(full_byte, 12)));
+    EXPECT_FALSE(is_empty(decode_cell(other_bits, 12)));
+    const uint8_t wide[] = {0x80, 0x80, 0x80};
+    EXPECT_FALSE(is_empty(decode_cell(wide, 24)));
+    EXPECT_FALSE(is_empty(machine::PaletteEntry{}));
+    EXPECT_TRUE(is_empty(empty_cell));
 }
 
 TEST_F(PaletteStoreTest, BankRowIsNullOutsideTheBank) {
@@ -253,7 +262,8 @@ TEST_F(PaletteStoreTest, WriteCellFlagsItsColumnInTheRowsInUse) {
 TEST_F(PaletteStoreTest, ReadBlockCopiesIntoRowsOfSixteen) {
     for (uint8_t r = 0; r < 17; ++r)
         for (uint8_t i = 0; i < 16; ++i) store.bank[r][i] = {r, i, 0};
-    PaletteBank buffer{};
+    PaletteBank buffer;
+    buffer.fill(row_of({}));
     store.read_block(buffer.data(), 2, 5, 3, 4);
     for (uint8_t k = 0; k < 17; ++k) {
         for (uint8_t j = 0; j < 16; ++j) {
@@ -267,10 +277,10 @@ TEST_F(PaletteStoreTest, ReadBlockCopiesIntoRowsOfSixteen) {
 
 TEST_F(PaletteStoreTest, BlockCopiesOfNoRowsOrNoEntriesDoNothing) {
     PaletteBank buffer{};
-    buffer[0].fill({1, 1, 1});
+    buffer[0].fill(machine::PaletteEntry{1, 1, 1});
     store.read_block(buffer.data(), 0, 0, 0, 16);
     store.read_block(buffer.data(), 0, 0, 16, -1);
-    EXPECT_EQ(buffer[0], uniform({1, 1, 1}));
+    EXPECT_EQ(buffer[0], row_of(uniform({1, 1, 1})));
     store.write_block(buffer.data(), 0, 0, -3, 16);
     store.write_block(buffer.data(), 0, 0, 1, 0);
     EXPECT_EQ(store.bank, initial_bank());
@@ -307,7 +317,7 @@ TEST_F(PaletteStoreTest, WholeBankRoundTrip) {
 
 TEST_F(PaletteStoreTest, BlocksReachingPastTheBankStopAtItsEdge) {
     PaletteBank buffer{};
-    buffer[0].fill({9, 9, 9});
+    buffer[0].fill(machine::PaletteEntry{9, 9, 9});
     store.write_block(buffer.data(), 16, 12, 3, 8);
     EXPECT_EQ(store.bank[16][12], (machine::PaletteEntry{9, 9, 9}));
     EXPECT_EQ(store.bank[16][15], (machine::PaletteEntry{9, 9, 9}));

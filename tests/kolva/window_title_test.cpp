@@ -90,10 +90,10 @@ TEST_F(WindowTitleInEditor, ALoadOfTheColourFileIsWhatItIsComparedWith) {
 
 TEST_F(WindowTitleInEditor, AnEditOfTheLivePaletteLeavesItUnmarked) {
     start();
-    const uint8_t red = entry(0, 0).red;
+    const uint8_t red = entry(0, 0)->red;
     click(360, 103);  // set 0, the driver's palette, which the colour file does not hold
     click(361, 49);
-    ASSERT_EQ(entry(0, 0).red, red + 1);
+    ASSERT_EQ(entry(0, 0)->red, red + 1);
     EXPECT_EQ(front_end->title, "kolva - colours.kcf");
 }
 

@@ -13,7 +13,7 @@ namespace fixtures {
 
 namespace {
 
-using kolva::PaletteSet;
+using PaletteSet = machine::Palette16;  // the driver's palette
 using namespace kolva::testing;
 
 PaletteSet driver_palette() {

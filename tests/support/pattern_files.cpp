@@ -7,13 +7,14 @@
 #include <string>
 
 #include "fixtures.h"
-#include "kcf/palettes.h"
+#include "kcf_write.h"
+#include "kolva/bank/kcf_palettes.h"
 
 namespace fixtures {
 
 namespace {
 
-using Sets = std::array<kcf::PaletteSet, 16>;
+using Sets = std::array<kolva::PaletteSet, 16>;
 
 machine::PaletteEntry pattern(int set, int entry, int salt) {
     return {uint8_t((set + entry + salt) & 15), uint8_t((set + salt) & 15), uint8_t(entry & 15)};
@@ -30,7 +31,7 @@ int write_kcf(const std::string& name, kcf::Layout layout, int salt) {
     Sets sets = pattern_sets(salt);
     std::FILE* file = std::fopen(name.c_str(), "wb");
     if (!file) return 1;
-    int result = kcf::kcf_write_palettes(sets, file, layout);
+    int result = test_support::kcf_write_palettes(sets, file, layout);
     return std::fclose(file) == 0 ? result : 1;
 }
 
@@ -70,17 +71,20 @@ int check_pattern(const std::string& name, int set, int from, int salt) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (!file) return std::fprintf(stderr, "%s: cannot open\n", name.c_str()), 1;
     Sets sets{};
-    kcf::WorkBuffer work;
+    kolva::WorkBuffer work;
     kcf::Layout layout = is_kissgs(name) ? kcf::Layout::kissgs : kcf::Layout::old_format;
-    int read = kcf::kcf_read_palettes(sets, file, work, layout, 0, 16);
+    int read = kolva::kcf_read_palettes(sets, file, work, layout, 0, 16);
     std::fclose(file);
     if (read <= set) return std::fprintf(stderr, "%s: only %d sets\n", name.c_str(), read), 1;
     int wrong = 0;
     for (int e = 0; e < 16; ++e) {
-        machine::PaletteEntry got = sets[size_t(set)][size_t(e)], want = pattern(from, e, salt);
+        const kolva::BankCell& got = sets[size_t(set)][size_t(e)];
+        const machine::PaletteEntry want = pattern(from, e, salt);
         if (got == want) continue;
-        std::fprintf(stderr, "%s set %d entry %d: %d,%d,%d instead of %d,%d,%d\n", name.c_str(),
-                     set, e, got.green, got.red, got.blue, want.green, want.red, want.blue);
+        const machine::PaletteEntry shown = got ? *got : machine::PaletteEntry{};
+        std::fprintf(stderr, "%s set %d entry %d: %d,%d,%d%s instead of %d,%d,%d\n", name.c_str(),
+                     set, e, shown.green, shown.red, shown.blue, got ? "" : " (empty)", want.green,
+                     want.red, want.blue);
         ++wrong;
     }
     return wrong == 0 ? 0 : 1;

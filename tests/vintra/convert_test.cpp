@@ -292,14 +292,14 @@ TEST(RotatePalette, EntryNBecomesEntryZero) {
                                              {19, 3},     {-1, 15},   {-17, 15}, {-16, 0},
                                              {32767, 15}, {-32768, 0}};
     vintra::ColorTable source{};
-    for (int k = 0; k < 256; ++k) source[k] = kcf::InColor{uint8_t(k), 0, 0, uint8_t(k)};
+    for (int k = 0; k < 256; ++k) source[k] = vintra::InColor{uint8_t(k), 0, 0, uint8_t(k)};
     for (auto [n, first] : cases) {
         vintra::ColorTable out{};
         vintra::rotate_palette(out.data(), source.data(), n);
         for (int k = 0; k < 16; ++k) {
             ASSERT_EQ(out[k], source[(first + k) % 16]) << "n " << n << " k " << k;
         }
-        EXPECT_EQ(out[16], kcf::InColor{}) << "only the first sixteen are filled";
+        EXPECT_EQ(out[16], vintra::InColor{}) << "only the first sixteen are filled";
     }
 }
 

@@ -1,18 +1,20 @@
 // The editor's codec: palettes of both layouts into bank rows and back.
-#include "kcf/palettes.h"
+#include "kolva/bank/kcf_palettes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "byte_file.h"
-#include "kcf/levels.h"
+#include "kcf_write.h"
+#include "tests/kcf/byte_file.h"
 
 namespace {
 
 using kcf::Layout;
-using kcf::PaletteSet;
+using kolva::PaletteSet;
+using kolva::WorkBuffer;
 using machine::PaletteEntry;
+using test_support::kcf_write_palettes;
 using namespace kcf_test;
 
 // Entry k of palette p: red level p, green 15 - k, blue k (k < 16); the 8-bit forms carry noise
@@ -49,7 +51,14 @@ Bytes file_of(Layout layout, int bits, int colors, int palettes, int records) {
     return all;
 }
 
-constexpr PaletteEntry untouched{1, 2, 3};
+constexpr kolva::BankCell untouched = PaletteEntry{1, 2, 3};
+
+// Sixteen rows of black, every cell a colour.
+std::array<PaletteSet, 16> black_rows() {
+    std::array<PaletteSet, 16> rows;
+    for (PaletteSet& row : rows) row.fill(PaletteEntry{});
+    return rows;
+}
 
 std::array<PaletteSet, 17> fresh_rows() {
     std::array<PaletteSet, 17> rows;
@@ -73,13 +82,13 @@ class ReadPalettes : public testing::TestWithParam<ReadCase> {};
 TEST_P(ReadPalettes, StoresTheChosenPalettesAndCountsWholeRecords) {
     const ReadCase& c = GetParam();
     auto rows = fresh_rows();
-    kcf::WorkBuffer work;
+    WorkBuffer work;
     File f = file_with(c.file);
-    EXPECT_EQ(kcf::kcf_read_palettes(rows, f.get(), work, c.layout, c.first, c.count), c.result);
+    EXPECT_EQ(kolva::kcf_read_palettes(rows, f.get(), work, c.layout, c.first, c.count), c.result);
     int given = std::min(c.colors, 16);
     for (int row = 0; row < 17; ++row) {
         for (int k = 0; k < 16; ++k) {
-            PaletteEntry want =
+            kolva::BankCell want =
                 row < c.stored && k < given ? expected(c.stored_from + row, k) : untouched;
             ASSERT_EQ(rows[row][k], want) << "row " << row << " entry " << k;
         }
@@ -214,9 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadPalettes,
 
 TEST(ReadPalettes, DestinationShorterThanCountIsNotOverrun) {
     std::array<PaletteSet, 2> rows{};
-    kcf::WorkBuffer work;
+    WorkBuffer work;
     File f = file_with(file_of(Layout::old_format, 12, 16, 0, 16));
-    EXPECT_EQ(kcf::kcf_read_palettes(rows, f.get(), work, Layout::old_format, 0, 16), 16);
+    EXPECT_EQ(kolva::kcf_read_palettes(rows, f.get(), work, Layout::old_format, 0, 16), 16);
     EXPECT_EQ(rows[1][5], expected(1, 5));
 }
 
@@ -224,7 +233,7 @@ struct EntryCase {
     std::string name;
     Layout layout;
     Bytes entry;
-    PaletteEntry color;
+    kolva::BankCell color;
 };
 
 class ReadEntry : public testing::TestWithParam<EntryCase> {};
@@ -236,33 +245,34 @@ TEST_P(ReadEntry, DecodesTheFirstEntry) {
                      ? concat({c.entry, rest})
                      : concat({header(0x10, uint8_t(c.entry.size() * 8), 16, 1), c.entry, rest});
     PaletteSet row{};
-    kcf::WorkBuffer work;
+    WorkBuffer work;
     File f = file_with(file);
-    ASSERT_EQ(kcf::kcf_read_palettes(std::span(&row, 1), f.get(), work, c.layout, 0, 1), 1);
+    ASSERT_EQ(kolva::kcf_read_palettes(std::span(&row, 1), f.get(), work, c.layout, 0, 1), 1);
     EXPECT_EQ(row[0], c.color);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, ReadEntry,
-                         testing::Values(EntryCase{.name = "twelve_bit",
-                                                   .layout = Layout::old_format,
-                                                   .entry = {0xf3, 0x0a},
-                                                   .color = {.green = 10, .red = 15, .blue = 3}},
-                                         EntryCase{.name = "twelve_bit_empty_mark",
-                                                   .layout = Layout::old_format,
-                                                   .entry = {0x80, 0x80},
-                                                   .color = {.green = 0x80, .red = 8, .blue = 0}},
-                                         EntryCase{.name = "twentyfour_bit",
-                                                   .layout = Layout::kissgs,
-                                                   .entry = {0x7f, 0x80, 0xff},
-                                                   .color = {.green = 8, .red = 7, .blue = 15}}),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ReadEntry,
+    testing::Values(EntryCase{.name = "twelve_bit",
+                              .layout = Layout::old_format,
+                              .entry = {0xf3, 0x0a},
+                              .color = PaletteEntry{.green = 10, .red = 15, .blue = 3}},
+                    EntryCase{.name = "twelve_bit_empty_mark",
+                              .layout = Layout::old_format,
+                              .entry = {0x80, 0x80},
+                              .color = kolva::empty_cell},
+                    EntryCase{.name = "twentyfour_bit",
+                              .layout = Layout::kissgs,
+                              .entry = {0x7f, 0x80, 0xff},
+                              .color = PaletteEntry{.green = 8, .red = 7, .blue = 15}}),
+    [](const auto& test) { return test.param.name; });
 
 TEST(WritePalettes, KissgsHeaderAndTwentyFourBitLevels) {
-    std::array<PaletteSet, 16> rows{};
+    std::array<PaletteSet, 16> rows = black_rows();
     rows[0][0] = PaletteEntry{.green = 8, .red = 15, .blue = 0};
-    rows[15][15] = PaletteEntry{0x80, 0x80, 0x80};
+    rows[15][15] = kolva::empty_cell;
     File f(std::tmpfile());
-    ASSERT_EQ(kcf::kcf_write_palettes(rows, f.get(), Layout::kissgs), 0);
+    ASSERT_EQ(kcf_write_palettes(rows, f.get(), Layout::kissgs), 0);
     Bytes bytes = contents(f.get());
     ASSERT_EQ(bytes.size(), 800u);
     Bytes head(bytes.begin(), bytes.begin() + 32);
@@ -273,38 +283,35 @@ TEST(WritePalettes, KissgsHeaderAndTwentyFourBitLevels) {
 }
 
 TEST(WritePalettes, OldFormatKeepsTheGreenByteWhole) {
-    std::array<PaletteSet, 16> rows{};
+    std::array<PaletteSet, 16> rows = black_rows();
     rows[0][0] = PaletteEntry{.green = 10, .red = 15, .blue = 3};
-    rows[0][1] = PaletteEntry{0x80, 0x80, 0x80};
+    rows[0][1] = kolva::empty_cell;
     File f(std::tmpfile());
-    ASSERT_EQ(kcf::kcf_write_palettes(rows, f.get(), Layout::old_format), 0);
+    ASSERT_EQ(kcf_write_palettes(rows, f.get(), Layout::old_format), 0);
     Bytes bytes = contents(f.get());
     ASSERT_EQ(bytes.size(), 512u);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), (Bytes{0xf3, 0x0a, 0x80, 0x80}));
 }
 
 TEST(WritePalettes, RoundTripKeepsColoursAndTheOldFormatKeepsEmptyEntries) {
-    std::array<PaletteSet, 16> rows{};
+    std::array<PaletteSet, 16> rows = black_rows();
     for (int r = 0; r < 16; ++r) {
         for (int k = 0; k < 16; ++k) rows[r][k] = expected(r, k);
     }
-    rows[7][9] = PaletteEntry{0x80, 0x80, 0x80};
+    rows[7][9] = kolva::empty_cell;
     for (Layout layout : {Layout::old_format, Layout::kissgs}) {
         File f(std::tmpfile());
-        ASSERT_EQ(kcf::kcf_write_palettes(rows, f.get(), layout), 0);
+        ASSERT_EQ(kcf_write_palettes(rows, f.get(), layout), 0);
         std::rewind(f.get());
         auto back = fresh_rows();
-        kcf::WorkBuffer work;
-        ASSERT_EQ(kcf::kcf_read_palettes(back, f.get(), work, layout, 0, 16), 16);
+        WorkBuffer work;
+        ASSERT_EQ(kolva::kcf_read_palettes(back, f.get(), work, layout, 0, 16), 16);
         for (int r = 0; r < 16; ++r) {
             for (int k = 0; k < 16; ++k) {
-                PaletteEntry want = rows[r][k];
-                // At 12 bits the green byte keeps the empty mark; at 24 bits the 0x80 levels
-                // widen to 0x80 bytes, which read back as level 8: no longer empty.
-                if (r == 7 && k == 9) {
-                    want =
-                        layout == Layout::kissgs ? PaletteEntry{8, 8, 8} : PaletteEntry{0x80, 8, 0};
-                }
+                kolva::BankCell want = rows[r][k];
+                // At 12 bits the green byte keeps the empty mark; at 24 bits an empty entry's
+                // 0x80 bytes read back as level 8: no longer empty.
+                if (r == 7 && k == 9 && layout == Layout::kissgs) want = PaletteEntry{8, 8, 8};
                 ASSERT_EQ(back[r][k], want) << int(layout) << " " << r << " " << k;
             }
         }
@@ -312,22 +319,14 @@ TEST(WritePalettes, RoundTripKeepsColoursAndTheOldFormatKeepsEmptyEntries) {
 }
 
 TEST(WritePalettes, ShortWritesFail) {
-    std::array<PaletteSet, 16> rows{};
+    std::array<PaletteSet, 16> rows = black_rows();
     for (bool unbuffered : {false, true}) {
         std::FILE* full = std::fopen("/dev/full", "wb");
         ASSERT_NE(full, nullptr);
         if (unbuffered) std::setvbuf(full, nullptr, _IONBF, 0);
-        EXPECT_EQ(kcf::kcf_write_palettes(rows, full, Layout::kissgs), 1) << unbuffered;
+        EXPECT_EQ(kcf_write_palettes(rows, full, Layout::kissgs), 1) << unbuffered;
         std::fclose(full);
     }
-}
-
-TEST(Levels, ConversionsBothWays) {
-    const std::pair<uint8_t, uint8_t> down[] = {{0x00, 0}, {0x0f, 0},  {0x10, 1}, {0x7f, 7},
-                                                {0x80, 8}, {0xf0, 15}, {0xff, 15}};
-    for (auto [byte, level] : down) EXPECT_EQ(kcf::level_from_8bit(byte), level) << int(byte);
-    const std::pair<uint8_t, uint8_t> up[] = {{0, 0x00}, {8, 0x88}, {15, 0xff}, {0x80, 0x80}};
-    for (auto [level, byte] : up) EXPECT_EQ(kcf::level_to_8bit(level), byte) << int(level);
 }
 
 }  // namespace

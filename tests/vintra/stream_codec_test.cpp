@@ -1,16 +1,16 @@
 // The filter's side of the format: header routines on a stream and the entry coding.
-#include "kcf/stream_codec.h"
+#include "vintra/stream_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "byte_file.h"
+#include "tests/kcf/byte_file.h"
 
 namespace {
 
-using kcf::InColor;
 using kcf::KcfFormat;
+using vintra::InColor;
 using namespace kcf_test;
 
 struct HeadCase {
@@ -26,9 +26,9 @@ class ReadHeader : public testing::TestWithParam<HeadCase> {};
 TEST_P(ReadHeader, SetsTheInputShape) {
     const HeadCase& c = GetParam();
     std::array<uint8_t, 800> record{};
-    kcf::KcfInput input;
+    vintra::KcfInput input;
     File f = file_with(c.file);
-    ASSERT_EQ(kcf::read_kcf_header(f.get(), record, input), c.result);
+    ASSERT_EQ(vintra::read_kcf_header(f.get(), record, input), c.result);
     if (c.result != 0) return;
     EXPECT_EQ(input.format, c.format);
     EXPECT_EQ(input.carried, c.carried);
@@ -51,10 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WriteHeader, OldLayoutWritesNothingKissgsWritesThirtyTwoBytes) {
     File old_file(std::tmpfile());
-    EXPECT_EQ(kcf::write_kcf_header(old_file.get(), KcfFormat{false, 12, 16, 10}), 0);
+    EXPECT_EQ(vintra::write_kcf_header(old_file.get(), KcfFormat{false, 12, 16, 10}), 0);
     EXPECT_TRUE(contents(old_file.get()).empty());
     File gs(std::tmpfile());
-    EXPECT_EQ(kcf::write_kcf_header(gs.get(), KcfFormat{true, 12, 0x0123, 0x4567}), 0);
+    EXPECT_EQ(vintra::write_kcf_header(gs.get(), KcfFormat{true, 12, 0x0123, 0x4567}), 0);
     EXPECT_EQ(contents(gs.get()), header(0x10, 12, 0x0123, 0x4567));
 }
 
@@ -62,7 +62,7 @@ TEST(WriteHeader, ShortWriteFails) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     std::setvbuf(full, nullptr, _IONBF, 0);
-    EXPECT_EQ(kcf::write_kcf_header(full, KcfFormat{true, 24, 16, 16}), 1);
+    EXPECT_EQ(vintra::write_kcf_header(full, KcfFormat{true, 24, 16, 16}), 1);
     std::fclose(full);
 }
 
@@ -80,7 +80,7 @@ TEST_P(DecodeEntry, GivesEightBitLevelsAndTheMark) {
     // A second entry behind the first shows that each entry is read from its own bytes.
     Bytes record = concat({c.entry, Bytes(c.entry.size(), 0x11)});
     InColor out[2];
-    kcf::decode_entries(record.data(), c.bits, 2, out);
+    vintra::decode_entries(record.data(), c.bits, 2, out);
     EXPECT_EQ(out[0], c.color);
 }
 
@@ -100,7 +100,7 @@ class EncodeEntry : public testing::TestWithParam<CodingCase> {};
 TEST_P(EncodeEntry, WritesTheEntryBytesOnly) {
     const CodingCase& c = GetParam();
     Bytes record(c.entry.size() + 1, 0xee);
-    kcf::encode_entries(&c.color, c.bits, 1, record.data());
+    vintra::encode_entries(&c.color, c.bits, 1, record.data());
     EXPECT_EQ(Bytes(record.begin(), record.end() - 1), c.entry);
     EXPECT_EQ(record.back(), 0xee);
 }

@@ -8,7 +8,7 @@
 
 #include "kcf/header.h"
 
-namespace kcf {
+namespace vintra {
 
 struct InColor {
     uint8_t red = 0;
@@ -22,7 +22,7 @@ static_assert(sizeof(InColor) == 4);
 // The input's shape and how many bytes of its first record the header read left in the record
 // buffer.
 struct KcfInput {
-    KcfFormat format;
+    kcf::KcfFormat format;
     uint32_t carried = 0;
 };
 
@@ -37,7 +37,7 @@ constexpr uint16_t filter_headerless_palettes = 10;
 int read_kcf_header(std::FILE* file, std::span<uint8_t> record, KcfInput& input);
 // Writes the header of a KISS/GS output, nothing for the old layout. Returns 0, or 1 when the
 // write fell short.
-int write_kcf_header(std::FILE* file, const KcfFormat& output);
+int write_kcf_header(std::FILE* file, const kcf::KcfFormat& output);
 
 // Entry coding over a record of `colors` entries of entry_bytes(bits) bytes each. Any bits other
 // than 12 is coded as 24-bit red, green, blue; bytes an entry lacks read as 0, and bytes beyond
@@ -45,4 +45,4 @@ int write_kcf_header(std::FILE* file, const KcfFormat& output);
 void decode_entries(const uint8_t* record, uint8_t bits, uint32_t colors, InColor* out);
 void encode_entries(const InColor* colors_in, uint8_t bits, uint32_t colors, uint8_t* record);
 
-}  // namespace kcf
+}  // namespace vintra

@@ -1,0 +1,77 @@
+#include "kolva/bank/kcf_palettes.h"
+
+#include <algorithm>
+
+#include "kcf/entry.h"
+#include "kcf/shape.h"
+
+namespace kolva {
+
+namespace {
+
+// Reads a whole record: its head, as much as the buffer holds, stays in `work`; the rest of a
+// longer record is read through a buffer of its own and dropped. The first 16 entries always
+// lie in the head (at most 16 entries of 32 bytes).
+bool read_record(std::FILE* file, WorkBuffer& work, uint32_t length) {
+    uint32_t head = std::min<uint32_t>(length, work.size());
+    if (std::fread(work.data(), 1, head, file) != head) return false;
+    WorkBuffer skip;
+    for (uint32_t remaining = length - head; remaining > 0;) {
+        uint32_t part = std::min<uint32_t>(remaining, skip.size());
+        if (std::fread(skip.data(), 1, part, file) != part) return false;
+        remaining -= part;
+    }
+    return true;
+}
+
+void decode_set(const WorkBuffer& work, const kcf::KcfFormat& format, PaletteSet& row) {
+    const uint32_t size = kcf::entry_bytes(format.bits);
+    const std::size_t n = std::min<std::size_t>(format.colors, row.size());
+    for (std::size_t k = 0; k < n; ++k) row[k] = decode_cell(work.data() + k * size, format.bits);
+}
+
+}  // namespace
+
+BankCell decode_cell(const uint8_t* entry, uint8_t bits) {
+    if (kcf::marked_empty(entry, bits)) return empty_cell;
+    return kcf::decode_entry(entry, bits);
+}
+
+void encode_cell(const BankCell& cell, uint8_t bits, uint8_t* entry) {
+    if (is_empty(cell)) {
+        kcf::encode_empty(bits, entry);
+    } else {
+        kcf::encode_entry(*cell, bits, entry);
+    }
+}
+
+int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBuffer& work,
+                      kcf::Layout layout, int16_t first, int16_t count) {
+    kcf::KcfFormat format = kcf::old_layout;
+    format.palettes = kcf::headerless_palettes(file_sets);
+    if (layout == kcf::Layout::kissgs) {
+        if (std::fread(work.data(), 1, kcf::header_size, file) != kcf::header_size) return 0;
+        const kcf::Shape shape =
+            kcf::describe(std::span<const uint8_t>(work.data(), kcf::header_size), file_sets);
+        if (shape.kind != kcf::FileKind::kissgs || !shape.sound()) return 0;
+        format = *shape.format;
+    }
+    int i = 0;
+    for (; i < format.palettes; ++i) {
+        if (!read_record(file, work, format.record_size())) break;
+        // The chosen palettes fill rows from the destination on, also when first is negative.
+        int row = i - std::max<int>(first, 0);
+        if (i >= first && i - first < count && row < int(destination.size())) {
+            decode_set(work, format, destination[row]);
+        }
+    }
+    return i;
+}
+
+void kcf_encode_set(const PaletteSet& row, uint8_t bits, std::size_t colors, uint8_t* out) {
+    const uint32_t size = kcf::entry_bytes(bits);
+    for (std::size_t k = 0; k < std::min(colors, row.size()); ++k, out += size)
+        encode_cell(row[k], bits, out);
+}
+
+}  // namespace kolva

@@ -1,0 +1,112 @@
+// The palette a set of a doll takes from a KCF file: the palette it names, or the first, and
+// the files refused as no palette file.
+#include "kiss/doll_palette.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/kcf/byte_file.h"
+
+namespace {
+
+using kcf_test::Bytes;
+using machine::PaletteEntry;
+
+Bytes kiss_header(uint8_t bits, uint16_t colors, uint16_t palettes, uint8_t mark = 0x10) {
+    return kcf_test::header(mark, bits, colors, palettes);
+}
+
+// Palette p, entry k: red p, green k & 15, blue 15 - (k & 15); 8-bit bytes carry noise in their
+// low nibble and 12-bit green bytes an inherit mark, neither of which is a level.
+void add_palettes(Bytes& file, uint8_t bits, int colors, int palettes) {
+    for (int p = 0; p < palettes; ++p) {
+        for (int k = 0; k < colors; ++k) {
+            const int green = k & 15, blue = 15 - (k & 15);
+            if (bits == 12) {
+                file.push_back(uint8_t(p << 4 | blue));
+                file.push_back(uint8_t(0x30 | green));
+            } else {
+                for (int level : {p, green, blue}) file.push_back(uint8_t(level << 4 | 0x09));
+            }
+        }
+    }
+}
+
+Bytes kiss_file(uint8_t bits, uint16_t colors, uint16_t palettes, int records) {
+    Bytes file = kiss_header(bits, colors, palettes);
+    add_palettes(file, bits, colors, records);
+    return file;
+}
+
+Bytes headerless(int palettes, std::size_t tail = 0) {
+    Bytes file;
+    add_palettes(file, 12, 16, palettes);
+    file.resize(file.size() + tail, 0x5a);
+    return file;
+}
+
+TEST(DollPalette, TakesTheNamedPaletteOrTheFirst) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        int number;
+        int taken;
+    };
+    const Case cases[] = {
+        {"24 bits, the second", kiss_file(24, 16, 3, 3), 1, 1},
+        {"12 bits, the third", kiss_file(12, 16, 3, 3), 2, 2},
+        {"256 colours", kiss_file(24, 256, 2, 2), 1, 1},
+        {"past the palettes: the first", kiss_file(24, 16, 3, 3), 3, 0},
+        {"headerless", headerless(4), 3, 3},
+        {"headerless with a tail", headerless(2, 20), 1, 1},
+        {"headerless, past its palettes", headerless(2, 20), 2, 0},
+        {"more records than counted", kiss_file(24, 16, 2, 3), 2, 0},
+    };
+    for (const Case& c : cases) {
+        machine::Palette16 palette{};
+        std::string why;
+        ASSERT_TRUE(kiss::doll_palette(c.file, c.number, palette, why)) << c.name << ": " << why;
+        for (uint8_t k = 0; k < 16; ++k) {
+            const PaletteEntry want{k, uint8_t(c.taken), uint8_t(15 - k)};
+            EXPECT_EQ(palette[k], want) << c.name << " entry " << int(k);
+        }
+    }
+}
+
+TEST(DollPalette, RefusesWhatIsNoPaletteFile) {
+    const std::string damaged =
+        "is no KCF palette file (a KiSS header that is damaged or not a palette's)";
+    const std::string short_file = "is no KCF palette file (shorter than one palette)";
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string why;
+    };
+    Bytes cut = kiss_file(24, 16, 3, 3);
+    cut.pop_back();
+    Bytes short_header = kiss_header(24, 16, 1);
+    short_header.pop_back();
+    const Case cases[] = {
+        {"eight bits", kiss_file(8, 16, 2, 2), damaged},
+        {"32 colours", kiss_file(24, 32, 2, 2), damaged},
+        {"no colours", kiss_header(24, 0, 2), damaged},
+        {"no palettes", kiss_file(24, 16, 0, 1), damaged},
+        {"cut short", cut, damaged},
+        {"header cut short", short_header, damaged},
+        {"a cel's mark", kiss_header(24, 16, 1, 0x21), damaged},
+        {"empty", Bytes{}, short_file},
+        {"shorter than a palette", Bytes(31, 0), short_file},
+    };
+    for (const Case& c : cases) {
+        machine::Palette16 palette{};
+        palette[3] = {1, 2, 3};
+        std::string why;
+        EXPECT_FALSE(kiss::doll_palette(c.file, 0, palette, why)) << c.name;
+        EXPECT_EQ(why, c.why) << c.name;
+        EXPECT_EQ(palette[3], (PaletteEntry{1, 2, 3})) << c.name << ": the palette was changed";
+    }
+}
+
+}  // namespace
