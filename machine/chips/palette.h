@@ -28,6 +28,12 @@ static_assert(sizeof(PaletteEntry) == 3);  // files and DOS memory hold entries 
 
 using Palette16 = std::array<PaletteEntry, 16>;
 
+// One entry of the 256-colour palette, levels 0..255: the 16-colour palette's registers are
+// a set of their own beside it.
+using PaletteEntry256 = Levels<8>;
+static_assert(sizeof(PaletteEntry256) == 3);
+using Palette256 = std::array<PaletteEntry256, 256>;
+
 // The digital colours: blue = bit 0, red = bit 1, green = bit 2 of the index, at level 7 below
 // index 8 and level 15 from 8 on; 0 and 8 are black.
 constexpr Palette16 digital_colors = [] {

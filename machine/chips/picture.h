@@ -14,8 +14,11 @@ namespace machine {
 struct Picture {
     int x = 0, y = 0;             // top-left corner on the screen
     int width = 0, height = 0;    // in screen pixels
-    std::vector<uint8_t> pixels;  // colour index 0..15 of each pixel, row by row
+    std::vector<uint8_t> pixels;  // colour index of each pixel, row by row
+    // The screen it needs: indices 0..15 with `palette`, or 0..255 with `palette256`.
+    ScreenMode screen = ScreenMode::colours16;
     Palette16 palette{};
+    Palette256 palette256{};
     uint8_t at(int px, int py) const { return pixels[std::size_t(py) * width + px]; }
 };
 

@@ -1,10 +1,14 @@
-// The graphics screen's geometry: 640 x 400 pixels in four planes of 80 bytes a row.
+// The graphics screen's geometry: 640 x 400 pixels, in four planes of 80 bytes a row or packed.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 namespace machine {
+
+// The screen a machine shows: the four planes of 16 colours, or the PC-9821's packed screen
+// of 256 colours, one byte a pixel.
+enum class ScreenMode : uint8_t { colours16 = 0, colours256 = 1 };
 
 constexpr int screen_width = 640;
 constexpr int screen_height = 400;
