@@ -6,7 +6,6 @@ namespace kcf {
 
 namespace {
 
-constexpr int mark_at = 4;
 constexpr int bits_at = 5;
 constexpr int colors_at = 8;
 constexpr int palettes_at = 10;
@@ -25,7 +24,7 @@ uint16_t get_u16(std::span<const uint8_t, header_size> bytes, int at) {
 KcfHeader make_kcf_header(const KcfFormat& format) {
     KcfHeader bytes{};
     std::copy(kcf_magic.begin(), kcf_magic.end(), bytes.begin());
-    bytes[mark_at] = palette_file_mark;
+    bytes[file_mark_at] = palette_file_mark;
     bytes[bits_at] = format.bits;
     put_u16(bytes, colors_at, format.colors);
     put_u16(bytes, palettes_at, format.palettes);
@@ -33,7 +32,7 @@ KcfHeader make_kcf_header(const KcfFormat& format) {
 }
 
 std::optional<KcfFormat> parse_kcf_header(std::span<const uint8_t, header_size> bytes) {
-    if (bytes[mark_at] != palette_file_mark) return std::nullopt;
+    if (bytes[file_mark_at] != palette_file_mark) return std::nullopt;
     return KcfFormat{.kissgs = true,
                      .bits = bytes[bits_at],
                      .colors = get_u16(bytes, colors_at),

@@ -19,6 +19,7 @@ constexpr uint32_t record_bytes(uint8_t bits, uint16_t colors) {
 
 constexpr std::array<uint8_t, 4> kcf_magic{'K', 'i', 'S', 'S'};
 constexpr uint8_t palette_file_mark = 0x10;
+constexpr uint32_t file_mark_at = 4;  // the header's byte that holds the file mark
 constexpr uint32_t header_size = 32;
 
 // The two layouts: headerless, or behind a KISS/GS header.

@@ -1,16 +1,16 @@
 #include "kiss/cel.h"
 
 #include <algorithm>
-#include <array>
 
+#include "kcf/header.h"
 #include "kiss/files.h"
 
 namespace kiss {
 namespace {
 
-constexpr std::array<uint8_t, 4> kiss_magic{'K', 'i', 'S', 'S'};
-constexpr uint8_t palette_cel_mark = 0x20, colour_cel_mark = 0x21, palette_file_mark = 0x10;
-constexpr std::size_t old_header = 4, kissgs_header = 32;
+// A KiSS/GS cel opens with the KiSS header of a palette file, a cel's file mark in it.
+constexpr uint8_t palette_cel_mark = 0x20, colour_cel_mark = 0x21;
+constexpr std::size_t old_header = 4, kissgs_header = kcf::header_size;
 // Room for the largest 32-bit cel, so that one is told apart from a file cut short.
 constexpr std::size_t max_cel_file = kissgs_header + 4ull * max_cel_side * max_cel_side;
 
@@ -23,16 +23,16 @@ int word_at(std::span<const uint8_t> bytes, std::size_t at) {
 bool parse_cel(std::span<const uint8_t> bytes, Cel& cel, std::string& why) {
     Cel result;
     std::size_t header = old_header;
-    const bool kissgs =
-        bytes.size() >= 4 && std::equal(kiss_magic.begin(), kiss_magic.end(), bytes.begin());
+    const bool kissgs = bytes.size() >= kcf::kcf_magic.size() &&
+                        std::equal(kcf::kcf_magic.begin(), kcf::kcf_magic.end(), bytes.begin());
     if (kissgs) {
         if (bytes.size() < kissgs_header) {
             why = "is cut short in its header";
             return false;
         }
-        const uint8_t mark = bytes[4];
+        const uint8_t mark = bytes[kcf::file_mark_at];
         result.bits = bytes[5];
-        if (mark == palette_file_mark) {
+        if (mark == kcf::palette_file_mark) {
             why = "is a palette file, not a cel";
             return false;
         }

@@ -75,7 +75,7 @@ void refuse_head(Messages& messages, const Vintra& v, std::FILE* in, const std::
         messages.say("%s read error: %s\n", input.c_str(), std::strerror(errno));
     } else if (!std::feof(in)) {
         messages.say("%s is not a KCF file: its KiSS header has file mark 0x%02x, not 0x%02x\n",
-                     input.c_str(), v.record[4], kcf::palette_file_mark);
+                     input.c_str(), v.record[kcf::file_mark_at], kcf::palette_file_mark);
     } else if (kcf::describe(v.record, 0).kind == kcf::FileKind::kissgs) {
         messages.say("%s is not a KCF file: its KiSS header is cut short\n", input.c_str());
     } else {

@@ -20,7 +20,7 @@ constexpr kcf::KcfFormat old_format = [] {
     return format;
 }();
 constexpr kcf::KcfFormat new_kissgs_format{
-    .kissgs = true, .bits = 24, .colors = 16, .palettes = 16};
+    .kissgs = true, .bits = 24, .colors = palette_entries, .palettes = file_sets};
 
 // The cells of `set` into `record`, but those the record's bytes already give: they keep their
 // bytes, so that a 24-bit colour the user left alone is not cut to 4 bits, nor a 12-bit entry

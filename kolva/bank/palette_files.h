@@ -28,7 +28,7 @@ struct PaletteFiles {
     bool kcf_kissgs = false;   // layout of the last KCF file loaded, and the one a save writes
     bool kissgs_mode = false;  // the file selector's toggle: the colour file's layout
     // Palettes the last load of the colour file read, at most 16; 16 when it failed.
-    int16_t loaded_sets = 16;
+    int16_t loaded_sets = file_sets;
     ColourFileShape shape;  // the colour file as last loaded, which a save keeps
     std::array<PaletteSet, file_sets> file_rows{};  // bank rows 1..16 as last loaded or saved
 };

@@ -34,7 +34,7 @@ LoadResult load_one_set(const FilesContext& ctx) {
     // A path too long to name cannot be opened.
     if (!entry_path(ctx.files.listing, path, sizeof path, ctx.files.file_name))
         return {LoadOutcome::not_opened};
-    return load_sets(ctx.palette, path, ctx.current_row, 0, 1, 16);
+    return load_sets(ctx.palette, path, ctx.current_row, 0, 1, palette_entries);
 }
 
 LoadResult load_colour_file(const FilesContext& ctx) {
