@@ -17,7 +17,6 @@ namespace vintra {
 namespace {
 
 constexpr int rotated_entries = 16;
-constexpr uint16_t palettes_without_all = 10;
 constexpr uint32_t block_size = 1 << 18;
 constexpr std::size_t cache_line = 64;
 // The verbose listing goes out in writes of about this size: the standard error stream is
@@ -318,7 +317,7 @@ void convert_records(Vintra& v, Path path, const RecordShape& shape, uint8_t* in
 // The palettes to convert: the output's count, without -a at most ten.
 uint32_t palettes_to_convert(const Vintra& v, const RecordShape& shape) {
     uint32_t total = v.output.palettes;
-    if (!v.settings.all_sets) total = std::min<uint32_t>(total, palettes_without_all);
+    if (!v.settings.all_sets) total = std::min<uint32_t>(total, filter_palettes);
     // Records of no bytes in and out, listed by no one, leave nothing to do.
     if (shape.in_length == 0 && shape.out_length == 0 && !v.settings.verbose) total = 0;
     // A palette cut short among the first ten of a headerless input is read, to be reported.

@@ -24,7 +24,7 @@ struct Vintra {
     Settings settings;
     KcfInput input;
     // Until the input says otherwise, the old format that -g0 selects.
-    kcf::KcfFormat output{.kissgs = false, .bits = 12, .colors = 16, .palettes = 10};
+    kcf::KcfFormat output{.kissgs = false, .bits = 12, .colors = 16, .palettes = filter_palettes};
     std::array<uint8_t, record_buffer_size> record{};
     // The palette before a record, which its resolved entries then replace.
     ColorTable palette{};

@@ -20,12 +20,12 @@ int read_kcf_header(std::FILE* file, std::span<uint8_t> record, KcfInput& input)
     }
     if (kcf::describe(record.first(magic), 0).kind != kcf::FileKind::kissgs) {
         // fread waits for the bytes of a pipe until they are all there or the input ends.
-        const std::size_t head = std::min<std::size_t>(
-            record.size(), filter_headerless_palettes * kcf::old_layout.record_size());
+        const std::size_t head =
+            std::min<std::size_t>(record.size(), filter_palettes * kcf::old_layout.record_size());
         input.carried = uint32_t(magic + std::fread(record.data() + magic, 1, head - magic, file));
         input.format = kcf::old_layout;
-        input.format.palettes = uint16_t(
-            kcf::describe(record.first(input.carried), filter_headerless_palettes).records);
+        input.format.palettes =
+            uint16_t(kcf::describe(record.first(input.carried), filter_palettes).records);
         return 0;
     }
     const std::size_t rest = kcf::header_size - magic;
@@ -48,9 +48,11 @@ void decode_entries(const uint8_t* record, uint8_t bits, uint32_t colors, InColo
     for (uint32_t k = 0; k < colors; ++k, record += size) {
         const auto [red, green, blue] = kcf::read_entry(record, bits);
         if (bits == 12) {
-            out[k] = InColor{.red = FourBit::to_8bit(red),
-                             .green = FourBit::to_8bit(green & 0x0f),
-                             .blue = FourBit::to_8bit(blue),
+            // The green byte's high nibble, which holds no level, is the inherit mark.
+            const machine::PaletteEntry levels = kcf::decode_entry(record, bits);
+            out[k] = InColor{.red = FourBit::to_8bit(levels.red),
+                             .green = FourBit::to_8bit(levels.green),
+                             .blue = FourBit::to_8bit(levels.blue),
                              .inherit = uint8_t(green >> 4)};
         } else {
             out[k] = InColor{.red = red, .green = green, .blue = blue};

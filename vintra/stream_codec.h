@@ -26,8 +26,9 @@ struct KcfInput {
     uint32_t carried = 0;
 };
 
-// The filter takes at most ten palettes of a file without a KiSS header.
-constexpr uint16_t filter_headerless_palettes = 10;
+// The filter works on the old system's ten palette groups: a file without a KiSS header counts
+// as at most ten palettes, a run without -a converts ten, and -g0 writes ten.
+constexpr uint16_t filter_palettes = 10;
 
 // Reads the head of `file` into `record` (at least 32 bytes). "KiSS" starts a header that must
 // be a palette file's; anything else is the old layout: as much of its first ten palettes as
