@@ -150,8 +150,8 @@ TEST_F(SettingsDirs, TheBuildTreeIsKnownByAnyPathToIt) {
     EXPECT_TRUE(is_build_dir(build, build));
     EXPECT_TRUE(is_build_dir(build + "/../bin/.", build));
     EXPECT_TRUE(is_build_dir(dir.path("link"), build));
-    for (const std::string& other : {dir.path("copy") + build, dir.path("xbin"),
-                                    dir.path("build"), dir.path("no-such-folder"), std::string()})
+    for (const std::string& other : {dir.path("copy") + build, dir.path("xbin"), dir.path("build"),
+                                     dir.path("no-such-folder"), std::string()})
         EXPECT_FALSE(is_build_dir(other, build)) << other;
     EXPECT_FALSE(is_build_dir(build, dir.path("no-such-folder")));
 }
@@ -168,7 +168,8 @@ TEST_F(SettingsDirs, TheRecordedBuildTreeIsTheOneTheProgramsAreIn) {
 // and the folder's kolva.cfg is still read. An install prefix anywhere (cmake --install
 // --prefix, DESTDIR, the package) or a copy is no build tree.
 TEST_F(SettingsDirs, AnInstalledKolvaNeverWritesItsOwnFolder) {
-    for (const std::string installed : {"/usr/local/bin", "/usr/bin", "/prefix/bin", "/build/bin"}) {
+    for (const std::string installed :
+         {"/usr/local/bin", "/usr/bin", "/prefix/bin", "/build/bin"}) {
         const std::string bin = dir.path("staged") + installed;
         std::filesystem::create_directories(bin);
         set_program_dir(bin);
