@@ -66,10 +66,12 @@ fi
 grep -qx 'Exec=kolva %f' "$applications/kolva.desktop" ||
     fail "the desktop entry does not open a file in kolva"
 # A doll's configuration is a text file; "*.cnf" also names other programs' files (my.cnf),
-# which keep their own program, so the doll's entry claims no file type of its own.
+# which keep their own program, so the doll's entry claims no file type of its own. Dolls are
+# passed around as LZH archives, which it opens too.
 grep -qx 'Exec=pc98 edit %f' "$applications/kolva-doll.desktop" &&
-    grep -qx 'MimeType=text/plain;' "$applications/kolva-doll.desktop" ||
-    fail "the doll's desktop entry does not offer pc98 edit for text files"
+    grep -qx 'MimeType=text/plain;application/x-lzh-compressed;' \
+        "$applications/kolva-doll.desktop" ||
+    fail "the doll's desktop entry does not offer pc98 edit for text files and LZH archives"
 grep -qi 'cnf' "$prefix/share/mime/packages/kolva-vintra.xml" &&
     fail "the file types claim *.cnf"
 
