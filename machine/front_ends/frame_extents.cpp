@@ -23,8 +23,8 @@ F function(void* library, const char* name) {
 unsigned long property(void* x11, Display* display, Window window, Atom name, Atom type, long most,
                        long* values) {
     const auto get = function<GetWindowProperty>(x11, "XGetWindowProperty");
-    const auto free = function<Free>(x11, "XFree");
-    if (!get || !free) return 0;
+    const auto release = function<Free>(x11, "XFree");
+    if (!get || !release) return 0;
     Atom found_type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -34,7 +34,7 @@ unsigned long property(void* x11, Display* display, Window window, Atom name, At
         return 0;
     if (format != 32 || found_type != type) count = 0;
     for (unsigned long i = 0; i < count; ++i) values[i] = reinterpret_cast<long*>(data)[i];
-    if (data) free(data);
+    if (data) release(data);
     return count;
 }
 
