@@ -101,7 +101,7 @@ class Unpacker {
 
     bool into(const std::string& root) {
         std::unique_ptr<std::FILE, FileCloser> file(std::fopen(archive_.c_str(), "rb"));
-        if (!file) return fail(std::strerror(errno));
+        if (!file) return fail(std::string("cannot be opened: ") + std::strerror(errno));
         std::unique_ptr<LHAInputStream, StreamFree> stream(
             lha_input_stream_new(&archive_stream, file.get()));
         if (!stream) return fail("cannot be read");
@@ -153,16 +153,14 @@ class Unpacker {
         return false;
     }
     bool damaged() { return fail("is damaged or cut short"); }
-    bool failed_write(const std::string& path) {
-        return fail("cannot be written to `" + path + "': " + std::strerror(errno));
-    }
+    bool failed_write() { return fail(std::string("cannot be written: ") + std::strerror(errno)); }
 
     bool make_folder(const std::string& path) {
         if (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) {
             struct stat status;
             if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return true;
         }
-        return failed_write(path);
+        return failed_write();
     }
     // The folders an entry lies in: archives need not list them.
     bool make_parents(const std::string& root, const std::string& path) {
@@ -176,7 +174,7 @@ class Unpacker {
         if (header.length > bounds_.bytes - bytes_) return too_large();
         const int fd =
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) return failed_write(path);
+        if (fd < 0) return failed_write();
         uint8_t buffer[64 * 1024];
         uint16_t crc = 0;
         std::uint64_t length = 0;
@@ -196,7 +194,7 @@ class Unpacker {
         const int write_errno = errno;
         if (::close(fd) != 0) written = false;
         errno = write_errno;
-        if (!written) return failed_write(path);
+        if (!written) return failed_write();
         if (length != header.length || crc != header.crc) return damaged();
         bytes_ += length;
         return true;
