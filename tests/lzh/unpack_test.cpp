@@ -134,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                     return a;
                 },
                 "entry `b.cel' is damaged"},
+        Refusal{"AFileWhereAFolderGoes",
+                [](const std::string&) {
+                    return LzhWriter(2).file("cels", "c").file("cels/body.cel", "b").bytes();
+                },
+                "entry `cels/body.cel' cannot be written"},
         Refusal{"NoArchive",
                 [](const std::string&) { return std::string("%doll.kcf\n#1 body.cel *0 :0\n"); },
                 "is no LZH archive"},
