@@ -11,11 +11,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "KCF palette files; pc98 prepares the machine (pictures, the resident palette"
        "driver, snapshots).")
 set(CPACK_STRIP_FILES ON)
-# The package installs under /usr whatever prefix the build was configured with; kolva knows its
-# bin folder as an install folder too (kolva/settings/settings_dirs.h).
+# The package installs under /usr whatever prefix the build was configured with.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-target_compile_definitions(
-  kolva_settings PRIVATE KOLVA_PACKAGE_BINDIR="${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

@@ -15,12 +15,13 @@ set(pc98_layers
   "kcf=machine/chips"
   "mag=machine/chips"
   "kiss=machine/chips kcf"
+  "lzh="
   "kolva/bank=machine kcf mag"
   "kolva/settings=kolva/bank machine kcf pc98"
   "kolva/files=kolva/settings kolva/bank zet pc98 machine kcf mag"
   "kolva=kolva/files kolva/settings kolva/bank zet pc98 machine kcf mag"
   "vintra=kcf machine"
-  "tools=kiss kcf mag pc98 machine kolva/doll_info.h")
+  "tools=kiss lzh kcf mag pc98 machine kolva/doll_info.h")
 
 # The layer a quoted include names: the longest layer that is a prefix of its folder.
 function(pc98_layer_of path result)

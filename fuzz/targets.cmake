@@ -32,3 +32,6 @@ set(pc98_fuzz_libs_file_selector_paths kolva_core pc98_commands)
 set(pc98_fuzz_libs_kolva_command_line kolva_core pc98_commands)
 set(pc98_fuzz_libs_pc98_command_line pc98_commands)
 set(pc98_fuzz_libs_editor_run kolva_core pc98_commands)
+# A distributed doll's LZH archive unpacked into a folder of its own.
+list(APPEND pc98_fuzz_targets lzh_unpack)
+set(pc98_fuzz_libs_lzh_unpack lzh)

@@ -15,6 +15,7 @@
 #include "machine/front_ends/failure_box.h"
 #include "machine/front_ends/front_end.h"
 #include "machine/host/machine.h"
+#include "tools/archive.h"
 #include "tools/commands.h"
 #include "tools/doll.h"
 #include "tools/file_palette.h"
@@ -37,6 +38,9 @@ constexpr const char* usage_text =
     "                             install the driver with the set's palette, put the set on the\n"
     "                             screen and edit the palette file KCF with kolva in the doll's\n"
     "                             folder; the keys 0 to 9 there switch the set\n"
+    "  edit [-s SET] [-k KCF] DOLL.lzh [-- KOLVA-OPTIONS]\n"
+    "                             the same with a doll's LZH archive, unpacked once into the\n"
+    "                             folder DOLL beside it\n"
     "  snap FILE.png              write the screen as a PNG\n"
     "  show                       show the screen in a window until it is closed\n"
     "  info                       the image's path, DOS memory and the palette driver\n"
@@ -213,6 +217,10 @@ void restore_variable(const char* name, const std::optional<std::string>& value)
 int run_edit(int argc, char** argv) {
     int options_end = 2;
     while (options_end < argc && std::strcmp(argv[options_end], "--") != 0) ++options_end;
+    // A doll's archive stands for the configuration it unpacks to.
+    std::string unpacked, archive_error;
+    if (!tools::open_archive_argument(options_end, argv, unpacked, archive_error))
+        return fail(archive_error);
     tools::DollChoice choice;
     bool chosen = false;
     std::optional<std::string> file;

@@ -31,12 +31,12 @@ struct Options {
     pc98::UiColors colors;    // start-up values of the interface colour indices
     int16_t software_tick_divisor = 0;  // -w
 
-    // Set at start-up when the program's folder cannot take the state file or is the folder
-    // kolva was installed to: the folder of the state file and one more folder for kolva.cfg
+    // Set at start-up when the program's folder cannot take the state file or is not kolva's
+    // build tree: the folder of the state file and one more folder for kolva.cfg
     // (settings_dirs.h); empty: program_dir only.
     std::string state_dir;
     std::string user_config_dir;
-    bool program_dir_installed = false;  // the state file is never written there
+    bool program_dir_installed = false;  // outside the build tree: the state file never goes there
 };
 
 // window_color_index = n, window_color2_index = 15 - n.

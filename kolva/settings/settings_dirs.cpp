@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -49,21 +48,19 @@ void make_folders(const std::string& folder) {
 
 }  // namespace
 
-const std::array<const char*, 2> install_bin_dirs = {KOLVA_INSTALL_BINDIR, KOLVA_PACKAGE_BINDIR};
+const char* const build_bin_dir = KOLVA_BUILD_BINDIR;
 
-bool is_install_dir(const std::string& program_dir) {
+bool is_build_dir(const std::string& program_dir, const std::string& build_dir) {
     std::error_code error;
-    const std::string dir = std::filesystem::weakly_canonical(program_dir, error).string();
-    if (error) return false;
-    return std::any_of(install_bin_dirs.begin(), install_bin_dirs.end(),
-                       [&](const char* installed) { return dir.ends_with(installed); });
+    return !program_dir.empty() && std::filesystem::equivalent(program_dir, build_dir, error);
 }
 
-void choose_settings_dirs(machine::Machine& machine, Options& options) {
+void choose_settings_dirs(machine::Machine& machine, Options& options,
+                          const std::string& build_dir) {
     options.state_dir.clear();
     options.user_config_dir.clear();
     options.program_dir_installed = !options.program_dir_named && !options.program_dir_too_long &&
-                                    is_install_dir(options.program_dir.data());
+                                    !is_build_dir(options.program_dir.data(), build_dir);
     if (options.program_dir_named ||
         (!options.program_dir_installed && folder_takes_state_file(machine, options)))
         return;

@@ -9,13 +9,14 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "machine/front_ends/cursor_shape.h"
+#include "machine/front_ends/frame_extents.h"
 #include "machine/front_ends/front_end.h"
 #include "machine/front_ends/window_fit.h"
 
@@ -28,6 +29,10 @@ constexpr auto frame_period = std::chrono::microseconds(17724);
 constexpr auto look_again_after = std::chrono::milliseconds(1);
 // The longest a wait goes without SDL pumping its events.
 constexpr auto pump_at_least_every = std::chrono::milliseconds(100);
+// How long a new window waits for the window manager to say what frame it will get, and how
+// often it looks: a desktop answers at once, and a late answer still resizes the shown window.
+constexpr auto frame_answer_wait = std::chrono::milliseconds(500);
+constexpr int frame_answer_look_ms = 10;
 
 int key_code(const SDL_KeyboardEvent& key) {
     switch (key.keysym.sym) {
@@ -172,7 +177,10 @@ class SdlFrontEnd final : public FrontEnd {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
         display_fd_ = display_connection(window_);
-        place_window(options.scale);
+        asked_scale_ = options.scale;
+        const std::optional<WindowFrame> frame = await_frame();
+        place_window(frame.value_or(WindowFrame{}));
+        frame_pending_ = !frame;
         SDL_ShowWindow(window_);
         SDL_StartTextInput();
         if (!layout()) return failed(error);
@@ -360,6 +368,7 @@ class SdlFrontEnd final : public FrontEnd {
                 keys.put(key_escape);
                 return false;  // the window was closed
             case SDL_WINDOWEVENT:
+                if (frame_pending_) fit_late_frame(event.window.event);
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
                 return event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
@@ -381,6 +390,7 @@ class SdlFrontEnd final : public FrontEnd {
             }
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_F11) {
+                    frame_pending_ = false;
                     toggle_full_screen();
                     return false;
                 }
@@ -404,9 +414,10 @@ class SdlFrontEnd final : public FrontEnd {
         pointer_.move(sample_.x, sample_.y);
     }
 
-    // Opens at PC98_SCALE, else at the largest whole scale that fits the usable area of the
-    // display, and never larger than that area, centred in it.
-    void place_window(int asked_scale) {
+    // Opens at PC98_SCALE, else at the largest whole scale at which the window with its frame
+    // fits the usable area of the display (panels left out), and never larger than that area,
+    // centred in it.
+    void place_window(const WindowFrame& frame) {
         int width = 0, height = 0, device_width = 0, device_height = 0;
         SDL_GetWindowSize(window_, &width, &height);
         output_size(device_width, device_height);
@@ -415,19 +426,52 @@ class SdlFrontEnd final : public FrontEnd {
         SDL_Rect usable{0, 0, screen_width, screen_height};
         if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
             SDL_GetDisplayBounds(display, &usable);
-        const int scale = asked_scale > 0
-                              ? asked_scale
-                              : fitting_scale(int(usable.w * density), int(usable.h * density));
-        auto points = [&](int device, int limit) {
-            return std::min(int(std::ceil(device / density)), limit);
-        };
-        const int w = points(screen_width * scale, usable.w);
-        const int h = points(screen_height * scale, usable.h);
-        SDL_SetWindowMinimumSize(window_, points(screen_width, usable.w),
-                                 points(screen_height, usable.h));
-        SDL_SetWindowSize(window_, w, h);
-        SDL_SetWindowPosition(window_, usable.x + (usable.w - w) / 2,
-                              usable.y + (usable.h - h) / 2);
+        const WindowPlace place = machine::place_window({usable.x, usable.y, usable.w, usable.h},
+                                                        frame, asked_scale_, density);
+        SDL_SetWindowMinimumSize(window_, place.least_width, place.least_height);
+        SDL_SetWindowSize(window_, place.window.width, place.window.height);
+        SDL_SetWindowPosition(window_, place.window.x, place.window.y);
+    }
+
+    // The frame SDL knows of, which it takes off the position it is given.
+    WindowFrame known_frame() const {
+        WindowFrame frame;
+        SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
+        return frame;
+    }
+
+    // The window manager's frame for the hidden window, where it answers the question; once
+    // SDL has read the answer too, so that the window goes where it is placed.
+    std::optional<WindowFrame> await_frame() {
+        const FrameRequest request(window_);
+        if (!request.asked()) return std::nullopt;
+        const auto until = std::chrono::steady_clock::now() + frame_answer_wait;
+        for (;;) {
+            SDL_PumpEvents();
+            const std::optional<WindowFrame> frame = request.answer();
+            const bool late = std::chrono::steady_clock::now() >= until;
+            if (frame && (late || known_frame() == *frame)) return frame;
+            if (late) return std::nullopt;
+            if (display_fd_ >= 0) {
+                pollfd wake{display_fd_, POLLIN, 0};
+                ::poll(&wake, 1, frame_answer_look_ms);
+            } else {
+                SDL_Delay(frame_answer_look_ms);
+            }
+        }
+    }
+
+    // A frame that came only once the window was shown: the window is placed again to fit
+    // with it, unless the artist has taken the window over (maximised it, or full screen).
+    void fit_late_frame(uint8_t window_event) {
+        if (window_event == SDL_WINDOWEVENT_MAXIMIZED) {
+            frame_pending_ = false;
+            return;
+        }
+        const WindowFrame frame = known_frame();
+        if (frame == WindowFrame{}) return;
+        frame_pending_ = false;
+        place_window(frame);
     }
 
     void toggle_full_screen() {
@@ -543,6 +587,8 @@ class SdlFrontEnd final : public FrontEnd {
     bool cursor_wanted_ = false;  // the driver shows its cursor
     bool cursor_applied_ = true;  // the host's cursor is shown
     Placement placement_;
+    int asked_scale_ = 0;         // PC98_SCALE, or 0
+    bool frame_pending_ = false;  // the window manager has not said the window's frame yet
     int output_width_ = 0, output_height_ = 0;  // device pixels
     double density_x_ = 1, density_y_ = 1;      // device pixels a window point
     bool pending_ = false;                      // the window must be shown again

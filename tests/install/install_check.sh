@@ -66,10 +66,12 @@ fi
 grep -qx 'Exec=kolva %f' "$applications/kolva.desktop" ||
     fail "the desktop entry does not open a file in kolva"
 # A doll's configuration is a text file; "*.cnf" also names other programs' files (my.cnf),
-# which keep their own program, so the doll's entry claims no file type of its own.
+# which keep their own program, so the doll's entry claims no file type of its own. Dolls are
+# passed around as LZH archives, which it opens too.
 grep -qx 'Exec=pc98 edit %f' "$applications/kolva-doll.desktop" &&
-    grep -qx 'MimeType=text/plain;' "$applications/kolva-doll.desktop" ||
-    fail "the doll's desktop entry does not offer pc98 edit for text files"
+    grep -qx 'MimeType=text/plain;application/x-lzh-compressed;' \
+        "$applications/kolva-doll.desktop" ||
+    fail "the doll's desktop entry does not offer pc98 edit for text files and LZH archives"
 grep -qi 'cnf' "$prefix/share/mime/packages/kolva-vintra.xml" &&
     fail "the file types claim *.cnf"
 
@@ -77,7 +79,7 @@ grep -qi 'cnf' "$prefix/share/mime/packages/kolva-vintra.xml" &&
     fail "installed pc98 --version: $("$prefix/bin/pc98" --version 2>&1)"
 
 run_user() {  # run_user COMMAND...: in the user's work folder (or $cwd), with its own environment
-    (cd "${cwd:-$user/work}" && "${as_user[@]}" env -i PATH="$prefix/bin:/usr/bin:/bin" \
+    (cd "${cwd:-$user/work}" && "${as_user[@]}" env -i PATH="${bin:-$prefix/bin}:/usr/bin:/bin" \
         HOME="$user/home" XDG_STATE_HOME="$user/state" XDG_CONFIG_HOME="$user/config" \
         PC98_MACHINE="$user/machine.img" PC98_DISPLAY=none \
         ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
@@ -97,6 +99,29 @@ run_user pc98 reset && run_user pc98 hue98 "$doc/samples/doll.png" &&
     fail "the installed kolva run by $(id -un) kept no state file under XDG_STATE_HOME"
 [[ ! -e $prefix/bin/kolvastat ]] ||
     fail "the installed kolva run by $(id -un) wrote its state file into its own folder"
+
+# The install into a prefix of the user's choosing, and its kolva run by USER in its own folders.
+scratch=$top/prefix
+cmake --install "$build" --prefix "$scratch" >"$top/prefix.log" 2>&1 || {
+    cat "$top/prefix.log"
+    fail "cmake --install --prefix"
+}
+run_from_scratch_prefix() {  # run_from_scratch_prefix WHO
+    local bin=$scratch/bin
+    mkdir -p "$user/home" "$user/work"
+    [[ ${#as_user[@]} -eq 0 ]] || chown -R "$uid:$gid" "$user" "$scratch"
+    run_user pc98 reset && run_user pc98 hue98 "$doc/samples/doll.png" &&
+        run_user cp "$doc/samples/doll.kcf" colours.kcf &&
+        run_user env PC98_INPUT="$top/esc.input" kolva colours.kcf >/dev/null 2>"$user.err" ||
+        fail "kolva of --prefix $scratch run by $1: $(cat "$user.err")"
+    [[ -f $user/state/kolva/kolvastat ]] ||
+        fail "kolva of --prefix $scratch run by $1 kept no state file under XDG_STATE_HOME"
+    [[ ! -e $scratch/bin/kolvastat ]] ||
+        fail "kolva of --prefix $scratch run by $1 wrote its state file into its own folder"
+    rm -f "$scratch/bin/kolvastat"
+}
+user=$top/self-prefix
+run_from_scratch_prefix "$(id -un)"
 
 # The ordinary user: under root an unprivileged uid, else this user with the prefix read-only.
 # The user's folders (home, state, configuration, work, the machine image) are its own.
@@ -121,6 +146,11 @@ else
     chmod -R a-w "$prefix"
 fi
 "${as_user[@]}" touch "$prefix/bin/kolvastat" 2>/dev/null && fail "the user can write the prefix"
+if [[ ${#as_user[@]} -gt 0 ]]; then
+    user=$top/user-prefix
+    run_from_scratch_prefix "uid $uid, the prefix's owner"
+    user=$top/user
+fi
 
 run_user pc98 reset && run_user pc98 hue98 "$doc/samples/doll.png" &&
     run_user pc98 load "$doc/samples/doll.png" || fail "pc98 as the user"

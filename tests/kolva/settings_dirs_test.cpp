@@ -71,10 +71,11 @@ class SettingsDirs : public ::testing::Test {
     Settings settings;
 };
 
+// The build tree's folder, where the programs are built.
 TEST_F(SettingsDirs, AProgramFolderThatTakesTheStateFileKeepsEverything) {
     set_program_dir(dir.path("bin"));
     std::filesystem::create_directories(dir.path("bin"));
-    choose_settings_dirs(machine, options);
+    choose_settings_dirs(machine, options, dir.path("bin"));
     EXPECT_EQ(options.state_dir, "");
     EXPECT_EQ(options.user_config_dir, "");
     EXPECT_FALSE(std::filesystem::exists(dir.path("home")));
@@ -138,31 +139,41 @@ TEST_F(SettingsDirs, AProgramFolderThatDidNotFitItsBufferFallsBack) {
     EXPECT_EQ(options.state_dir, dir.path("home/.local/state/kolva"));
 }
 
-// The build's install folders, also staged under another root, are kolva's install folders; a
-// build tree's bin folder or a name that only ends in the same letters is not.
-TEST_F(SettingsDirs, InstallFoldersAreKnownWhereverTheirTreeIsStaged) {
-    for (const std::string installed : install_bin_dirs) {
-        std::filesystem::create_directories(dir.path("staged") + installed);
-        EXPECT_TRUE(is_install_dir(installed)) << installed;
-        EXPECT_TRUE(is_install_dir(dir.path("staged") + installed)) << installed;
-        EXPECT_TRUE(is_install_dir(dir.path("staged") + installed + "/../bin/.")) << installed;
-        EXPECT_FALSE(is_install_dir(dir.path("x") + installed + "/kolva")) << installed;
-        const std::string lookalike = installed.substr(0, installed.rfind('/') + 1) + "x" +
-                                      installed.substr(installed.rfind('/') + 1);
-        EXPECT_FALSE(is_install_dir(lookalike)) << lookalike;
-    }
-    EXPECT_FALSE(is_install_dir(dir.path("build/bin")));
-    EXPECT_FALSE(is_install_dir(""));
+// Only the build tree's own bin folder is it, by any path that leads there; a copy of the tree,
+// an install prefix or a name that only ends in the same letters is not.
+TEST_F(SettingsDirs, TheBuildTreeIsKnownByAnyPathToIt) {
+    const std::string build = dir.path("build/bin");
+    std::filesystem::create_directories(build);
+    std::filesystem::create_directories(dir.path("copy") + build);
+    std::filesystem::create_directories(dir.path("xbin"));
+    std::filesystem::create_directory_symlink(build, dir.path("link"));
+    EXPECT_TRUE(is_build_dir(build, build));
+    EXPECT_TRUE(is_build_dir(build + "/../bin/.", build));
+    EXPECT_TRUE(is_build_dir(dir.path("link"), build));
+    for (const std::string& other : {dir.path("copy") + build, dir.path("xbin"), dir.path("build"),
+                                     dir.path("no-such-folder"), std::string()})
+        EXPECT_FALSE(is_build_dir(other, build)) << other;
+    EXPECT_FALSE(is_build_dir(build, dir.path("no-such-folder")));
+}
+
+// The build records the folder its programs (these tests among them) are built into.
+TEST_F(SettingsDirs, TheRecordedBuildTreeIsTheOneTheProgramsAreIn) {
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_TRUE(is_build_dir(self.parent_path().string()))
+        << build_bin_dir << " against " << self.parent_path();
+    EXPECT_TRUE(std::filesystem::exists(std::string(build_bin_dir) + "/kolva"));
 }
 
 // Root may write an installed program's folder; the state file goes to the state folder still,
-// and the folder's kolva.cfg is still read.
+// and the folder's kolva.cfg is still read. An install prefix anywhere (cmake --install
+// --prefix, DESTDIR, the package) or a copy is no build tree.
 TEST_F(SettingsDirs, AnInstalledKolvaNeverWritesItsOwnFolder) {
-    for (const std::string installed : install_bin_dirs) {
+    for (const std::string installed :
+         {"/usr/local/bin", "/usr/bin", "/prefix/bin", "/build/bin"}) {
         const std::string bin = dir.path("staged") + installed;
         std::filesystem::create_directories(bin);
         set_program_dir(bin);
-        choose_settings_dirs(machine, options);
+        choose_settings_dirs(machine, options, dir.path("build/bin"));
         EXPECT_TRUE(options.program_dir_installed);
         EXPECT_EQ(options.state_dir, dir.path("home/.local/state/kolva"));
         EXPECT_EQ(options.user_config_dir, dir.path("home/.config/kolva"));
@@ -174,7 +185,7 @@ TEST_F(SettingsDirs, AnInstalledKolvaNeverWritesItsOwnFolder) {
 
 // Without a state folder the installed kolva keeps no state rather than write its own folder.
 TEST_F(SettingsDirs, AnInstalledKolvaWithoutAStateFolderWritesNoStateFile) {
-    const std::string bin = dir.path("staged") + install_bin_dirs[0];
+    const std::string bin = dir.path("prefix/bin");
     std::filesystem::create_directories(bin);
     set_program_dir(bin);
     choose_settings_dirs(machine, options);
@@ -184,7 +195,7 @@ TEST_F(SettingsDirs, AnInstalledKolvaWithoutAStateFolderWritesNoStateFile) {
 }
 
 TEST_F(SettingsDirs, OptionMKeepsTheStateFileInAnInstallFolderItNames) {
-    const std::string bin = dir.path("staged") + install_bin_dirs[0];
+    const std::string bin = dir.path("prefix/bin");
     std::filesystem::create_directories(bin);
     ASSERT_TRUE(apply_option(options, ("m" + bin).c_str()));
     choose_settings_dirs(machine, options);

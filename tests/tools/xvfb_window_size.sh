@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The size of pc98 show's window under Xvfb: the largest whole scale that fits the screen, or
-# PC98_SCALE, never outside the screen; F11 switches full screen, the picture staying at a whole
-# scale, centred on black.
+# PC98_SCALE, never outside the screen; under a window manager (openbox) that gives the window a
+# frame, the largest at which the window with its borders and title bar fits, the whole screen
+# of the machine visible inside the frame; F11 switches full screen, the picture staying at a
+# whole scale, centred on black.
 # Usage: xvfb_window_size.sh BIN_DIR SAMPLES_DIR WORK_DIR TEST_PICTURES SDL_CALLS_LIBRARY.
 # Exit 77: skipped (no Xvfb).
 set -euo pipefail
@@ -42,10 +44,19 @@ geometry() {  # prints X Y WIDTH HEIGHT of the window
     xdotool getwindowgeometry "$window" | awk '/Position/ { split($2, p, ","); x = p[1]; y = p[2] }
         /Geometry/ { split($2, g, "x"); print x, y, g[1], g[2] }'
 }
-# Starts pc98 show on a screen of SIZE with PC98_SCALE=SCALE (empty: unset).
+# Starts pc98 show on a screen of SIZE with PC98_SCALE=SCALE (empty: unset), under openbox with
+# a third word.
 open_window() {
     local size=$1 scale=$2
     start_xvfb "$size"
+    if [[ -n ${3:-} ]]; then
+        openbox --sm-disable >/dev/null 2>&1 &
+        wm_pid=$!
+        for _ in $(seq 200); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+            sleep 0.05
+        done
+    fi
     : >"$log"
     (
         [[ -n $scale ]] && export PC98_SCALE=$scale
@@ -61,6 +72,11 @@ close_window() {
     kill -0 "$show_pid" 2>/dev/null && fail "pc98 show did not end on Escape"
     wait "$show_pid" || fail "pc98 show ended with status $?"
     show_pid=""
+    if [[ -n $wm_pid ]]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+        wm_pid=""
+    fi
     stop_xvfb
 }
 # The window's picture is the doll at SCALE, centred on black.
@@ -86,34 +102,59 @@ for case in "1024x768||640 400" "1600x1000||1280 800" "1600x1000|1|640 400" \
     close_window
 done
 
-# Full screen is the window manager's business: F11 asks one for it and again for the window.
-if command -v openbox >/dev/null; then
-    start_xvfb 1600x1000
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 200); do xdotool search --name '^Openbox$' >/dev/null 2>&1 && break; sleep 0.05; done
-    : >"$log"
-    SDL_CALLS_LOG=$log LD_PRELOAD=$calls_library "$bin/pc98" show >"$work/show.out" 2>&1 &
-    show_pid=$!
-    window=$(wait_for_window pc98) || { echo "no pc98 window appeared"; cat "$work/show.out"; exit 1; }
-    settle
-    for expected in "1600 1000" "1280 800"; do
-        presents=$(grep -c '^present' "$log")
-        xdotool windowfocus --sync "$window" 2>/dev/null || true
-        xdotool key F11
-        for _ in $(seq 200); do
-            read -r x y w h < <(geometry)
-            [[ "$w $h" == "$expected" ]] && (($(grep -c '^present' "$log") > presents)) && break
-            sleep 0.05
-        done
-        settle
-        echo "F11: window $w x $h at $x, $y"
-        [[ "$w $h" == "$expected" ]] || fail "F11 made the window $w x $h, not ${expected/ / x }"
-        expect_picture 2 "F11 to $w x $h"
-    done
-    close_window
-    wm_pid=""
-else
-    echo "openbox is missing: full screen not tried"
+if ! command -v openbox >/dev/null || ! command -v xprop >/dev/null ||
+    ! command -v xwininfo >/dev/null || ! command -v convert >/dev/null; then
+    echo "openbox or the X tools are missing: the frame and full screen not tried"
+    exit $failed
 fi
+
+# The frame's left, right, top and bottom, once the window manager has put it on the window.
+frame_of() {
+    local extents
+    for _ in $(seq 200); do
+        extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+        [[ -n $extents ]] && { echo "$extents"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+# screen | PC98_SCALE | the picture's scale
+for case in "1280x800||1" "1600x1000||2" "1600x1000|1|1"; do
+    IFS='|' read -r size scale expected <<<"$case"
+    label="under openbox on $size with PC98_SCALE=${scale:-(unset)}"
+    open_window "$size" "$scale" openbox
+    read -r left right top bottom < <(frame_of) || { echo "$label: no frame"; exit 1; }
+    read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF }
+        /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+        END { print x, y, w, h }')
+    screen_w=${size%x*} screen_h=${size#*x}
+    echo "$label: window $w x $h at $x, $y in a frame of $left, $right, $top, $bottom"
+    ((top > 0)) || fail "$label: openbox gave the window no title bar"
+    ((x - left >= 0 && y - top >= 0 && x + w + right <= screen_w && y + h + bottom <= screen_h)) ||
+        fail "$label: the window's frame does not fit the screen"
+    # What the screen shows inside the frame is the machine's whole screen at the scale.
+    import -window root "$work/root.png"
+    convert "$work/root.png" -crop "${w}x$h+$x+$y" +repage "$work/inside.png"
+    "$pictures" centred "$samples/doll.png" "$work/inside.png" "$expected" ||
+        fail "$label: the screen inside the frame is not the machine's whole screen at scale $expected"
+    close_window
+done
+
+# Full screen is the window manager's business: F11 asks one for it and again for the window.
+open_window 1600x1000 "" openbox
+for expected in "1600 1000" "1280 800"; do
+    presents=$(grep -c '^present' "$log")
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key F11
+    for _ in $(seq 200); do
+        read -r x y w h < <(geometry)
+        [[ "$w $h" == "$expected" ]] && (($(grep -c '^present' "$log") > presents)) && break
+        sleep 0.05
+    done
+    settle
+    echo "F11: window $w x $h at $x, $y"
+    [[ "$w $h" == "$expected" ]] || fail "F11 made the window $w x $h, not ${expected/ / x }"
+    expect_picture 2 "F11 to $w x $h"
+done
+close_window
 exit $failed
