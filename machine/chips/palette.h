@@ -34,6 +34,16 @@ using PaletteEntry256 = Levels<8>;
 static_assert(sizeof(PaletteEntry256) == 3);
 using Palette256 = std::array<PaletteEntry256, 256>;
 
+// A whole entry through the one conversion of its levels.
+constexpr PaletteEntry256 to_8bit(const PaletteEntry& e) {
+    return {PaletteEntry::to_8bit(e.green), PaletteEntry::to_8bit(e.red),
+            PaletteEntry::to_8bit(e.blue)};
+}
+constexpr PaletteEntry from_8bit(const PaletteEntry256& e) {
+    return {PaletteEntry::from_8bit(e.green), PaletteEntry::from_8bit(e.red),
+            PaletteEntry::from_8bit(e.blue)};
+}
+
 // The digital colours: blue = bit 0, red = bit 1, green = bit 2 of the index, at level 7 below
 // index 8 and level 15 from 8 on; 0 and 8 are black.
 constexpr Palette16 digital_colors = [] {
@@ -49,11 +59,7 @@ constexpr Palette16 digital_colors = [] {
 // The 256-colour palette of a new machine: the digital colours at 8 bits, then black.
 constexpr Palette256 digital_colors_256 = [] {
     Palette256 table{};
-    for (int i = 0; i < 16; ++i) {
-        const PaletteEntry& e = digital_colors[i];
-        table[i] = {PaletteEntry::to_8bit(e.green), PaletteEntry::to_8bit(e.red),
-                    PaletteEntry::to_8bit(e.blue)};
-    }
+    for (int i = 0; i < 16; ++i) table[i] = to_8bit(digital_colors[i]);
     return table;
 }();
 
