@@ -63,7 +63,7 @@ Image image_of(machine::Machine& m, uint32_t version) {
     Image image{read_all(path)};
     const std::size_t registers = 20 + 4 * std::size_t(machine::plane_bytes);
     const std::size_t memory_end = registers + 6 + 49 + 141 + 2 + memory_kb * 1024;
-    image.anchors = {0, registers, memory_end, memory_end + 768 + 4 + machine::packed_bytes};
+    image.anchors = {0, registers, memory_end, memory_end + 768 + 4 + 1 + machine::packed_bytes};
     if (version == 1) {
         image.bytes.resize(memory_end + 4);
         image.bytes[8] = 1;

@@ -55,6 +55,16 @@ bool read_kcf_first_set(const kcf::Shape& shape, std::span<const uint8_t> bytes,
 
 }  // namespace
 
+FilePalette picture_palette(const Picture& picture) {
+    FilePalette palette;
+    palette.levels = picture.palette;
+    palette.present.fill(true);
+    palette.screen = picture.screen;
+    palette.levels256 = picture.palette256;
+    palette.present256.fill(picture.screen == machine::ScreenMode::colours256);
+    return palette;
+}
+
 bool read_file_palette(const std::string& path, FilePalette& palette, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!machine::read_file(path, max_file_size, bytes, error)) return false;
@@ -62,11 +72,7 @@ bool read_file_palette(const std::string& path, FilePalette& palette, std::strin
     if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) {
         Picture picture;
         if (!read_png_picture(path, picture, error)) return false;
-        result.levels = picture.palette;
-        result.present.fill(true);
-        result.screen = picture.screen;
-        result.levels256 = picture.palette256;
-        result.present256.fill(picture.screen == machine::ScreenMode::colours256);
+        result = picture_palette(picture);
     } else if (mag::has_signature(bytes)) {
         if (!mag::read_palette(bytes, result.levels, error)) return false;
         result.present.fill(true);

@@ -23,4 +23,8 @@ struct FilePalette {
 
 bool read_file_palette(const std::string& path, FilePalette& palette, std::string& error);
 
+// The palette a picture (or a doll's set drawn as one) gives the driver: all its colours, for
+// the screen it needs.
+FilePalette picture_palette(const Picture& picture);
+
 }  // namespace tools

@@ -72,7 +72,7 @@ void Frame::update_planes(const Chips& state) {
 
 // Only the rows written since the last update can differ; of them, those whose bytes do.
 void Frame::update_packed(const Chips& state) {
-    const uint8_t* bytes = state.packed.pixels.bytes.data();
+    const uint8_t* bytes = state.packed.pixels.bytes().data();
     const std::array<uint32_t, 256> colours = colours_of(state.palette.entries256);
     if (shown_packed_.empty() || colours != colours256_) {
         shown_packed_.assign(bytes, bytes + packed_bytes);

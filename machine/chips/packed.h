@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <optional>
+#include <span>
+#include <utility>
 
 #include "machine/chips/screen.h"
 
@@ -24,10 +29,38 @@ constexpr uint32_t register_pixel_form = 0xe0100;
 constexpr uint32_t register_linear_window = 0xe0102;
 
 // The packed screen's bytes, a type of its own so that the image writes it whole. The image
-// keeps the registers and the pixels (State::version2_fields), never the counts of writes.
-struct PackedPixels {
-    alignas(64) std::array<uint8_t, packed_bytes> bytes{};
-    bool operator==(const PackedPixels&) const = default;
+// keeps the registers and the pixels (State::version2_fields), never the counts of writes. The
+// bytes lie apart from the chips, in memory that the system hands over zeroed: a machine that
+// never shows the packed screen touches none of its pages, and starts no slower for it.
+class PackedPixels {
+  public:
+    PackedPixels() : bytes_(static_cast<uint8_t*>(std::calloc(packed_bytes, 1))) {
+        if (!bytes_) throw std::bad_alloc();
+    }
+    PackedPixels(const PackedPixels& other) : PackedPixels() { *this = other; }
+    PackedPixels& operator=(const PackedPixels& other) {
+        if (this != &other) std::memcpy(bytes_, other.bytes_, packed_bytes);
+        return *this;
+    }
+    // A move swaps the bytes: none is ever without its screen.
+    PackedPixels& operator=(PackedPixels&& other) noexcept {
+        std::swap(bytes_, other.bytes_);
+        return *this;
+    }
+    ~PackedPixels() { std::free(bytes_); }
+
+    std::span<uint8_t, packed_bytes> bytes() {
+        return std::span<uint8_t, packed_bytes>(bytes_, packed_bytes);
+    }
+    std::span<const uint8_t, packed_bytes> bytes() const {
+        return std::span<const uint8_t, packed_bytes>(bytes_, packed_bytes);
+    }
+    bool operator==(const PackedPixels& other) const {
+        return std::memcmp(bytes_, other.bytes_, packed_bytes) == 0;
+    }
+
+  private:
+    uint8_t* bytes_;
 };
 
 // Registers, each the low byte of a word (the high byte reads 0 and takes no write):

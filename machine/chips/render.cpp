@@ -224,7 +224,7 @@ Colours256 colours_of(const Palette256& entries) {
 
 void render_packed_portable(const PackedPixels& packed, const Colours256& colours, uint32_t* pixels,
                             int first_row, int rows) {
-    const uint8_t* index = packed.bytes.data() + std::size_t(first_row) * packed_row_bytes;
+    const uint8_t* index = packed.bytes().data() + std::size_t(first_row) * packed_row_bytes;
     const std::size_t count = std::size_t(rows) * packed_row_bytes;
     for (std::size_t i = 0; i < count; ++i) pixels[i] = colours[index[i]];
 }
@@ -235,8 +235,8 @@ bool render_packed_permuted([[maybe_unused]] const PackedPixels& packed,
                             [[maybe_unused]] int rows) {
 #if defined(__x86_64__)
     if (host_features().avx512vbmi) {
-        render_packed_vbmi(packed.bytes.data() + std::size_t(first_row) * packed_row_bytes, colours,
-                           pixels, uint32_t(rows) * packed_row_bytes);
+        render_packed_vbmi(packed.bytes().data() + std::size_t(first_row) * packed_row_bytes,
+                           colours, pixels, uint32_t(rows) * packed_row_bytes);
         return true;
     }
 #endif

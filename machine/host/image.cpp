@@ -49,7 +49,15 @@ struct Writer {
             (*this)(plane);
         }
     }
-    void operator()(PackedPixels& pixels) { (*this)(pixels.bytes); }
+    // A mark, then the bytes: 0 for a blank packed screen (all zeros, as a machine that never
+    // showed it has), which the file then does not hold; 1 with its 256,000 bytes after it.
+    void operator()(PackedPixels& pixels) {
+        const std::span<const uint8_t> screen = pixels.bytes();
+        const bool blank =
+            std::all_of(screen.begin(), screen.end(), [](uint8_t b) { return b == 0; });
+        bytes.push_back(blank ? 0 : 1);
+        if (!blank) bytes.insert(bytes.end(), screen.begin(), screen.end());
+    }
     // A record the image could not keep is written as an unknown screen: the machine is never
     // lost for it.
     void operator()(ScreenShows& shows) {
@@ -83,7 +91,7 @@ struct PlanesInFile {
     const uint8_t* at = nullptr;
 };
 struct PackedInFile {
-    const uint8_t* at = nullptr;  // null for an image of version 1
+    const uint8_t* at = nullptr;  // null for a blank packed screen, as of an image of version 1
 };
 
 // Reads what Writer wrote; past the end it reads nothing and remembers that it ran short.
@@ -126,13 +134,21 @@ struct Reader {
         return start;
     }
     void operator()(PlanesInFile& planes) { planes.at = skip(std::size_t(4) * plane_bytes); }
-    void operator()(PackedInFile& pixels) { pixels.at = skip(packed_bytes); }
+    void operator()(PackedInFile& pixels) {
+        uint8_t stored = 0;
+        take(&stored, 1);
+        if (stored > 1) damaged = "bad mark of the packed screen";
+        if (stored == 1) pixels.at = skip(packed_bytes);
+    }
+    // What a field that cannot be says is damaged; nothing after it is read.
+    const char* damaged = nullptr;
+    static constexpr const char* bad_record = "bad record of what the screen shows";
     // A text longer than `limit` marks the record damaged; its bytes are never read.
     bool text(std::string& t, std::size_t limit) {
         const uint16_t n = word16();
         if (short_read) return false;
         if (n > limit) {
-            record_damaged = true;
+            damaged = bad_record;
             return false;
         }
         const uint8_t* bytes = skip(n);
@@ -140,8 +156,8 @@ struct Reader {
         t.assign(reinterpret_cast<const char*>(bytes), n);
         return true;
     }
-    bool record_damaged = false;
     void operator()(ScreenShows& shows) {
+        if (damaged) return;
         uint8_t kind = 0;
         take(&kind, 1);
         shows.kind = ScreenShows::Kind(kind);
@@ -150,7 +166,7 @@ struct Reader {
         const uint16_t files = word16();
         if (short_read) return;
         if (files > ScreenShows::palette_files_limit) {
-            record_damaged = true;
+            damaged = bad_record;
             return;
         }
         for (uint16_t i = 0; i < files; ++i) {
@@ -161,7 +177,7 @@ struct Reader {
             if (short_read) return;
             shows.palette_files.push_back(std::move(file));
         }
-        if (!shows.sound()) record_damaged = true;
+        if (!shows.sound()) damaged = bad_record;
     }
     uint16_t word16() {
         uint8_t b[2] = {};
@@ -351,9 +367,9 @@ bool read_image(const std::string& path, ImageRead& loaded, std::string& error) 
     r.memory_size = memory_bytes;
     State::version1_fields(loaded, r);
     if (version >= 2) State::version2_fields(loaded, r);
-    // Read no further than a record that cannot be.
-    if (r.record_damaged)
-        return fail(error, path, "is damaged (bad record of what the screen shows)");
+    // Read no further than a field that cannot be.
+    if (r.short_read) return fail(error, path, "is truncated");
+    if (r.damaged) return fail(error, path, std::string("is damaged (") + r.damaged + ")");
     uint32_t stored_crc = r.word32();
     if (r.short_read) return fail(error, path, "is truncated");
     if (r.at != r.end) return fail(error, path, "is damaged (bytes after its end)");
@@ -379,9 +395,9 @@ void take_chips(State& s, ImageRead& from) {
     s.packed.pixel_form = from.packed.pixel_form;
     s.packed.linear_on = from.packed.linear_on;
     if (from.packed.pixels.at)
-        std::memcpy(s.packed.pixels.bytes.data(), from.packed.pixels.at, packed_bytes);
+        std::memcpy(s.packed.pixels.bytes().data(), from.packed.pixels.at, packed_bytes);
     else
-        s.packed.pixels.bytes.fill(0);
+        s.packed.pixels = PackedPixels();  // new zeroed pages, none touched
     s.packed.wrote_all();
     s.screen_shows = std::move(from.screen_shows);
     s.screen_changed = true;

@@ -65,7 +65,7 @@ uint8_t Machine::memory_read(uint32_t address) {
         if (s.mouse.shown()) [[unlikely]]
             ++s.bracket_violations;
         return t.kind == Kind::plane ? s.planes.byte(t.plane, t.offset)
-                                     : s.packed.pixels.bytes[t.offset];
+                                     : s.packed.pixels.bytes()[t.offset];
     }
     if (t.kind == Kind::packed_register)
         if (const auto value = s.packed.read_register(address)) return *value;
@@ -87,7 +87,7 @@ void Machine::memory_write(uint32_t address, uint8_t value) {
                 plane_store(t.plane, t.offset, value);
                 return;
             }
-            s.packed.pixels.bytes[t.offset] = value;
+            s.packed.pixels.bytes()[t.offset] = value;
             s.packed.wrote(t.offset, 1);
             s.screen_changed = true;
             return;
@@ -144,7 +144,7 @@ void Machine::linear_copy_rect(uint32_t from, uint32_t to, uint32_t width, uint3
                 clip(open, uint64_t(address) + uint64_t(rows - 1) * packed_row_bytes, width).whole);
     };
     if (width <= packed_row_bytes && all_inside(from) && all_inside(to)) {
-        uint8_t* pixels = s.packed.pixels.bytes.data();
+        uint8_t* pixels = s.packed.pixels.bytes().data();
         for (uint32_t i = 0; i < rows; ++i) {
             const uint32_t r = to > from ? rows - 1 - i : i;
             const uint32_t src = from - linear_window + r * packed_row_bytes;
@@ -162,7 +162,7 @@ void Machine::linear_copy_rect(uint32_t from, uint32_t to, uint32_t width, uint3
 }
 
 bool Machine::read_linear_rows(uint32_t address, uint32_t width, uint32_t rows, uint8_t* dst) {
-    const uint8_t* pixels = state_->packed.pixels.bytes.data();
+    const uint8_t* pixels = state_->packed.pixels.bytes().data();
     return each_row(*state_, address, width, rows, [&](uint32_t r, const Clip& c) {
         uint8_t* out = dst + std::size_t(r) * width;
         if (!c.whole) std::memset(out, 0xff, width);
@@ -173,7 +173,7 @@ bool Machine::read_linear_rows(uint32_t address, uint32_t width, uint32_t rows, 
 bool Machine::write_linear_rows(uint32_t address, uint32_t width, uint32_t rows,
                                 const uint8_t* src) {
     State& s = *state_;
-    uint8_t* pixels = s.packed.pixels.bytes.data();
+    uint8_t* pixels = s.packed.pixels.bytes().data();
     s.screen_changed = true;
     return each_row(s, address, width, rows, [&](uint32_t r, const Clip& c) {
         std::memcpy(pixels + c.offset, src + std::size_t(r) * width + c.skip, c.count);
@@ -183,7 +183,7 @@ bool Machine::write_linear_rows(uint32_t address, uint32_t width, uint32_t rows,
 
 bool Machine::fill_linear_rows(uint32_t address, uint32_t width, uint32_t rows, uint8_t value) {
     State& s = *state_;
-    uint8_t* pixels = s.packed.pixels.bytes.data();
+    uint8_t* pixels = s.packed.pixels.bytes().data();
     s.screen_changed = true;
     return each_row(s, address, width, rows, [&](uint32_t, const Clip& c) {
         std::memset(pixels + c.offset, value, c.count);

@@ -123,7 +123,7 @@ TEST(Frame, OnThePackedScreenFindsTheRowsThatDiffer) {
     expect_rows_as_whole(m, frame);
 
     // Bytes changed through the state are found too.
-    m.state().packed.pixels.bytes[300 * 640] = 0x80;
+    m.state().packed.pixels.bytes()[300 * 640] = 0x80;
     ASSERT_TRUE(frame.update(m.state()));
     EXPECT_EQ(frame.changed()[0], (RowRun{300, 1}));
 

@@ -115,7 +115,7 @@ TEST_F(ImageTest, RoundTripKeepsEveryField) {
     EXPECT_EQ(a.palette.entries256, b.palette.entries256);
     EXPECT_EQ(b.palette.entries256[201], (PaletteEntry256{0x81, 0x42, 0xff}));
     EXPECT_TRUE(a.packed.pixels == b.packed.pixels);
-    EXPECT_EQ(b.packed.pixels.bytes[89 * 5], uint8_t(89 * 5 * 3 + 1));
+    EXPECT_EQ(b.packed.pixels.bytes()[89 * 5], uint8_t(89 * 5 * 3 + 1));
     EXPECT_EQ(a.packed.bank, b.packed.bank);
     EXPECT_EQ(b.packed.bank[1], 6);
     EXPECT_EQ(a.packed.pixel_form, b.packed.pixel_form);
@@ -194,9 +194,10 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     const std::size_t palette_at = grcg_at + 6;
     const std::size_t memory_at = palette_at + 49 + 141 + 2;  // after palette, CRT and PIC
     // Version 2's fields after the memory: the 256 entries, the registers, the packed screen
-    // and the record (its kind, its path with its length, its set, its files).
+    // (its mark, then its bytes) and the record (its kind, its path with its length, its set,
+    // its files).
     const std::size_t registers_at = memory_at + 640 * 1024 + 768;
-    const std::size_t record_at = registers_at + 4 + packed_bytes;
+    const std::size_t record_at = registers_at + 4 + 1 + packed_bytes;
     const std::size_t set_at = record_at + 3 + shows().path.size();
     const std::size_t first_file_at = set_at + 4;
     const std::size_t first_place_at = first_file_at + 2 + shows().palette_files[0].name.size();
@@ -225,6 +226,8 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
         {"bank past 15", resealed(registers_at + 1, 16), "bad register values"},
         {"pixel form past 1", resealed(registers_at + 2, 2), "bad register values"},
         {"linear window past 1", resealed(registers_at + 3, 0x81), "bad register values"},
+        {"packed screen's mark past 1", resealed(registers_at + 4, 2), "bad mark"},
+        {"packed screen marked blank", resealed(registers_at + 4, 0), "is damaged"},
         {"screen of an unknown kind", resealed(record_at, 3), "bad record"},
         {"path not absolute", resealed(record_at + 3, 'h'), "bad record"},
         {"path with a zero byte", resealed(record_at + 5, 0), "bad record"},
@@ -338,6 +341,27 @@ TEST_F(ImageTest, AVersion1ImageBootsAsA16ColourMachine) {
     write_all(path, damaged);
     EXPECT_FALSE(m.load_image(path.string(), error));
     EXPECT_NE(error.find("checksum"), std::string::npos) << error;
+}
+
+// A packed screen never drawn takes no room: the image holds its mark alone, and a machine that
+// loads it has a blank packed screen whatever it showed before.
+TEST_F(ImageTest, ABlankPackedScreenIsAMarkAlone) {
+    std::string error;
+    const fs::path blank = dir / "blank.img";
+    ASSERT_TRUE(Machine(quiet_config(512)).save_image(blank.string(), error)) << error;
+    // The fields of version 1, the 256 entries, the registers, the mark, the record of an
+    // unknown screen (kind, path length, set, palette files) and the checksum.
+    const std::size_t version1 = 20 + 4 * plane_bytes + 6 + 49 + 141 + 2 + 512 * 1024;
+    EXPECT_EQ(fs::file_size(blank), version1 + 768 + 4 + 1 + (1 + 2 + 2 + 2) + 4);
+
+    Machine m(quiet_config());
+    m.outp(port_mode_flip_flop_2, 0x07);
+    m.outp(port_mode_flip_flop_2, 0x21);
+    m.memory_write(register_linear_window, 1);
+    m.memory_write(linear_window + 1000, 9);
+    ASSERT_TRUE(m.load_image(blank.string(), error)) << error;
+    EXPECT_TRUE(std::as_const(m).state().packed.pixels == PackedPixels{});
+    EXPECT_EQ(m.screen_mode(), ScreenMode::colours16);
 }
 
 // A record the image cannot keep is written as an unknown screen, and the machine stays bootable.

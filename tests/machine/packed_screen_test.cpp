@@ -120,7 +120,7 @@ TEST_P(GraphicsMemory, ReachesWhatTheScreenMapsThere) {
         }
     std::vector<uint8_t> expected(packed_bytes, 0);
     if (c.packed_offset >= 0) expected[std::size_t(c.packed_offset)] = 0x5a;
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), s.packed.pixels.bytes.begin()));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), s.packed.pixels.bytes().begin()));
     EXPECT_EQ(m.memory_read(c.address), nothing ? 0xff : 0x5a);
 }
 
@@ -185,7 +185,7 @@ TEST(GraphicsMemory, PlanesKeepTheirBytesWhileThePackedScreenShows) {
     m.outp(port_mode_flip_flop_2, 0x20);
     EXPECT_EQ(m.memory_read(0xa8000 + 5), 0x81);
     EXPECT_EQ(m.memory_read(0xb0000 + 7), 0x33);
-    EXPECT_EQ(m.state().packed.pixels.bytes[5], 0x42);
+    EXPECT_EQ(m.state().packed.pixels.bytes()[5], 0x42);
 }
 
 // With the GRCG on, a write to a plane's address acts through it, as vram_write does.
@@ -231,7 +231,7 @@ class LinearWindow : public ::testing::TestWithParam<BulkCase> {
         for (Machine* m : {&fast, &slow}) {
             open_linear(*m);
             random.seed(5);
-            for (uint8_t& b : m->state().packed.pixels.bytes) b = uint8_t(random());
+            for (uint8_t& b : m->state().packed.pixels.bytes()) b = uint8_t(random());
         }
     }
     void expect_same_screens(const char* call) {
@@ -296,7 +296,7 @@ TEST_P(LinearWindow, BulkCallsDoWhatTheirBytesWouldDo) {
     // The copy: from a screen with a pattern of its own.
     for (Machine* m : {&fast, &slow})
         for (std::size_t i = 0; i < packed_bytes; ++i)
-            m->state().packed.pixels.bytes[i] = uint8_t(i * 7 + i / 640);
+            m->state().packed.pixels.bytes()[i] = uint8_t(i * 7 + i / 640);
     reset_counts();
     fast.linear_copy_rect(c.address, c.to, c.width, c.rows);
     std::vector<uint8_t> buffer(src.size());
@@ -372,7 +372,7 @@ TEST(Render, PackedPathsAgreeAndShowEachByteThroughItsEntry) {
     show_256(m);
     std::mt19937 random(11);
     State& s = m.state();
-    for (uint8_t& b : s.packed.pixels.bytes) b = uint8_t(random());
+    for (uint8_t& b : s.packed.pixels.bytes()) b = uint8_t(random());
     for (PaletteEntry256& e : s.palette.entries256)
         e = {uint8_t(random()), uint8_t(random()), uint8_t(random())};
     const Colours256 colours = colours_of(s.palette.entries256);
@@ -382,7 +382,7 @@ TEST(Render, PackedPathsAgreeAndShowEachByteThroughItsEntry) {
     EXPECT_EQ(portable, whole);
     for (int y : {0, 123, 399})
         for (int x : {0, 63, 64, 639}) {
-            const PaletteEntry256& e = s.palette.entries256[s.packed.pixels.bytes[y * 640 + x]];
+            const PaletteEntry256& e = s.palette.entries256[s.packed.pixels.bytes()[y * 640 + x]];
             EXPECT_EQ(portable[y * 640 + x],
                       0xff000000u | uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue);
         }

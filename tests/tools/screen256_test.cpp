@@ -141,7 +141,7 @@ TEST(Load256, APictureOf256ColoursGoesOntoThePackedScreen) {
     for (int y = 0; y < machine::screen_height; ++y)
         for (int x = 0; x < machine::screen_width; ++x) {
             const bool inside = x >= 30 && x < 230 && y >= 20 && y < 120;
-            ASSERT_EQ(s.packed.pixels.bytes[std::size_t(y) * 640 + x],
+            ASSERT_EQ(s.packed.pixels.bytes()[std::size_t(y) * 640 + x],
                       inside ? picture.at(x - 30, y - 20) : 0)
                 << x << "," << y;
         }
