@@ -129,6 +129,19 @@ machine::Picture picture256(int x, int y, int width, int height) {
     return p;
 }
 
+// An 8-bit picture, or a doll's set, of 256 colours gives the driver its 256-colour form.
+TEST(InstallDriver256, APictureOf256ColoursGivesAllItsColours) {
+    const tools::FilePalette file = tools::picture_palette(picture256(0, 0, 4, 4));
+    EXPECT_EQ(file.screen, ScreenMode::colours256);
+    EXPECT_EQ(file.levels256[250], colour(250));
+    Machine m;
+    std::string error;
+    ASSERT_TRUE(tools::install_driver(m, 100, file, error)) << error;
+    EXPECT_EQ(m.screen_mode(), ScreenMode::colours256);
+    EXPECT_EQ(std::as_const(m).state().palette.entries256[250], colour(250));
+    EXPECT_EQ(tools::picture_palette(machine::Picture{}).screen, ScreenMode::colours16);
+}
+
 TEST(Load256, APictureOf256ColoursGoesOntoThePackedScreen) {
     Machine m;
     std::string error;
