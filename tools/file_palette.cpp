@@ -20,8 +20,17 @@ constexpr std::size_t max_file_size = 4u << 20;
 // The old format of 1 to 16 whole palettes, as kolva reads and saves it.
 constexpr uint16_t headerless_limit = 16;
 
+// An entry at 8 bits a level: a 24-bit entry's bytes as they are, a 12-bit entry's levels
+// spread over the byte.
+machine::PaletteEntry256 entry_256(const uint8_t* entry, uint8_t bits) {
+    if (bits == 12) return machine::to_8bit(kcf::decode_entry(entry, bits));
+    const auto [red, green, blue] = kcf::read_entry(entry, bits);
+    return {green, red, blue};
+}
+
 // The first set of a KCF file; its entries marked empty, and those past a set of fewer than 16
-// colours, are not present: the driver keeps its own there.
+// colours (256 for a file of more than 16 colours a palette), are not present: the driver
+// keeps its own there. Such a file's first 16 colours give the 16-colour palette too.
 bool read_kcf_first_set(const kcf::Shape& shape, std::span<const uint8_t> bytes,
                         FilePalette& palette, std::string& error) {
     if (!shape.sound() || shape.records == 0) {
@@ -29,15 +38,32 @@ bool read_kcf_first_set(const kcf::Shape& shape, std::span<const uint8_t> bytes,
         return false;
     }
     const uint8_t bits = shape.format->bits;
+    const int colours = shape.format->colors;
     const uint8_t* entry = bytes.data() + shape.header_bytes();
-    for (int i = 0; i < 16 && i < shape.format->colors; ++i, entry += kcf::entry_bytes(bits)) {
-        palette.present[i] = !kcf::marked_empty(entry, bits);
-        palette.levels[i] = kcf::decode_entry(entry, bits);
+    if (colours > 16) palette.screen = machine::ScreenMode::colours256;
+    for (int i = 0; i < 256 && i < colours; ++i, entry += kcf::entry_bytes(bits)) {
+        const bool present = !kcf::marked_empty(entry, bits);
+        if (i < 16) {
+            palette.present[i] = present;
+            palette.levels[i] = kcf::decode_entry(entry, bits);
+        }
+        palette.present256[i] = present;
+        palette.levels256[i] = entry_256(entry, bits);
     }
     return true;
 }
 
 }  // namespace
+
+FilePalette picture_palette(const Picture& picture) {
+    FilePalette palette;
+    palette.levels = picture.palette;
+    palette.present.fill(true);
+    palette.screen = picture.screen;
+    palette.levels256 = picture.palette256;
+    palette.present256.fill(picture.screen == machine::ScreenMode::colours256);
+    return palette;
+}
 
 bool read_file_palette(const std::string& path, FilePalette& palette, std::string& error) {
     std::vector<uint8_t> bytes;
@@ -46,8 +72,7 @@ bool read_file_palette(const std::string& path, FilePalette& palette, std::strin
     if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) {
         Picture picture;
         if (!read_png_picture(path, picture, error)) return false;
-        result.levels = picture.palette;
-        result.present.fill(true);
+        result = picture_palette(picture);
     } else if (mag::has_signature(bytes)) {
         if (!mag::read_palette(bytes, result.levels, error)) return false;
         result.present.fill(true);

@@ -158,9 +158,7 @@ int run_hue98(int argc, char** argv) {
     if (file && tools::is_doll_path(*file)) {
         tools::Picture doll;
         if (!draw_doll(*file, choice, doll)) return 1;
-        palette.emplace();
-        palette->levels = doll.palette;
-        palette->present.fill(true);
+        palette = tools::picture_palette(doll);
     } else if (file) {
         std::string error;
         palette.emplace();
@@ -235,9 +233,7 @@ int run_edit(int argc, char** argv) {
     std::string kcf;
     if (!draw_doll(*file, choice, picture, &kcf)) return 1;
     if (kcf.starts_with('-')) kcf = "./" + kcf;
-    tools::FilePalette palette;
-    palette.levels = picture.palette;
-    palette.present.fill(true);
+    const tools::FilePalette palette = tools::picture_palette(picture);
 
     // kolva gets the environment pc98 was started with; pc98 itself draws without a window.
     const char* editor_variables[] = {"PC98_DISPLAY", "PC98_INPUT", "PC98_SNAPSHOT"};

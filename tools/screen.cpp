@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "machine/chips/packed.h"
 #include "machine/chips/ports.h"
 #include "machine/host/palette_ports.h"
 
 namespace tools {
+namespace {
 
-void put_picture(machine::Machine& machine, const Picture& picture) {
+void put_planes(machine::Machine& machine, const Picture& picture) {
     machine.outp(machine::port_grcg_mode, 0x00);  // GRCG off: each write reaches one plane
     for (int y = 0; y < picture.height; ++y) {
         const int sy = picture.y + y;
@@ -32,8 +34,49 @@ void put_picture(machine::Machine& machine, const Picture& picture) {
     }
 }
 
+void put_packed(machine::Machine& machine, const Picture& picture) {
+    const uint8_t was_open = machine.memory_read(machine::register_linear_window);
+    machine.memory_write(machine::register_linear_window, 1);
+    for (int y = 0; y < picture.height; ++y)
+        machine.linear_write(
+            machine::linear_window + uint32_t(picture.y + y) * machine::packed_row_bytes +
+                uint32_t(picture.x),
+            picture.pixels.data() + std::size_t(y) * picture.width, uint32_t(picture.width));
+    machine.memory_write(machine::register_linear_window, was_open);
+}
+
+}  // namespace
+
+void switch_screen(machine::Machine& machine, machine::ScreenMode screen) {
+    if (machine.screen_mode() == screen) return;
+    machine.outp(machine::port_mode_flip_flop_2, 0x07);  // the extended modes may change
+    machine.outp(machine::port_mode_flip_flop_2,
+                 screen == machine::ScreenMode::colours256 ? 0x21 : 0x20);
+}
+
+void put_picture(machine::Machine& machine, const Picture& picture) {
+    switch_screen(machine, picture.screen);
+    if (picture.screen == machine::ScreenMode::colours256)
+        put_packed(machine, picture);
+    else
+        put_planes(machine, picture);
+}
+
 void set_palette_registers(machine::Machine& machine, const machine::Palette16& palette) {
+    switch_screen(machine, machine::ScreenMode::colours16);
     for (int i = 0; i < 16; ++i) machine::out_palette_entry(machine, uint8_t(i), palette[i]);
+}
+
+void set_palette_registers(machine::Machine& machine, const machine::Palette256& palette) {
+    switch_screen(machine, machine::ScreenMode::colours256);
+    for (int i = 0; i < 256; ++i) machine::out_palette_entry256(machine, uint8_t(i), palette[i]);
+}
+
+void set_palette_registers(machine::Machine& machine, const machine::Hue98& driver) {
+    if (driver.palette256)
+        set_palette_registers(machine, machine::hue98_shown_palette256(driver));
+    else
+        set_palette_registers(machine, machine::hue98_shown_palette(driver));
 }
 
 }  // namespace tools

@@ -1,8 +1,10 @@
 // What a window's present costs: the bytes converted and uploaded for one changed cell of the
 // editor's main window against those of a whole frame, and the time of a whole present after a
-// full-screen change against a memcpy of the frame. The sdl front end runs as programs run it,
-// from its library, on SDL's dummy video driver: as on a display without a graphics processor,
-// the rows are converted into the window's own pixels, shown nowhere.
+// full-screen change against a memcpy of the frame; on the 256-colour screen the time of a whole
+// present against a memcpy of the frame, and of a present of one changed row against a whole. The
+// sdl front end runs as programs run it, from its library, on SDL's dummy video driver: as on a
+// display without a graphics processor, the rows are converted into the window's own pixels, shown
+// nowhere.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "bench/machine/frame_baseline.h"
+#include "machine/chips/packed.h"
 #include "machine/chips/ports.h"
 #include "machine/front_ends/front_end_sdl.h"
 #include "machine/host/machine.h"
@@ -109,6 +112,44 @@ void present_whole_frame(benchmark::State& state) {
     report(state, rig);
 }
 BENCHMARK(present_whole_frame);
+
+// The same on the 256-colour screen: a change of its palette shows every pixel anew, against a
+// row of packed pixels drawn in another colour each time, each through the linear window.
+struct Rig256 : Rig {
+    Rig256() {
+        m->outp(machine::port_mode_flip_flop_2, 0x07);
+        m->outp(machine::port_mode_flip_flop_2, 0x21);
+        m->memory_write(machine::register_linear_window, 1);
+        for (int y = 0; y < screen_height; ++y)
+            m->linear_fill(machine::linear_window + uint32_t(y) * screen_width, uint8_t(y),
+                           screen_width);
+        m->advance_retraces(1);
+        counted->bytes = 0;
+    }
+};
+
+void present_whole_frame_256(benchmark::State& state) {
+    Rig256 rig;
+    uint8_t level = 0;
+    for (auto _ : state) {
+        rig.m->outp(machine::port_palette_index, 0);
+        rig.m->outp(machine::port_palette_green, ++level);
+        rig.m->advance_retraces(1);
+    }
+    report(state, rig);
+}
+BENCHMARK(present_whole_frame_256);
+
+void present_one_row_256(benchmark::State& state) {
+    Rig256 rig;
+    uint8_t colour = 0;
+    for (auto _ : state) {
+        rig.m->linear_fill(machine::linear_window + 200 * screen_width, ++colour, screen_width);
+        rig.m->advance_retraces(1);
+    }
+    report(state, rig);
+}
+BENCHMARK(present_one_row_256);
 
 BENCHMARK(machine_bench::memcpy_frame)->Name("memcpy_frame");
 

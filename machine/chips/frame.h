@@ -26,21 +26,34 @@ class Frame {
     // Writes the rows of `run` into `pixels`, `pitch` bytes from row to row, as 0xffRRGGBB
     // through the palette; valid until the machine's next call after an update.
     void convert(const RowRun& run, uint32_t* pixels, int pitch) const {
-        convert_(*state_, run, pixels, pitch);
+        convert_(*this, run, pixels, pitch);
     }
 
-    // Compares the planes and the palette with those of the last update and returns whether
-    // any row differs.
+    // Compares the screen shown (the planes or the packed screen) and its palette with those of
+    // the last update and returns whether any row differs. A change of the screen shown changes
+    // every row.
     bool update(const Chips& state);
     // The next update finds every row changed, as for a front end that has shown nothing yet.
-    void forget() { shown_words_.clear(); }
+    void forget() {
+        shown_words_.clear();
+        shown_packed_.clear();
+    }
 
   private:
-    void (*convert_)(const Chips&, const RowRun&, uint32_t*, int) = nullptr;
+    static void convert_rows(const Frame& frame, const RowRun& run, uint32_t* pixels, int pitch);
+    void update_planes(const Chips& state);
+    void update_packed(const Chips& state);
+    void add_row(int y);
+
+    void (*convert_)(const Frame&, const RowRun&, uint32_t*, int) = nullptr;
     const Chips* state_ = nullptr;
     std::vector<RowRun> changed_;
+    ScreenMode shown_screen_ = ScreenMode::colours16;
     std::vector<uint32_t> shown_words_;  // the planes' words of the shown rows
     std::array<uint32_t, 16> shown_colours_{};
+    std::vector<uint8_t> shown_packed_;  // the packed screen's shown bytes
+    std::array<uint64_t, screen_height> shown_row_writes_{};
+    std::array<uint32_t, 256> colours256_{};  // the 256 entries shown, as 0xffRRGGBB
 };
 
 }  // namespace machine

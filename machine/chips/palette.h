@@ -34,6 +34,16 @@ using PaletteEntry256 = Levels<8>;
 static_assert(sizeof(PaletteEntry256) == 3);
 using Palette256 = std::array<PaletteEntry256, 256>;
 
+// A whole entry through the one conversion of its levels.
+constexpr PaletteEntry256 to_8bit(const PaletteEntry& e) {
+    return {PaletteEntry::to_8bit(e.green), PaletteEntry::to_8bit(e.red),
+            PaletteEntry::to_8bit(e.blue)};
+}
+constexpr PaletteEntry from_8bit(const PaletteEntry256& e) {
+    return {PaletteEntry::from_8bit(e.green), PaletteEntry::from_8bit(e.red),
+            PaletteEntry::from_8bit(e.blue)};
+}
+
 // The digital colours: blue = bit 0, red = bit 1, green = bit 2 of the index, at level 7 below
 // index 8 and level 15 from 8 on; 0 and 8 are black.
 constexpr Palette16 digital_colors = [] {
@@ -46,16 +56,38 @@ constexpr Palette16 digital_colors = [] {
     return table;
 }();
 
-// port 0xa8 entry number, 0xaa green, 0xac red, 0xae blue (levels 0..15, shown through to_8bit)
+// The 256-colour palette of a new machine: the digital colours at 8 bits, then black.
+constexpr Palette256 digital_colors_256 = [] {
+    Palette256 table{};
+    for (int i = 0; i < 16; ++i) table[i] = to_8bit(digital_colors[i]);
+    return table;
+}();
+
+// port 0xa8 entry number, 0xaa green, 0xac red, 0xae blue. On the 16-colour screen they reach
+// `entries` (entry number modulo 16, levels 0..15, shown through to_8bit); on the 256-colour
+// screen `entries256` (entry number 0..255, levels 0..255, shown as they are).
 struct Palette {
     uint8_t index = 0;
     Palette16 entries = digital_colors;
+    Palette256 entries256 = digital_colors_256;
 
     PaletteEntry& current() { return entries[index & 15]; }
+    PaletteEntry256& current256() { return entries256[index]; }
     template <class A>
     void fields(A& a) {
         a(index);
-        for (PaletteEntry& e : entries) {
+        entry_fields(entries, a);
+    }
+    // The 256 entries, kept by the image since the 256-colour screen came.
+    template <class A>
+    void fields256(A& a) {
+        entry_fields(entries256, a);
+    }
+
+  private:
+    template <class Entries, class A>
+    static void entry_fields(Entries& list, A& a) {
+        for (auto& e : list) {
             a(e.green);
             a(e.red);
             a(e.blue);

@@ -138,6 +138,60 @@ void portable(const Chips& s, const std::array<uint32_t, 16>& colours, uint32_t*
 }
 #endif
 
+static_assert(packed_row_bytes % 64 == 0, "a row is whole steps of the permuting conversion");
+
+#if defined(__x86_64__)
+// _mm512_shuffle_i64x2 with every lane kept: GCC 12 takes the plain form's undefined merge
+// source for a value used uninitialised.
+template <int Order>
+[[gnu::target("avx512f")]] __m512i shuffle_lanes(__m512i a, __m512i b) {
+    return _mm512_maskz_shuffle_i64x2(0xff, a, b, Order);
+}
+
+// Sixty-four pixels at a time: each colour channel is a 256-byte table, looked up as two
+// 128-byte halves by two-table byte permutes and chosen between by each index's top bit; the
+// channels are then interleaved into pixels. A row is ten such steps.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void render_packed_vbmi(const uint8_t* indices,
+                                                                       const Colours256& colours,
+                                                                       uint32_t* pixels,
+                                                                       uint32_t count) {
+    alignas(64) uint8_t channel[3][256];
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) channel[c][i] = uint8_t(colours[i] >> (8 * c));
+    __m512i table[3][4];
+    for (int c = 0; c < 3; ++c)
+        for (int q = 0; q < 4; ++q) table[c][q] = _mm512_load_si512(channel[c] + 64 * q);
+    const __m512i alpha = _mm512_set1_epi8(char(0xff));
+    for (uint32_t i = 0; i < count; i += 64) {
+        const __m512i index = _mm512_loadu_si512(indices + i);
+        const __mmask64 high = _mm512_movepi8_mask(index);
+        __m512i level[3];
+        for (int c = 0; c < 3; ++c) {
+            const __m512i low = _mm512_permutex2var_epi8(table[c][0], index, table[c][1]);
+            const __m512i top = _mm512_permutex2var_epi8(table[c][2], index, table[c][3]);
+            level[c] = _mm512_mask_blend_epi8(high, low, top);
+        }
+        const __m512i bg_low = _mm512_unpacklo_epi8(level[0], level[1]);
+        const __m512i bg_high = _mm512_unpackhi_epi8(level[0], level[1]);
+        const __m512i ra_low = _mm512_unpacklo_epi8(level[2], alpha);
+        const __m512i ra_high = _mm512_unpackhi_epi8(level[2], alpha);
+        // In each 128-bit lane L: pixels 16L + 0-3, 4-7, 8-11 and 12-15.
+        const __m512i p0 = _mm512_unpacklo_epi16(bg_low, ra_low);
+        const __m512i p1 = _mm512_unpackhi_epi16(bg_low, ra_low);
+        const __m512i p2 = _mm512_unpacklo_epi16(bg_high, ra_high);
+        const __m512i p3 = _mm512_unpackhi_epi16(bg_high, ra_high);
+        const __m512i p01_low = shuffle_lanes<0x44>(p0, p1);
+        const __m512i p23_low = shuffle_lanes<0x44>(p2, p3);
+        const __m512i p01_high = shuffle_lanes<0xee>(p0, p1);
+        const __m512i p23_high = shuffle_lanes<0xee>(p2, p3);
+        _mm512_storeu_si512(pixels + i, shuffle_lanes<0x88>(p01_low, p23_low));
+        _mm512_storeu_si512(pixels + i + 16, shuffle_lanes<0xdd>(p01_low, p23_low));
+        _mm512_storeu_si512(pixels + i + 32, shuffle_lanes<0x88>(p01_high, p23_high));
+        _mm512_storeu_si512(pixels + i + 48, shuffle_lanes<0xdd>(p01_high, p23_high));
+    }
+}
+#endif
+
 }  // namespace
 
 void render_portable(const Chips& state, uint32_t* pixels, int first_row, int rows) {
@@ -159,7 +213,48 @@ bool render_shuffled([[maybe_unused]] const Chips& state, [[maybe_unused]] uint3
     return false;
 }
 
+Colours256 colours_of(const Palette256& entries) {
+    Colours256 colours;
+    for (int i = 0; i < 256; ++i) {
+        const PaletteEntry256& e = entries[i];
+        colours[i] = 0xff000000u | uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
+    }
+    return colours;
+}
+
+void render_packed_portable(const PackedPixels& packed, const Colours256& colours, uint32_t* pixels,
+                            int first_row, int rows) {
+    const uint8_t* index = packed.bytes().data() + std::size_t(first_row) * packed_row_bytes;
+    const std::size_t count = std::size_t(rows) * packed_row_bytes;
+    for (std::size_t i = 0; i < count; ++i) pixels[i] = colours[index[i]];
+}
+
+bool render_packed_permuted([[maybe_unused]] const PackedPixels& packed,
+                            [[maybe_unused]] const Colours256& colours,
+                            [[maybe_unused]] uint32_t* pixels, [[maybe_unused]] int first_row,
+                            [[maybe_unused]] int rows) {
+#if defined(__x86_64__)
+    if (host_features().avx512vbmi) {
+        render_packed_vbmi(packed.bytes().data() + std::size_t(first_row) * packed_row_bytes,
+                           colours, pixels, uint32_t(rows) * packed_row_bytes);
+        return true;
+    }
+#endif
+    return false;
+}
+
+void render_packed(const PackedPixels& packed, const Colours256& colours, uint32_t* pixels,
+                   int first_row, int rows) {
+    if (!render_packed_permuted(packed, colours, pixels, first_row, rows))
+        render_packed_portable(packed, colours, pixels, first_row, rows);
+}
+
 void render_rows(const Chips& state, uint32_t* pixels, int first_row, int rows) {
+    if (state.crt.screen() == ScreenMode::colours256) {
+        render_packed(state.packed.pixels, colours_of(state.palette.entries256), pixels, first_row,
+                      rows);
+        return;
+    }
     if (!render_shuffled(state, pixels, first_row, rows))
         render_portable(state, pixels, first_row, rows);
 }

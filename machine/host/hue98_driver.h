@@ -28,12 +28,15 @@ FarReader far_reader(Machine& machine);
 Hue98Search find_hue98_block(Machine& machine);
 FarPtr find_hue98(Machine& machine);
 
-// The block at `block`; the driver's defaults for a null address or one past the memory.
+// The block at `block`, of either form (the 256 entries only where its control block holds
+// them); the driver's defaults for a null address or one past the memory.
 Hue98 read_hue98(Machine& machine, FarPtr block);
 
-// Writes brightness and palette into the driver's block, allocating it first when the driver
-// is not installed; the new block owns itself, as a program that stays resident does, so no
-// program's end frees it. Null with a message when DOS has no room.
+// Writes brightness and palette into the driver's block in the form the driver names (with the
+// 256 entries where it has them), allocating it first when the driver is not installed; the
+// new block owns itself, as a program that stays resident does, so no program's end frees it.
+// A driver's block too small for the 256-colour form moves to a larger one. Null with a message
+// when DOS has no room.
 FarPtr install_hue98(Machine& machine, const Hue98& driver, std::string& error);
 
 }  // namespace machine

@@ -22,9 +22,17 @@ namespace machine {
 namespace {
 
 constexpr char image_magic[8] = {'P', 'C', '9', '8', 'I', 'M', 'G', '\x1a'};
-constexpr uint32_t image_version = 1;
+// Version 1 held the 16-colour machine; version 2 adds the 256-colour screen and the record of
+// what the screen shows after the fields of version 1 (State::version2_fields).
+constexpr uint32_t image_version = 2;
+constexpr uint32_t first_image_version = 1;
 constexpr std::size_t header_bytes = sizeof image_magic + 3 * 4;
-constexpr std::size_t largest_image = std::size_t(4) * plane_bytes + 1024 * 1024;
+// The record: kind, path, set, the number of palette files and each file's name and place.
+constexpr std::size_t largest_record =
+    1 + 2 + ScreenShows::path_limit + 2 + 2 +
+    ScreenShows::palette_files_limit * (2 + ScreenShows::name_limit + 4);
+constexpr std::size_t largest_image =
+    std::size_t(4) * plane_bytes + packed_bytes + sizeof(Palette256) + largest_record + 1024 * 1024;
 
 struct Writer {
     std::vector<uint8_t> bytes;
@@ -41,14 +49,49 @@ struct Writer {
             (*this)(plane);
         }
     }
+    // A mark, then the bytes: 0 for a blank packed screen (all zeros, as a machine that never
+    // showed it has), which the file then does not hold; 1 with its 256,000 bytes after it.
+    void operator()(PackedPixels& pixels) {
+        const std::span<const uint8_t> screen = pixels.bytes();
+        const bool blank =
+            std::all_of(screen.begin(), screen.end(), [](uint8_t b) { return b == 0; });
+        bytes.push_back(blank ? 0 : 1);
+        if (!blank) bytes.insert(bytes.end(), screen.begin(), screen.end());
+    }
+    // A record the image could not keep is written as an unknown screen: the machine is never
+    // lost for it.
+    void operator()(ScreenShows& shows) {
+        const ScreenShows unknown;
+        const ScreenShows& kept = shows.sound() ? shows : unknown;
+        bytes.push_back(uint8_t(kept.kind));
+        text(kept.path);
+        word16(uint16_t(kept.set));
+        word16(uint16_t(kept.palette_files.size()));
+        for (const PaletteFilePlace& file : kept.palette_files) {
+            text(file.name);
+            word16(file.first);
+            word16(file.count);
+        }
+    }
+    void word16(uint16_t v) {
+        bytes.push_back(uint8_t(v));
+        bytes.push_back(uint8_t(v >> 8));
+    }
     void word32(uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
     }
+    void text(const std::string& t) {
+        word16(uint16_t(t.size()));
+        bytes.insert(bytes.end(), t.begin(), t.end());
+    }
 };
 
-// Where an image's planes lie in its file: they are taken once the whole image proved sound.
+// Where an image's screens lie in its file: they are taken once the whole image proved sound.
 struct PlanesInFile {
     const uint8_t* at = nullptr;
+};
+struct PackedInFile {
+    const uint8_t* at = nullptr;  // null for a blank packed screen, as of an image of version 1
 };
 
 // Reads what Writer wrote; past the end it reads nothing and remembers that it ran short.
@@ -80,14 +123,66 @@ struct Reader {
         v = MemoryBytes(at, memory_size);
         at += memory_size;
     }
-    void operator()(PlanesInFile& planes) {
-        constexpr std::size_t n = std::size_t(4) * plane_bytes;
+    // `n` bytes left where they are; null when the file ends before them.
+    const uint8_t* skip(std::size_t n) {
         if (std::size_t(end - at) < n) {
             short_read = true;
+            return nullptr;
+        }
+        const uint8_t* start = at;
+        at += n;
+        return start;
+    }
+    void operator()(PlanesInFile& planes) { planes.at = skip(std::size_t(4) * plane_bytes); }
+    void operator()(PackedInFile& pixels) {
+        uint8_t stored = 0;
+        take(&stored, 1);
+        if (stored > 1) damaged = "bad mark of the packed screen";
+        if (stored == 1) pixels.at = skip(packed_bytes);
+    }
+    // What a field that cannot be says is damaged; nothing after it is read.
+    const char* damaged = nullptr;
+    static constexpr const char* bad_record = "bad record of what the screen shows";
+    // A text longer than `limit` marks the record damaged; its bytes are never read.
+    bool text(std::string& t, std::size_t limit) {
+        const uint16_t n = word16();
+        if (short_read) return false;
+        if (n > limit) {
+            damaged = bad_record;
+            return false;
+        }
+        const uint8_t* bytes = skip(n);
+        if (!bytes) return false;
+        t.assign(reinterpret_cast<const char*>(bytes), n);
+        return true;
+    }
+    void operator()(ScreenShows& shows) {
+        if (damaged) return;
+        uint8_t kind = 0;
+        take(&kind, 1);
+        shows.kind = ScreenShows::Kind(kind);
+        if (!text(shows.path, ScreenShows::path_limit)) return;
+        shows.set = int16_t(word16());
+        const uint16_t files = word16();
+        if (short_read) return;
+        if (files > ScreenShows::palette_files_limit) {
+            damaged = bad_record;
             return;
         }
-        planes.at = at;
-        at += n;
+        for (uint16_t i = 0; i < files; ++i) {
+            PaletteFilePlace file;
+            if (!text(file.name, ScreenShows::name_limit)) return;
+            file.first = word16();
+            file.count = word16();
+            if (short_read) return;
+            shows.palette_files.push_back(std::move(file));
+        }
+        if (!shows.sound()) damaged = bad_record;
+    }
+    uint16_t word16() {
+        uint8_t b[2] = {};
+        take(b, 2);
+        return uint16_t(b[0] | b[1] << 8);
     }
     uint32_t word32() {
         uint8_t b[4] = {};
@@ -110,7 +205,9 @@ bool registers_valid(const Image& s) {
         if (flag > 1) return false;
     for (uint8_t flag : s.crt.mode2)
         if (flag > 1) return false;
-    return true;
+    for (uint8_t bank : s.packed.bank)
+        if (bank > 15) return false;
+    return s.packed.pixel_form <= 1 && s.packed.linear_on <= 1;
 }
 
 // The name of an image write's new file, before the characters that make it unique.
@@ -222,7 +319,15 @@ class ImageBytes {
     std::size_t size_ = 0;
 };
 
-// An image's fields as read, its file kept open for the planes.
+// The packed screen's fields of an image as read.
+struct PackedRead {
+    std::array<uint8_t, 2> bank{};
+    uint8_t pixel_form = 0;
+    uint8_t linear_on = 0;
+    PackedInFile pixels;
+};
+
+// An image's fields as read, its file kept open for the screens.
 struct ImageRead {
     ImageBytes file;
     PlanesInFile planes;
@@ -231,6 +336,8 @@ struct ImageRead {
     Crt crt;
     Pic pic;
     MemoryBytes memory;
+    PackedRead packed;
+    ScreenShows screen_shows;
 };
 
 // Reads the image's fields into `loaded`; false with a message when the file is no sound image.
@@ -248,34 +355,51 @@ bool read_image(const std::string& path, ImageRead& loaded, std::string& error) 
     uint32_t planes = r.word32();
     uint32_t memory_bytes = r.word32();
     if (r.short_read) return fail(error, path, "is truncated");
-    if (version != image_version)
-        return fail(
-            error, path,
-            "has version " + std::to_string(version) + ", not " + std::to_string(image_version));
+    if (version < first_image_version || version > image_version)
+        return fail(error, path,
+                    "has version " + std::to_string(version) + ", not " +
+                        std::to_string(first_image_version) + " to " +
+                        std::to_string(image_version));
     if (planes != plane_bytes || memory_bytes % 1024 != 0 ||
         memory_bytes < smallest_memory_kb * 1024u || memory_bytes > largest_memory_kb * 1024u)
         return fail(error, path, "is damaged (bad sizes)");
 
     r.memory_size = memory_bytes;
-    State::image_fields(loaded, r);
+    State::version1_fields(loaded, r);
+    if (version >= 2) State::version2_fields(loaded, r);
+    // Read no further than a field that cannot be.
+    if (r.short_read) return fail(error, path, "is truncated");
+    if (r.damaged) return fail(error, path, std::string("is damaged (") + r.damaged + ")");
     uint32_t stored_crc = r.word32();
     if (r.short_read) return fail(error, path, "is truncated");
     if (r.at != r.end) return fail(error, path, "is damaged (bytes after its end)");
     if (stored_crc != crc_of(bytes, file_bytes - 4))
         return fail(error, path, "is damaged (checksum mismatch)");
     if (!registers_valid(loaded)) return fail(error, path, "is damaged (bad register values)");
+    // A 16-colour machine, whatever its mode flags say: the 256-colour screen came later.
+    if (version == 1) loaded.crt.mode2[Crt::flag_256_colours] = 0;
     if (DosMemory(loaded.memory).chain().empty())
         return fail(error, path, "is damaged (broken memory chain)");
     return true;
 }
 
-// The screen, the registers and the CRT of an image read.
-void take_chips(State& s, const ImageRead& from) {
+// The screens, the registers, the CRT and the record of what the screen shows of an image read;
+// an image of version 1 has a blank packed screen.
+void take_chips(State& s, ImageRead& from) {
     s.planes.set_planes(from.planes.at);
     s.grcg = from.grcg;
     s.palette = from.palette;
     s.crt = from.crt;
     s.pic = from.pic;
+    s.packed.bank = from.packed.bank;
+    s.packed.pixel_form = from.packed.pixel_form;
+    s.packed.linear_on = from.packed.linear_on;
+    if (from.packed.pixels.at)
+        std::memcpy(s.packed.pixels.bytes().data(), from.packed.pixels.at, packed_bytes);
+    else
+        s.packed.pixels = PackedPixels();  // new zeroed pages, none touched
+    s.packed.wrote_all();
+    s.screen_shows = std::move(from.screen_shows);
     s.screen_changed = true;
 }
 

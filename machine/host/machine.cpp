@@ -195,6 +195,8 @@ bool Machine::cursor_shown() const {
 
 State& Machine::state() {
     leave_drawing_case();
+    // The packed screen may be changed through the state: the frame looks at all of it.
+    state_->packed.wrote_all();
     return *state_;
 }
 

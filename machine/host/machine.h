@@ -1,9 +1,10 @@
 // The software PC-9801 that kolva, vintra and the host tool run on.
 //
 // System code reaches hardware and DOS only through Machine: I/O ports, the graphics planes
-// through the GRCG, the CRT BIOS, interrupt 33h, interrupt vectors, DOS memory with its chain of
-// memory control blocks, the near heap, the console keyboard, the command processor and the DOS
-// file services. Formatted I/O and string routines stay the standard library's.
+// through the GRCG, graphics memory at its addresses (the 256-colour screen), the CRT BIOS,
+// interrupt 33h, interrupt vectors, DOS memory with its chain of memory control blocks, the near
+// heap, the console keyboard, the command processor and the DOS file services. Formatted I/O and
+// string routines stay the standard library's.
 #pragma once
 
 #include <array>
@@ -105,6 +106,36 @@ class Machine {
     void vram_copy_area_out(uint16_t offset, uint16_t count, uint16_t rows, uint8_t* dst);
     void vram_copy_area_in(uint16_t offset, uint16_t count, uint16_t rows, const uint8_t* src);
 
+    // --- Graphics memory at physical addresses, and the 256-colour screen -------------------
+    // The screen shown: the 16-colour planes (the default) or the PC-9821's packed screen of
+    // 256 colours, switched through port 6Ah (07h allows the change, 21h selects 256 colours,
+    // 20h returns to 16). The plane calls above reach the planes on either screen: while the
+    // packed screen shows, the planes keep their bytes unseen.
+    ScreenMode screen_mode() const;
+    // A byte of graphics memory at its physical address, as memory_map.h lays it out for the
+    // screen shown: on the 16-colour screen the planes (a write acts through the GRCG, as
+    // vram_write); on the 256-colour screen the bank windows at A8000h and B0000h, the
+    // registers at E0004h, E0006h, E0100h and E0102h, and the linear window at F00000h. An
+    // address that holds nothing reads FFh, takes no write and counts as an unmapped access.
+    // A pixel's access counts as a screen access, as a plane's does.
+    uint8_t memory_read(uint32_t address);
+    void memory_write(uint32_t address, uint8_t value);
+    // Spans of the linear window at its addresses (linear_window + y * 640 + x), at the speed
+    // of memcpy and memset; each call is one screen access. The bytes of a span that fall
+    // outside the screen (or all of it, while the window is closed) read FFh and take no
+    // write, and the call counts as one unmapped access.
+    void linear_read(uint32_t address, uint8_t* dst, uint32_t count);
+    void linear_write(uint32_t address, const uint8_t* src, uint32_t count);
+    void linear_fill(uint32_t address, uint8_t value, uint32_t count);
+    // Rectangles of `width` bytes on each of `rows` rows, a row 640 bytes below the one before;
+    // the host side holds them row after row, `width` bytes a row. Each row is one screen
+    // access, as a span of its own would be. The copy within the screen goes as if through a
+    // buffer, so the rectangles may overlap.
+    void linear_read_rect(uint32_t address, uint32_t width, uint32_t rows, uint8_t* dst);
+    void linear_write_rect(uint32_t address, uint32_t width, uint32_t rows, const uint8_t* src);
+    void linear_fill_rect(uint32_t address, uint32_t width, uint32_t rows, uint8_t value);
+    void linear_copy_rect(uint32_t from, uint32_t to, uint32_t width, uint32_t rows);
+
     // --- BIOS and drivers ------------------------------------------------------------------
     void int18(Regs& regs);  // CRT BIOS: AH = 40h graphics on, 42h display area (CH)
     void int33(Regs& regs);  // mouse driver: AX = 0 reset, 1 show, 2 hide, 3 position/buttons
@@ -186,6 +217,7 @@ class Machine {
     // --- Checks for tests ------------------------------------------------------------------
     uint32_t bracket_violations() const;
     uint32_t unknown_port_accesses() const;
+    uint32_t unmapped_memory_accesses() const;
     void set_port_log(bool on);  // records every port write from now on
     const std::vector<std::pair<uint16_t, uint8_t>>& port_log() const;
     int mouse_calls(int function) const;  // how often int 33h was called with AX = function
@@ -257,6 +289,13 @@ class Machine {
     void end_of_script();
     void plane_access();  // counts an access while the cursor is shown
     void plane_accesses(uint32_t n);
+    // The linear window's rows of the calls above, without counting the accesses; false when
+    // the screen did not hold all of them.
+    bool read_linear_rows(uint32_t address, uint32_t width, uint32_t rows, uint8_t* dst);
+    bool write_linear_rows(uint32_t address, uint32_t width, uint32_t rows, const uint8_t* src);
+    bool fill_linear_rows(uint32_t address, uint32_t width, uint32_t rows, uint8_t value);
+    // A plane write at an offset of plane `plane`'s segment, through the GRCG when it is on.
+    void plane_store(int plane, uint32_t offset, uint8_t value);
     void grcg_apply(uint32_t offset, uint8_t mask);
     static void end_of_interrupt(void* machine);
 

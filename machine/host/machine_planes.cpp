@@ -26,9 +26,13 @@ uint8_t Machine::vram_read(int plane, uint16_t offset) {
     return state_->planes.byte(plane & 3, offset & plane_offset_mask);
 }
 
-// With the GRCG on a write acts through it, whichever plane's segment it goes to.
 void Machine::vram_write(int plane, uint16_t offset, uint8_t value) {
     plane_access();
+    plane_store(plane, offset, value);
+}
+
+// With the GRCG on a write acts through it, whichever plane's segment it goes to.
+void Machine::plane_store(int plane, uint32_t offset, uint8_t value) {
     if (state_->grcg.on()) {
         grcg_apply(offset, value);
         return;

@@ -1,4 +1,4 @@
-// Setting a palette entry through the analog palette ports.
+// Setting a palette entry through the analog palette ports, on either screen.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,9 @@
 
 namespace machine {
 
-// The entry number to its port, then green, red and blue.
+// The entry number to its port, then green, red and blue: an entry of the 16-colour palette
+// while the 16-colour screen shows, of the 256-colour palette while that screen does.
 void out_palette_entry(Machine& machine, uint8_t index, const PaletteEntry& entry);
+void out_palette_entry256(Machine& machine, uint8_t index, const PaletteEntry256& entry);
 
 }  // namespace machine

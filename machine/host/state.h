@@ -18,6 +18,7 @@
 #include "machine/dos/console.h"
 #include "machine/dos/memory_bytes.h"
 #include "machine/host/machine.h"
+#include "machine/host/screen_shows.h"
 
 namespace machine {
 
@@ -59,8 +60,8 @@ struct NearHeap {
 
 // The chips, and what DOS and the programs hold beside them.
 struct State : Chips {
-    // A state is mostly its planes: their pages are taken in one call where the kernel can,
-    // rather than one fault each as the planes are first set.
+    // A state is mostly its screens: their pages are taken in one call where the kernel can,
+    // rather than one fault each as the screens are first set.
     static void* operator new(std::size_t size, std::align_val_t alignment);
     static void operator delete(void* state, std::align_val_t alignment);
 
@@ -73,9 +74,11 @@ struct State : Chips {
     NearHeap near_heap;
     Clock clock;
     uint16_t program_psp = 0;  // owner of the running program's DOS blocks; 0 once it ended
+    ScreenShows screen_shows;  // what the host tool put on the screen
 
     uint32_t bracket_violations = 0;
     uint32_t unknown_port_accesses = 0;
+    uint32_t unmapped_memory_accesses = 0;
     bool port_log_on = false;
     std::vector<std::pair<uint16_t, uint8_t>> port_log;
 
@@ -85,15 +88,31 @@ struct State : Chips {
         image_fields(*this, a);
     }
     // The same fields of anything that holds them under these names, as an image being read,
-    // whose planes stay the file's bytes until the image proved sound.
+    // whose screens stay the file's bytes until the image proved sound.
     template <class Image, class A>
     static void image_fields(Image& image, A& a) {
+        version1_fields(image, a);
+        version2_fields(image, a);
+    }
+    // The fields of an image of version 1, the 16-colour machine.
+    template <class Image, class A>
+    static void version1_fields(Image& image, A& a) {
         a(image.planes);
         image.grcg.fields(a);
         image.palette.fields(a);
         image.crt.fields(a);
         image.pic.fields(a);
         a(image.memory);
+    }
+    // What version 2 adds after them: the 256-colour screen and what the screen shows.
+    template <class Image, class A>
+    static void version2_fields(Image& image, A& a) {
+        image.palette.fields256(a);
+        a(image.packed.bank);
+        a(image.packed.pixel_form);
+        a(image.packed.linear_on);
+        a(image.packed.pixels);
+        a(image.screen_shows);
     }
 
     // Takes the image's fields of `from`, each one that `fields` lists.

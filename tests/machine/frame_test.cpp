@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "machine/chips/packed.h"
 #include "machine/chips/ports.h"
 #include "machine/front_ends/window_fit.h"
 #include "machine/host/machine.h"
@@ -83,6 +84,54 @@ TEST(Frame, APaletteChangeOrAForgottenFrameChangesEveryRow) {
     frame.forget();
     ASSERT_TRUE(frame.update(m.state()));
     EXPECT_EQ(frame.changed()[0], (RowRun{0, screen_height}));
+}
+
+// On the packed screen the frame looks at the rows written since its last update, and of them
+// finds those whose bytes differ; a change of the 256 entries or of the screen shown is every
+// row.
+TEST(Frame, OnThePackedScreenFindsTheRowsThatDiffer) {
+    Machine m(quiet_config());
+    Frame frame;
+    frame.update(std::as_const(m).state());
+    m.outp(port_mode_flip_flop_2, 0x07);
+    m.outp(port_mode_flip_flop_2, 0x21);
+    m.memory_write(register_linear_window, 1);
+    const State& s = std::as_const(m).state();
+    ASSERT_TRUE(frame.update(s));
+    EXPECT_EQ(frame.changed()[0], (RowRun{0, screen_height})) << "the screen shown changed";
+    EXPECT_FALSE(frame.update(s));
+
+    const std::vector<uint8_t> cell(12 * 14, 9);
+    m.linear_write_rect(linear_window + 57 * 640 + 100, 12, 14, cell.data());
+    m.linear_write(linear_window + 200 * 640 + 639, cell.data(), 2);  // the end of 200, 201's start
+    m.memory_write(register_bank_a8, 3);
+    m.memory_write(0xa8000 + 0x10, 0);  // row 153 through bank 3, the byte it held
+    m.memory_write(register_bank_b0, 7);
+    m.memory_write(0xb0000 + 399 * 640 + 5 - 7 * 0x8000, 7);  // row 399 through bank 7
+    ASSERT_TRUE(frame.update(s));
+    EXPECT_EQ(std::vector<RowRun>(frame.changed().begin(), frame.changed().end()),
+              (std::vector<RowRun>{{57, 14}, {200, 2}, {399, 1}}));
+    expect_rows_as_whole(m, frame);
+
+    m.linear_write(linear_window + 200 * 640 + 639, cell.data(), 2);
+    EXPECT_FALSE(frame.update(s)) << "the same bytes again";
+
+    m.outp(port_palette_index, 250);
+    m.outp(port_palette_red, 1);
+    ASSERT_TRUE(frame.update(s));
+    EXPECT_EQ(frame.changed()[0], (RowRun{0, screen_height}));
+    expect_rows_as_whole(m, frame);
+
+    // Bytes changed through the state are found too.
+    m.state().packed.pixels.bytes()[300 * 640] = 0x80;
+    ASSERT_TRUE(frame.update(m.state()));
+    EXPECT_EQ(frame.changed()[0], (RowRun{300, 1}));
+
+    m.outp(port_mode_flip_flop_2, 0x20);
+    ASSERT_TRUE(frame.update(s));
+    EXPECT_EQ(frame.changed()[0], (RowRun{0, screen_height})) << "back to the planes";
+    expect_rows_as_whole(m, frame);
+    EXPECT_EQ(m.unmapped_memory_accesses(), 0u);
 }
 
 // A machine whose front end shows the screen, given its first picture at the first retrace.

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "machine/chips/packed.h"
 #include "machine/chips/ports.h"
+#include "machine/dos/dos_memory.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 #include "quiet_machine.h"
@@ -57,6 +59,26 @@ class ImageTest : public ::testing::Test {
         uint8_t* mcb = m.far_bytes({uint16_t(resident - 1), 0}, 16);
         mcb[1] = uint8_t(resident);
         mcb[2] = uint8_t(resident >> 8);
+
+        // The 256-colour screen, its palette and registers, and what the screen shows.
+        m.outp(machine::port_mode_flip_flop_2, 0x07);
+        m.outp(machine::port_mode_flip_flop_2, 0x21);
+        m.outp(machine::port_palette_index, 201);
+        m.outp(machine::port_palette_green, 0x81);
+        m.outp(machine::port_palette_red, 0x42);
+        m.outp(machine::port_palette_blue, 0xff);
+        m.memory_write(register_bank_a8, 5);
+        m.memory_write(register_bank_b0, 6);
+        m.memory_write(register_linear_window, 1);
+        for (uint32_t i = 0; i < packed_bytes; i += 89)
+            m.memory_write(linear_window + i, uint8_t(i * 3 + 1));
+        m.state().screen_shows = shows();
+    }
+    static ScreenShows shows() {
+        return {ScreenShows::Kind::doll,
+                "/home/artist/dolls/doll.cnf",
+                2,
+                {{"doll.kcf", 0, 16}, {"Shoes.KCF", 16, 15}, {"big.kcf", 0, 0}}};
     }
     test_support::ScratchDir scratch{"image"};
     const fs::path& dir = scratch.root();
@@ -89,6 +111,16 @@ TEST_F(ImageTest, RoundTripKeepsEveryField) {
     EXPECT_EQ(a.crt.vsync_armed, b.crt.vsync_armed);
     EXPECT_EQ(a.pic.mask, b.pic.mask);
     EXPECT_EQ(b.memory.size(), 512u * 1024);  // the image's size, not the new machine's
+    EXPECT_EQ(loaded.screen_mode(), ScreenMode::colours256);
+    EXPECT_EQ(a.palette.entries256, b.palette.entries256);
+    EXPECT_EQ(b.palette.entries256[201], (PaletteEntry256{0x81, 0x42, 0xff}));
+    EXPECT_TRUE(a.packed.pixels == b.packed.pixels);
+    EXPECT_EQ(b.packed.pixels.bytes()[89 * 5], uint8_t(89 * 5 * 3 + 1));
+    EXPECT_EQ(a.packed.bank, b.packed.bank);
+    EXPECT_EQ(b.packed.bank[1], 6);
+    EXPECT_EQ(a.packed.pixel_form, b.packed.pixel_form);
+    EXPECT_EQ(b.packed.linear_on, 1);
+    EXPECT_EQ(b.screen_shows, shows());
 
     // The saved machine and the loaded one differ only in the running programs' blocks.
     original.end_program();
@@ -146,7 +178,9 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     auto longer = bytes;
     longer.push_back(0);
     auto version = bytes;
-    version[8] = 2;
+    version[8] = 3;  // a version to come
+    auto version_zero = bytes;
+    version_zero[8] = 0;
     // A byte changed and the checksum made right again: the loader must still check the value.
     auto resealed = [&](std::size_t at, uint8_t value) {
         std::vector<char> b = bytes;
@@ -159,6 +193,14 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     const std::size_t grcg_at = 20 + 4 * plane_bytes;  // after the header and the planes
     const std::size_t palette_at = grcg_at + 6;
     const std::size_t memory_at = palette_at + 49 + 141 + 2;  // after palette, CRT and PIC
+    // Version 2's fields after the memory: the 256 entries, the registers, the packed screen
+    // (its mark, then its bytes) and the record (its kind, its path with its length, its set,
+    // its files).
+    const std::size_t registers_at = memory_at + 640 * 1024 + 768;
+    const std::size_t record_at = registers_at + 4 + 1 + packed_bytes;
+    const std::size_t set_at = record_at + 3 + shows().path.size();
+    const std::size_t first_file_at = set_at + 4;
+    const std::size_t first_place_at = first_file_at + 2 + shows().palette_files[0].name.size();
     const Case cases[] = {
         {"empty", {}, "is not a machine image"},
         {"foreign",
@@ -172,7 +214,8 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
         {"plane byte flipped", flipped(100), "is damaged"},
         {"memory byte flipped", flipped(bytes.size() - 100), "is damaged"},
         {"checksum flipped", flipped(bytes.size() - 2), "is damaged"},
-        {"other version", version, "has version 2"},
+        {"other version", version, "has version 3"},
+        {"version before the first", version_zero, "has version 0"},
         {"size flipped", flipped(16), "is damaged"},
         {"tile turn past the last tile", resealed(grcg_at + 5, 4), "bad register values"},
         {"palette level past 15", resealed(palette_at + 1 + 3 * 7 + 1, 16), "bad register values"},
@@ -180,6 +223,23 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
          "broken memory chain"},
         {"chain running past the memory", resealed(memory_at + 0x1004, 0xff),
          "broken memory chain"},
+        {"bank past 15", resealed(registers_at + 1, 16), "bad register values"},
+        {"pixel form past 1", resealed(registers_at + 2, 2), "bad register values"},
+        {"linear window past 1", resealed(registers_at + 3, 0x81), "bad register values"},
+        {"packed screen's mark past 1", resealed(registers_at + 4, 2), "bad mark"},
+        {"packed screen marked blank", resealed(registers_at + 4, 0), "is damaged"},
+        {"screen of an unknown kind", resealed(record_at, 3), "bad record"},
+        {"path not absolute", resealed(record_at + 3, 'h'), "bad record"},
+        {"path with a zero byte", resealed(record_at + 5, 0), "bad record"},
+        {"path longer than its bound", resealed(record_at + 2, 0x20), "bad record"},
+        {"path running past the end", resealed(record_at + 2, 0x0f), "is truncated"},
+        {"set past 9", resealed(set_at, 10), "bad record"},
+        {"set below -1", resealed(set_at + 1, 0x80), "bad record"},
+        {"more palette files than the bound", resealed(set_at + 3, 0x40), "bad record"},
+        {"name longer than its bound", resealed(first_file_at + 1, 1), "bad record"},
+        {"place past the 256 entries", resealed(first_place_at + 1, 1), "bad record"},
+        {"record cut", cut(record_at + 10), "is truncated"},
+        {"packed screen cut", cut(registers_at + 1000), "is truncated"},
     };
     for (const Case& c : cases) {
         fs::path path = dir / "bad.img";
@@ -198,6 +258,153 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     Machine m(quiet_config());
     EXPECT_TRUE(m.load_image((dir / "resealed.img").string(), error)) << error;
     EXPECT_EQ(m.state().planes.byte(0, 100 - 20), 0x5a);
+}
+
+// An image of the first version, as the machine wrote it before the 256-colour screen: the
+// header, the planes, the GRCG, the 16-colour palette, the CRT, the PIC and the memory.
+std::vector<char> version1_image(const Planes& planes, MemoryBytes& memory) {
+    std::vector<char> b{'P', 'C', '9', '8', 'I', 'M', 'G', '\x1a'};
+    auto word = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(char(v >> (8 * i)));
+    };
+    word(1);
+    word(plane_bytes);
+    word(uint32_t(memory.size()));
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < plane_bytes; ++i) b.push_back(char(planes.byte(p, uint32_t(i))));
+    const uint8_t grcg[6] = {0x80, 1, 2, 3, 4, 0};
+    b.insert(b.end(), std::begin(grcg), std::end(grcg));
+    b.push_back(7);  // the palette's entry number, then 16 entries
+    for (int i = 0; i < 16; ++i)
+        for (int level = 0; level < 3; ++level) b.push_back(char((i + level) & 15));
+    std::array<uint8_t, 8> mode1{};
+    std::array<uint8_t, 128> mode2{};
+    mode2[3] = 1;   // the extended modes allowed to change...
+    mode2[16] = 1;  // ...and the flag the 256-colour screen took later
+    b.insert(b.end(), mode1.begin(), mode1.end());
+    b.insert(b.end(), mode2.begin(), mode2.end());
+    for (uint8_t crt : {0, 1, 1, 0xc0, 0}) b.push_back(char(crt));  // pages, shown, area, vsync
+    b.push_back(0x04);  // the PIC's mask and interrupt in service
+    b.push_back(0);
+    b.insert(b.end(), memory.begin(), memory.end());
+    const uint32_t crc = uint32_t(
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(b.data()), uInt(b.size())));
+    word(crc);
+    return b;
+}
+
+TEST_F(ImageTest, AVersion1ImageBootsAsA16ColourMachine) {
+    Planes planes;
+    for (int p = 0; p < 4; ++p)
+        for (uint32_t i = 0; i < uint32_t(plane_bytes); i += 31)
+            planes.set_byte(p, i, uint8_t(i + p));
+    MemoryBytes memory = DosMemory::fresh(320);
+    const fs::path path = dir / "old.img";
+    write_all(path, version1_image(planes, memory));
+
+    Machine m(quiet_config());
+    m.outp(port_mode_flip_flop_2, 0x07);
+    m.outp(port_mode_flip_flop_2, 0x21);
+    m.state().screen_shows = shows();
+    std::string error;
+    ASSERT_TRUE(m.load_image(path.string(), error)) << error;
+    EXPECT_EQ(m.screen_mode(), ScreenMode::colours16);
+    const State& s = std::as_const(m).state();
+    EXPECT_TRUE(s.planes == planes);
+    EXPECT_EQ(s.grcg.mode, 0x80);
+    EXPECT_EQ(s.grcg.tile, (std::array<uint8_t, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(s.palette.index, 7);
+    EXPECT_EQ(s.palette.entries[15], (PaletteEntry{15, 0, 1}));
+    EXPECT_EQ(s.palette.entries256, Palette().entries256) << "a new machine's 256 entries";
+    EXPECT_EQ(s.crt.mode2[3], 1);
+    EXPECT_EQ(s.crt.display_area, 0xc0);
+    EXPECT_EQ(s.memory.size(), 320u * 1024);
+    EXPECT_TRUE(s.packed.pixels == PackedPixels{});
+    EXPECT_EQ(s.packed.bank, (std::array<uint8_t, 2>{}));
+    EXPECT_EQ(s.screen_shows, ScreenShows{}) << "nothing known of what the screen shows";
+
+    // The old flag does not come back: only a new 21h selects 256 colours.
+    m.outp(port_mode_flip_flop_2, 0x21);
+    EXPECT_EQ(m.screen_mode(), ScreenMode::colours256);
+
+    // Written back, it is an image of today's version.
+    const fs::path again = dir / "again.img";
+    ASSERT_TRUE(m.save_image(again.string(), error)) << error;
+    EXPECT_EQ(read_all(again)[8], 2);
+    Machine reloaded(quiet_config());
+    ASSERT_TRUE(reloaded.load_image(again.string(), error)) << error;
+    EXPECT_EQ(reloaded.screen_mode(), ScreenMode::colours256);
+
+    // A damaged old image is refused as any other.
+    std::vector<char> damaged = version1_image(planes, memory);
+    damaged[100] = char(damaged[100] ^ 1);
+    write_all(path, damaged);
+    EXPECT_FALSE(m.load_image(path.string(), error));
+    EXPECT_NE(error.find("checksum"), std::string::npos) << error;
+}
+
+// A packed screen never drawn takes no room: the image holds its mark alone, and a machine that
+// loads it has a blank packed screen whatever it showed before.
+TEST_F(ImageTest, ABlankPackedScreenIsAMarkAlone) {
+    std::string error;
+    const fs::path blank = dir / "blank.img";
+    ASSERT_TRUE(Machine(quiet_config(512)).save_image(blank.string(), error)) << error;
+    // The fields of version 1, the 256 entries, the registers, the mark, the record of an
+    // unknown screen (kind, path length, set, palette files) and the checksum.
+    const std::size_t version1 = 20 + 4 * plane_bytes + 6 + 49 + 141 + 2 + 512 * 1024;
+    EXPECT_EQ(fs::file_size(blank), version1 + 768 + 4 + 1 + (1 + 2 + 2 + 2) + 4);
+
+    Machine m(quiet_config());
+    m.outp(port_mode_flip_flop_2, 0x07);
+    m.outp(port_mode_flip_flop_2, 0x21);
+    m.memory_write(register_linear_window, 1);
+    m.memory_write(linear_window + 1000, 9);
+    ASSERT_TRUE(m.load_image(blank.string(), error)) << error;
+    EXPECT_TRUE(std::as_const(m).state().packed.pixels == PackedPixels{});
+    EXPECT_EQ(m.screen_mode(), ScreenMode::colours16);
+}
+
+// A record the image cannot keep is written as an unknown screen, and the machine stays bootable.
+TEST_F(ImageTest, ARecordTheImageCannotKeepIsWrittenAsUnknown) {
+    const ScreenShows sound = shows();
+    auto with = [&](auto change) {
+        ScreenShows shows = sound;
+        change(shows);
+        return shows;
+    };
+    const ScreenShows unsound[] = {
+        with([](ScreenShows& r) { r.path = "doll.cnf"; }),
+        with([](ScreenShows& r) { r.path.assign(ScreenShows::path_limit + 1, '/'); }),
+        with([](ScreenShows& r) { r.set = 10; }),
+        with([](ScreenShows& r) { r.palette_files[1].count = 241; }),
+        with([](ScreenShows& r) { r.palette_files[0].name.assign(256, 'a'); }),
+        with([](ScreenShows& r) { r.palette_files.resize(ScreenShows::palette_files_limit + 1); }),
+        with([](ScreenShows& r) { r.kind = ScreenShows::Kind::unknown; }),
+    };
+    std::string error;
+    for (const ScreenShows& shows : unsound) {
+        EXPECT_FALSE(shows.sound());
+        Machine m(quiet_config());
+        m.state().screen_shows = shows;
+        const fs::path path = dir / "unsound.img";
+        ASSERT_TRUE(m.save_image(path.string(), error)) << error;
+        Machine loaded(quiet_config());
+        ASSERT_TRUE(loaded.load_image(path.string(), error)) << error;
+        EXPECT_EQ(loaded.state().screen_shows, ScreenShows{});
+    }
+    // At its bounds it is kept.
+    ScreenShows largest = sound;
+    largest.path = "/" + std::string(ScreenShows::path_limit - 1, 'p');
+    largest.set = 9;
+    largest.palette_files.assign(ScreenShows::palette_files_limit,
+                                 {std::string(ScreenShows::name_limit, 'n'), 255, 1});
+    ASSERT_TRUE(largest.sound());
+    Machine m(quiet_config());
+    m.state().screen_shows = largest;
+    ASSERT_TRUE(m.save_image((dir / "largest.img").string(), error)) << error;
+    Machine loaded(quiet_config());
+    ASSERT_TRUE(loaded.load_image((dir / "largest.img").string(), error)) << error;
+    EXPECT_EQ(loaded.state().screen_shows, largest);
 }
 
 TEST_F(ImageTest, MissingImageIsNamed) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -95,3 +96,119 @@ TEST(Hue98Shown, ScalesEachLevelByTheBrightnessRoundingDown) {
 }
 
 }  // namespace
+
+// --- the 256-colour form ---------------------------------------------------------------
+
+machine::Hue98 driver_256(uint8_t brightness) {
+    machine::Hue98 driver = some_driver(brightness);
+    driver.palette256.emplace();
+    for (int i = 0; i < 256; ++i)
+        (*driver.palette256)[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
+    return driver;
+}
+
+// The blocks of the chain that start with the signature.
+int signed_blocks(Machine& m) {
+    int n = 0;
+    for (const auto& block : machine::memory_chain(m).blocks) {
+        const uint8_t* bytes = m.far_bytes(FarPtr{block.block(), 0}, 10);
+        if (bytes && std::memcmp(bytes, "hue98 grb", 10) == 0) ++n;
+    }
+    return n;
+}
+
+TEST(Hue98Form, The256ColourFormNamesItsSizeAndHoldsTheEntriesAfterThe16) {
+    Machine m;
+    std::string error;
+    const FarPtr at = machine::install_hue98(m, driver_256(70), error);
+    ASSERT_FALSE(at.is_null()) << error;
+    const uint8_t* bytes = m.far_bytes(at, machine::hue98_block256_bytes);
+    EXPECT_EQ(bytes[11] | bytes[12] << 8, 832);
+    EXPECT_EQ(bytes[16 + 3 * 2 + 1], 13) << "the 16-colour palette where it always was";
+    EXPECT_EQ(bytes[64 + 3 * 200 + 0], 200);  // green of entry 200
+    EXPECT_EQ(bytes[64 + 3 * 200 + 1], 55);   // red
+    EXPECT_EQ(bytes[64 + 3 * 255 + 2], uint8_t(255 * 7));
+    const auto blocks = machine::memory_chain(m).blocks;
+    const auto block = std::find_if(blocks.begin(), blocks.end(),
+                                    [&](const auto& b) { return b.block() == at.segment; });
+    ASSERT_NE(block, blocks.end());
+    EXPECT_EQ(block->paragraphs, 52);
+    const machine::Hue98 read = machine::read_hue98(m, at);
+    EXPECT_EQ(read.brightness, 70);
+    EXPECT_EQ(read.palette, driver_256(70).palette);
+    EXPECT_EQ(read.palette256, driver_256(70).palette256);
+    EXPECT_EQ(machine::find_hue98(m), at) << "the one search finds either form";
+}
+
+TEST(Hue98Form, A16ColourBlockGrowsIntoANewOneAndTheOldLosesItsSignature) {
+    Machine m;
+    std::string error;
+    const FarPtr small = machine::install_hue98(m, some_driver(100), error);
+    ASSERT_FALSE(small.is_null()) << error;
+    const FarPtr grown = machine::install_hue98(m, driver_256(40), error);
+    ASSERT_FALSE(grown.is_null()) << error;
+    EXPECT_NE(grown, small);
+    EXPECT_EQ(machine::find_hue98(m), grown);
+    EXPECT_EQ(signed_blocks(m), 1);
+    EXPECT_EQ(machine::read_hue98(m, grown).palette256, driver_256(40).palette256);
+    m.end_program();
+    EXPECT_EQ(machine::find_hue98(m), grown) << "the grown driver outlives the program";
+
+    // Back to 16 colours: the same block, of the 16-colour form again.
+    const FarPtr again = machine::install_hue98(m, some_driver(90), error);
+    EXPECT_EQ(again, grown);
+    const machine::Hue98 read = machine::read_hue98(m, again);
+    EXPECT_FALSE(read.palette256);
+    EXPECT_EQ(read.brightness, 90);
+    EXPECT_EQ(m.far_bytes(again, 13)[11], 64);
+}
+
+TEST(Hue98Form, OldAndShortBlocksReadAsThe16ColourForm) {
+    Machine m;
+    std::string error;
+    const FarPtr at = machine::install_hue98(m, some_driver(100), error);
+    uint8_t* bytes = m.far_bytes(at, machine::hue98_block_bytes);
+    bytes[11] = bytes[12] = 0;  // as a block written before the 256-colour form
+    EXPECT_FALSE(machine::read_hue98(m, at).palette256);
+    EXPECT_EQ(machine::read_hue98(m, at).palette, some_driver(100).palette);
+    // A block that names the 256-colour form but is too small for it is never read past.
+    bytes[11] = uint8_t(832 & 0xff);
+    bytes[12] = uint8_t(832 >> 8);
+    EXPECT_FALSE(machine::read_hue98(m, at).palette256);
+    EXPECT_EQ(machine::read_hue98(m, at).palette, some_driver(100).palette);
+}
+
+TEST(Hue98Form, ABlockOfAnotherOwnerTooSmallForTheEntriesIsRefused) {
+    Machine m;
+    const uint16_t planted = plant_block(m, 4, 0x1234, "hue98 grb", 10);
+    std::string error;
+    EXPECT_TRUE(machine::install_hue98(m, driver_256(100), error).is_null());
+    EXPECT_NE(error.find("too small"), std::string::npos) << error;
+    EXPECT_EQ(machine::find_hue98(m), (FarPtr{planted, 0})) << "left as it was";
+}
+
+TEST(Hue98Form, NoRoomForTheEntriesKeepsThe16ColourDriver) {
+    machine::Config config;
+    config.memory_kb = 76;
+    Machine m(config);
+    std::string error;
+    const FarPtr small = machine::install_hue98(m, some_driver(100), error);
+    ASSERT_FALSE(small.is_null()) << error;
+    while (m.dos_allocate(16) != 0) {
+    }
+    while (m.dos_allocate(1) != 0) {
+    }
+    EXPECT_TRUE(machine::install_hue98(m, driver_256(100), error).is_null());
+    EXPECT_NE(error.find("no room"), std::string::npos) << error;
+    EXPECT_EQ(machine::find_hue98(m), small);
+    EXPECT_FALSE(machine::read_hue98(m, small).palette256);
+}
+
+TEST(Hue98Shown, TheBrightnessScalesThe256EntriesAsThe16) {
+    machine::Hue98 driver = driver_256(50);
+    const machine::Palette256 shown = machine::hue98_shown_palette256(driver);
+    EXPECT_EQ(shown[255], (machine::PaletteEntry256{127, 0, uint8_t(uint8_t(255 * 7) / 2)}));
+    EXPECT_EQ(shown[3], (machine::PaletteEntry256{1, 126, 10}));
+    driver.palette256.reset();
+    EXPECT_EQ(machine::hue98_shown_palette256(driver), machine::Palette256{});
+}

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # pc98 show under Xvfb: a window titled pc98 shows the screen through the palette, every pixel
-# scaled to a sharp PC98_SCALE x PC98_SCALE block, and Escape closes it.
-# Usage: xvfb_show.sh BIN_DIR SAMPLES_DIR WORK_DIR TEST_PICTURES. Exit 77: skipped (no Xvfb).
+# scaled to a sharp PC98_SCALE x PC98_SCALE block, and Escape closes it; then the same on the
+# 256-colour screen.
+# Usage: xvfb_show.sh BIN_DIR SAMPLES_DIR WORK_DIR TEST_PICTURES SCREEN256_IMAGE. Exit 77:
+# skipped (no Xvfb).
 set -euo pipefail
-bin=$(cd "$1" && pwd) samples=$(cd "$2" && pwd) work=$3 pictures=$4
+bin=$(cd "$1" && pwd) samples=$(cd "$2" && pwd) work=$3 pictures=$4 make_image=$5
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
@@ -37,4 +39,25 @@ if kill -0 "$show_pid" 2>/dev/null; then echo "pc98 show did not end on Escape";
 wait "$show_pid" && status=0 || status=$?
 show_pid=""
 [[ $status -eq 0 ]] || { echo "pc98 show ended with status $status"; cat "$work/show.out"; exit 1; }
-echo "pc98 show: the window showed the screen at 2x and closed on Escape"
+
+# The packed screen: the window shows it once its first picture arrives.
+"$make_image" "$PC98_MACHINE" "$work/expected256.png"
+"$bin/pc98" show >"$work/show256.out" 2>&1 &
+show_pid=$!
+window=$(wait_for_window pc98) || { echo "no pc98 window appeared"; cat "$work/show256.out"; exit 1; }
+shown=0
+for _ in $(seq 100); do
+    import -window "$window" "$work/window256.png"
+    if "$pictures" scaled "$work/expected256.png" "$work/window256.png" 2 2>/dev/null; then
+        shown=1
+        break
+    fi
+    sleep 0.1
+done
+[[ $shown == 1 ]] || { echo "the window does not show the 256-colour screen"; exit 1; }
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key Escape
+wait "$show_pid" && status=0 || status=$?
+show_pid=""
+[[ $status -eq 0 ]] || { echo "pc98 show ended with status $status"; cat "$work/show256.out"; exit 1; }
+echo "pc98 show: the window showed both screens at 2x and closed on Escape"
