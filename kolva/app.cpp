@@ -40,7 +40,11 @@ FilesContext files_context(App& app) {
 
 PaletteIo App::palette_io() {
     return {machine, palette, palette_files,
-            [this](const std::string& message) { put_error("%s", message.c_str()); }};
+            [this](const std::string& message) { put_error("%s", message.c_str()); },
+            [this](const std::string& message) {
+                put_error("%s", message.c_str());
+                if (desktop_boxes) machine::show_error_box("kolva: file not overwritten", message);
+            }};
 }
 
 }  // namespace kolva

@@ -15,6 +15,7 @@
 #include "kolva/main_window.h"
 #include "kolva/settings/options.h"
 #include "kolva/settings/settings.h"
+#include "machine/front_ends/failure_box.h"
 #include "machine/host/machine.h"
 #include "pc98/display.h"
 #include "zet/zet.h"
@@ -29,7 +30,8 @@ struct App {
 
     // Reports an error with the program's name in front; returns -1.
     int put_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // The bank's files, whose failed saves report through put_error.
+    // The bank's files, whose failed saves report through put_error; its alerts also go to a
+    // box on the desktop.
     PaletteIo palette_io();
 
     machine::Machine& machine;
@@ -50,6 +52,8 @@ struct App {
     std::optional<DollInfo> doll = doll_from_environment();
     std::string window_title;   // as last given to the machine
     std::string start_failure;  // what ended the start-up, for the desktop's message box
+    // Whether the bank's alerts are shown in a box on the desktop as well.
+    bool desktop_boxes = machine::desktop_box_wanted();
 };
 
 // The drawing contexts of the editor's main window.

@@ -21,6 +21,7 @@
 #include "kolva/app.h"
 #include "kolva/bank/palette_files.h"
 #include "kolva/settings/state_file.h"
+#include "machine/host/in_place_backup.h"
 #include "machine/host/machine.h"
 #include "scratch_dir.h"
 
@@ -74,7 +75,8 @@ int save(const Case& c, const fs::path& file) {
 int apply_fault(Fault fault, Target target) {
     if (fault == Fault::size_limit || fault == Fault::size_limit_signal) {
         if (fault == Fault::size_limit) ::signal(SIGXFSZ, SIG_IGN);
-        const rlim_t size = target == Target::linked_colour_file ? 100 : 64;
+        // A linked file's limit lets its backup through: the previous bytes and a head.
+        const rlim_t size = target == Target::linked_colour_file ? 400 : 64;
         const rlimit limit{size, size};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return faults::cannot_set_up;
     }
@@ -140,7 +142,12 @@ TEST_P(SaveFault, KeepsThePreviousFileWhole) {
     } else if (linked) {
         std::vector<std::string> backups = machine::stale_files(folder.root(), ".kolva-keep.");
         ASSERT_EQ(backups.size(), 1u);
-        EXPECT_EQ(read_all(backups[0]), before);
+        const std::string kept = read_all(backups[0]);
+        const auto backup =
+            machine::read_backup({reinterpret_cast<const uint8_t*>(kept.data()), kept.size()});
+        ASSERT_TRUE(backup && backup->sound);
+        EXPECT_EQ(std::string(backup->backup.old_bytes.begin(), backup->backup.old_bytes.end()),
+                  before);
     }
 }
 
