@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "machine/front_ends/failure_box.h"
 #include "pc98/put_error.h"
 
 namespace kolva {

@@ -15,7 +15,6 @@
 #include "kolva/main_window.h"
 #include "kolva/settings/options.h"
 #include "kolva/settings/settings.h"
-#include "machine/front_ends/failure_box.h"
 #include "machine/host/machine.h"
 #include "pc98/display.h"
 #include "zet/zet.h"
@@ -52,8 +51,9 @@ struct App {
     std::optional<DollInfo> doll = doll_from_environment();
     std::string window_title;   // as last given to the machine
     std::string start_failure;  // what ended the start-up, for the desktop's message box
-    // Whether the bank's alerts are shown in a box on the desktop as well.
-    bool desktop_boxes = machine::desktop_box_wanted();
+    // Whether the bank's alerts are shown in a box on the desktop as well; the program sets it
+    // (machine::desktop_box_wanted) before anything changes its environment.
+    bool desktop_boxes = false;
 };
 
 // The drawing contexts of the editor's main window.

@@ -125,8 +125,8 @@ OutsideChange take_outside_change(const PaletteIo& io, const char* color_file) {
     const std::string path = save_path(io.machine, color_file);
     if (path.empty() || path != files.on_disk.path || !files.on_disk.contents)
         return OutsideChange::none;
-    const std::optional<machine::FileContents> now = machine::contents_of(path);
-    if (!now || !now->exists || *now == *files.on_disk.contents) return OutsideChange::none;
+    if (machine::compare_file(path, *files.on_disk.contents) != machine::OnDisk::other)
+        return OutsideChange::none;
     if (bank_holds_changes(files, io.store.bank)) return OutsideChange::kept_apart;
     PaletteFiles before = files;
     const PaletteBank bank = io.store.bank;

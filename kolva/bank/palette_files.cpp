@@ -146,7 +146,12 @@ LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t
         case not_palette_file:
             break;
     }
-    if (read) {
+    // A file too large to be a colour file is known only as loaded or not: a change of it is not
+    // looked for.
+    constexpr long kept_limit = 16 << 20;
+    const bool kept = result.loaded() || (std::fseek(file, 0, SEEK_END) == 0 &&
+                                          std::ftell(file) >= 0 && std::ftell(file) <= kept_limit);
+    if (read && kept) {
         if (std::optional<std::vector<uint8_t>> bytes = whole_file(file)) {
             if (result.loaded()) read->shape = read_shape(*bytes, io.store.bank);
             read->contents = machine::FileContents{true, std::move(*bytes)};
@@ -176,7 +181,9 @@ SaveResult save_palette_file(const PaletteIo& io, int16_t row, const char* name,
     const std::vector<uint8_t> bytes =
         colour_file_bytes(io.files.shape, io.store.bank, row, io.files.kcf_kissgs, palettes);
     std::string why;
-    return save_file_bytes(io, name, bytes, nullptr, why);
+    const SaveResult result = save_file_bytes(io, name, bytes, nullptr, why);
+    if (result == SaveResult::not_overwritten) report(io, name, "write error!", why);
+    return result;
 }
 
 SaveResult save_file_bytes(const PaletteIo& io, const char* name, const std::vector<uint8_t>& bytes,
@@ -185,8 +192,7 @@ SaveResult save_file_bytes(const PaletteIo& io, const char* name, const std::vec
     // it is written over, and the caller keeps the colours elsewhere.
     if (expected) {
         const std::string path = save_path(io.machine, name);
-        const std::optional<machine::FileContents> now = machine::contents_of(path);
-        if (!now || (now->exists && *now != *expected)) {
+        if (machine::compare_file(path, *expected) == machine::OnDisk::other) {
             why = "another program changed it";
             return SaveResult::not_overwritten;
         }

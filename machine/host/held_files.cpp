@@ -24,7 +24,10 @@ int create_held_file(std::string& path) {
         path = pattern;
         const int fd = ::mkostemp(path.data(), O_CLOEXEC);
         if (fd < 0) return -1;
-        if (::flock(fd, LOCK_EX) == 0 && names_file(path, fd)) return fd;
+        // Where the file system has no locks the file is made unheld, and cleaning, which
+        // cannot tell, leaves it alone (hold_if_free).
+        ::flock(fd, LOCK_EX);
+        if (names_file(path, fd)) return fd;
         const int why = errno;
         ::close(fd);
         errno = why;

@@ -142,7 +142,8 @@ Repaired repair(const std::string& target, const std::string& path, const InPlac
     Repaired done{path, Repair::failed, {}};
     const int file = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
     std::vector<uint8_t> now;
-    if (file < 0 || ::flock(file, LOCK_EX) != 0 || !read_all(file, now)) {
+    if (file >= 0) ::flock(file, LOCK_EX);
+    if (file < 0 || !read_all(file, now)) {
         done.error = reason(errno);
     } else if (holds(now, backup.new_size, backup.new_crc)) {
         done.repair = Repair::kept_new;

@@ -54,8 +54,10 @@ void hold_target(const std::string& target, bool in_place, HeldTarget& held) {
             return;
         }
         // A link made while this writer waited needs the file opened for writing.
-        if (::flock(held.fd, LOCK_EX) == 0 && names_file(target, held.fd) &&
-            ::fstat(held.fd, &held.status) == 0 && !(in_place && held.linked() && !writable))
+        // A file system without locks leaves the writers untimed, and nothing else.
+        ::flock(held.fd, LOCK_EX);
+        if (names_file(target, held.fd) && ::fstat(held.fd, &held.status) == 0 &&
+            !(in_place && held.linked() && !writable))
             return;
         ::close(held.fd);
         held.fd = -1;
@@ -107,18 +109,22 @@ std::string link_target(const std::string& name) {
     return path.string();
 }
 
-std::optional<FileContents> contents_of(const std::string& path) {
+OnDisk compare_file(const std::string& path, const FileContents& expected) {
     const std::string target = link_target(path);
     struct stat status {};
-    if (::stat(target.c_str(), &status) != 0)
-        return errno == ENOENT ? std::optional<FileContents>(FileContents{}) : std::nullopt;
-    if (!S_ISREG(status.st_mode)) return std::nullopt;
+    if (::stat(target.c_str(), &status) != 0) {
+        if (errno != ENOENT) return OnDisk::other;
+        return expected.exists ? OnDisk::gone : OnDisk::same;
+    }
+    if (!expected.exists || !S_ISREG(status.st_mode) ||
+        uint64_t(status.st_size) != expected.bytes.size())
+        return OnDisk::other;
     const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    FileContents contents{true, {}};
-    const bool read = read_all(fd, contents.bytes);
+    if (fd < 0) return OnDisk::other;
+    std::vector<uint8_t> bytes;
+    const bool read = read_all(fd, bytes);
     ::close(fd);
-    return read ? std::optional<FileContents>(std::move(contents)) : std::nullopt;
+    return read && bytes == expected.bytes ? OnDisk::same : OnDisk::other;
 }
 
 Replaced replace_file(const std::string& path, const std::string& temp_name,
@@ -137,10 +143,12 @@ Replaced replace_file(const std::string& path, const std::string& temp_name,
     }
     std::vector<uint8_t> old_bytes;
     if (held.exists && (options.expected || in_place)) {
-        // A file that is gone holds nothing to lose; one that cannot be read cannot be compared.
-        const bool read = held.fd >= 0 && read_all(held.fd, old_bytes);
-        if (options.expected &&
-            (!read || !options.expected->exists || old_bytes != options.expected->bytes)) {
+        // A file that is gone holds nothing to lose; one that cannot be read cannot be compared,
+        // and one of another size is another without being read.
+        const FileContents* expected = options.expected;
+        const bool other_size = expected && uint64_t(held.status.st_size) != expected->bytes.size();
+        const bool read = held.fd >= 0 && !other_size && read_all(held.fd, old_bytes);
+        if (expected && (!read || !expected->exists || old_bytes != expected->bytes)) {
             error = changed_by_another;
             return Replaced::changed;
         }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +23,14 @@ struct FileContents {
     bool operator==(const FileContents&) const = default;
 };
 
-// What the file `path` leads to holds now; nullopt when something is there that is no regular
-// file or cannot be read.
-std::optional<FileContents> contents_of(const std::string& path);
+// What the file `path` leads to holds against what a program last read or wrote there.
+enum class OnDisk {
+    same,   // those bytes, or still no file
+    gone,   // it was there and is gone
+    other,  // other bytes, a file where none was, no regular file, or one that cannot be read
+};
+// A file of another size is told apart without being read.
+OnDisk compare_file(const std::string& path, const FileContents& expected);
 
 enum class Replaced { yes, not_created, not_written, changed };
 

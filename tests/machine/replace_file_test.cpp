@@ -122,17 +122,23 @@ INSTANTIATE_TEST_SUITE_P(
         ExpectedCase{"made_meanwhile", "another's", false, "", Replaced::changed}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(ReplaceFile, ContentsOfTellsAFileThatIsNoneAndOneThatCannotBeRead) {
+TEST(ReplaceFile, CompareFileTellsTheSameBytesAFileGoneAndAnyOther) {
     test_support::ScratchDir dir("contents");
-    EXPECT_EQ(contents_of(dir.path("missing")), FileContents{});
+    const FileContents none{};
+    EXPECT_EQ(compare_file(dir.path("missing"), none), OnDisk::same);
+    EXPECT_EQ(compare_file(dir.path("missing"), contents("bytes")), OnDisk::gone);
     dir.write("f", "bytes");
-    EXPECT_EQ(contents_of(dir.path("f")), contents("bytes"));
+    EXPECT_EQ(compare_file(dir.path("f"), contents("bytes")), OnDisk::same);
+    EXPECT_EQ(compare_file(dir.path("f"), contents("bytez")), OnDisk::other);
+    EXPECT_EQ(compare_file(dir.path("f"), contents("byte")), OnDisk::other);
+    EXPECT_EQ(compare_file(dir.path("f"), none), OnDisk::other);
     fs::create_symlink("f", dir.path("link"));
-    EXPECT_EQ(contents_of(dir.path("link")), contents("bytes"));
+    EXPECT_EQ(compare_file(dir.path("link"), contents("bytes")), OnDisk::same);
     fs::create_directory(dir.path("folder"));
-    EXPECT_EQ(contents_of(dir.path("folder")), std::nullopt);
+    EXPECT_EQ(compare_file(dir.path("folder"), none), OnDisk::other);
     ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0600), 0);
-    EXPECT_EQ(contents_of(dir.path("fifo")), std::nullopt) << "a FIFO is never opened";
+    EXPECT_EQ(compare_file(dir.path("fifo"), contents("")), OnDisk::other)
+        << "a FIFO is never opened";
 }
 
 }  // namespace
