@@ -35,3 +35,6 @@ set(pc98_fuzz_libs_editor_run kolva_core pc98_commands)
 # A distributed doll's LZH archive unpacked into a folder of its own.
 list(APPEND pc98_fuzz_targets lzh_unpack)
 set(pc98_fuzz_libs_lzh_unpack lzh)
+# The backup of a file written in place, and a start's repair by it.
+list(APPEND pc98_fuzz_targets in_place_backup)
+set(pc98_fuzz_libs_in_place_backup machine)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "machine/front_ends/failure_box.h"
 #include "pc98/put_error.h"
 
 namespace kolva {
@@ -40,7 +41,11 @@ FilesContext files_context(App& app) {
 
 PaletteIo App::palette_io() {
     return {machine, palette, palette_files,
-            [this](const std::string& message) { put_error("%s", message.c_str()); }};
+            [this](const std::string& message) { put_error("%s", message.c_str()); },
+            [this](const std::string& message) {
+                put_error("%s", message.c_str());
+                if (desktop_boxes) machine::show_error_box("kolva: file not overwritten", message);
+            }};
 }
 
 }  // namespace kolva

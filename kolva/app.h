@@ -29,7 +29,8 @@ struct App {
 
     // Reports an error with the program's name in front; returns -1.
     int put_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // The bank's files, whose failed saves report through put_error.
+    // The bank's files, whose failed saves report through put_error; its alerts also go to a
+    // box on the desktop.
     PaletteIo palette_io();
 
     machine::Machine& machine;
@@ -50,6 +51,9 @@ struct App {
     std::optional<DollInfo> doll = doll_from_environment();
     std::string window_title;   // as last given to the machine
     std::string start_failure;  // what ended the start-up, for the desktop's message box
+    // Whether the bank's alerts are shown in a box on the desktop as well; the program sets it
+    // (machine::desktop_box_wanted) before anything changes its environment.
+    bool desktop_boxes = false;
 };
 
 // The drawing contexts of the editor's main window.

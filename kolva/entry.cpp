@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kolva/app.h"
-#include "kolva/bank/palette_files.h"
+#include "kolva/bank/colour_file_saves.h"
 #include "kolva/main_loop.h"
 #include "kolva/settings/config_files.h"
 #include "kolva/settings/settings_dirs.h"

@@ -25,6 +25,7 @@ std::string own_path(const char* argv0) {
 
 int run(int argc, char** argv) {
     const bool failure_box = machine::failure_box_wanted();
+    const bool desktop_boxes = machine::desktop_box_wanted();
     std::vector<const char*> args(argv, argv + argc);
     const std::string self = argc > 0 ? own_path(argv[0]) : std::string();
     if (argc > 0) args[0] = self.c_str();
@@ -39,6 +40,7 @@ int run(int argc, char** argv) {
     std::string start_failure;
     try {
         kolva::App app(*boot.machine);
+        app.desktop_boxes = desktop_boxes;
         status = kolva::run_kolva(app, argc, args.data());
         start_failure = app.start_failure;
     } catch (const machine::ScriptEnded& ended) {

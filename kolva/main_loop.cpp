@@ -5,7 +5,7 @@
 
 #include "kolva/about_window.h"
 #include "kolva/app.h"
-#include "kolva/bank/palette_files.h"
+#include "kolva/bank/colour_file_saves.h"
 #include "kolva/child_programs.h"
 #include "kolva/command_decoding.h"
 #include "kolva/commands.h"
@@ -98,7 +98,8 @@ void dispatch_event(App& app, LoopState& loop, const zet::ZetEvent& ev) {
     files_window_event(app, loop, ev);
 }
 
-// The exit status a final save gives the run: 0 saved, -1 (255) refused, 1 a short write.
+// The exit status a final save gives the run: 0 saved, -1 (255) refused, 1 a short write or a
+// file another program changed.
 int exit_status(SaveResult save) {
     switch (save) {
         case SaveResult::saved:
@@ -106,9 +107,19 @@ int exit_status(SaveResult save) {
         case SaveResult::refused:
             return -1;
         case SaveResult::write_failed:
+        case SaveResult::not_overwritten:
             return 1;
     }
     return 1;
+}
+
+// A program run from the editor may have changed the colour file: when the user changed nothing,
+// the new file is taken, as one step of the history, and shown.
+void take_colour_file_changes(App& app) {
+    if (take_outside_change(app.palette_io(), app.options.color_file) != OutsideChange::taken)
+        return;
+    if (app.history.undo_enabled) history_record(app.history, app.palette.bank);
+    zet::ZetExposeArea(app.zet, app.editor.main_window, 0, 0, 0, 0, 1);
 }
 
 // A window follows its button once the button's new state is to be drawn.
@@ -211,9 +222,13 @@ void run_turn(App& app, LoopState& loop) {
 
     if (loop.doll_set >= 0) {
         switch_doll_set(app, loop.doll_set);
+        take_colour_file_changes(app);
         loop.doll_set = -1;
     }
-    if (view.buttons.countdown[button_shell] == 1) run_shell(app);
+    if (view.buttons.countdown[button_shell] == 1) {
+        run_shell(app);
+        take_colour_file_changes(app);
+    }
     if (view.buttons.countdown[button_quit] == 1) loop.quit = true;
     follow_window_buttons(app);
     show_window_title(app);

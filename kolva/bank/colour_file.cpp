@@ -35,15 +35,9 @@ void encode_changed_entries(const PaletteSet& set, const kcf::KcfFormat& format,
 
 }  // namespace
 
-ColourFileShape read_shape(std::FILE* file, const PaletteBank& bank) {
+ColourFileShape read_shape(std::span<const uint8_t> bytes, const PaletteBank& bank) {
     ColourFileShape shape;
-    std::vector<uint8_t> bytes;
-    std::array<uint8_t, 4096> chunk;
-    std::rewind(file);
-    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;)
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + long(n));
     // Only KCF files have a shape; a MAG picture's palette is no colour file's.
-    if (std::ferror(file)) return {};
     const std::size_t head = std::min<std::size_t>(bytes.size(), sizeof(WorkBuffer));
     const PaletteFileKind kind = identify_palette_file(bytes.data(), head);
     if (kind != kcf_old_file && kind != kcf_kissgs_file) return {};

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <vector>
 
@@ -23,9 +22,8 @@ struct ColourFileShape {
     std::array<PaletteSet, file_sets> rows{};  // bank rows 1..16 just after the load
 };
 
-// The shape of the KCF file just loaded into the bank from `file`, read again from its first
-// byte; a file that cannot be read again counts as a new one.
-ColourFileShape read_shape(std::FILE* file, const PaletteBank& bank);
+// The shape of the KCF file just loaded into the bank, from every byte of it.
+ColourFileShape read_shape(std::span<const uint8_t> bytes, const PaletteBank& bank);
 
 // A KISS/GS file whose header counts more palettes than it holds whole records.
 bool cut_short(const ColourFileShape& shape);

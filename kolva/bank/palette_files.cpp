@@ -10,6 +10,7 @@
 
 #include "kcf/header.h"
 #include "kcf/shape.h"
+#include "machine/host/in_place_backup.h"
 #include "machine/host/read_file.h"
 #include "mag/header.h"
 
@@ -41,25 +42,25 @@ PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n) {
 
 namespace {
 
-// Beside the colour file: a save's new file, and a backup of a hard-linked file written in place.
-// Short names of their own, so that they fit beside a colour file of any name length.
-constexpr char save_temp_prefix[] = ".kolva-save.";
-constexpr char save_backup_prefix[] = ".kolva-keep.";
 constexpr char mkstemp_suffix[] = "XXXXXX";
 
 enum class Existing { none, palettes, no_palettes, unreadable };
 
 // Tells io.report what befell the file `name`; returns the refusal of a save.
-SaveResult report(const PaletteIo& io, const char* name, const char* what) {
-    if (io.report) io.report(std::string("``") + name + "'' " + what);
+SaveResult report(const PaletteIo& io, const char* name, const char* what,
+                  const std::string& reason) {
+    if (io.report) io.report(with_reason(std::string("``") + name + "'' " + what, reason));
     return SaveResult::refused;
 }
 
 // What an existing file holds, for a save that is to replace it. An empty file holds nothing a
 // save could lose; a MAG picture gives a palette but is no colour file.
-Existing existing_file(machine::Machine& machine, const char* name) {
+Existing existing_file(machine::Machine& machine, const char* name, std::string& why) {
     std::FILE* file = machine.fopen(name, "rb");
-    if (!file) return errno == ENOENT ? Existing::none : Existing::unreadable;
+    if (!file) {
+        why = std::strerror(errno);
+        return errno == ENOENT ? Existing::none : Existing::unreadable;
+    }
     WorkBuffer work;
     std::size_t n = std::fread(work.data(), 1, work.size(), file);
     Existing found = Existing::no_palettes;
@@ -93,20 +94,36 @@ LoadResult palettes_read(int palettes) {
                         : LoadResult{LoadOutcome::rejected};
 }
 
-// load_palette_file; `shape`, when given, takes the shape of a file that loaded, read again
-// from the same open file.
+// What a load of the colour file read besides its palettes.
+struct ColourFileRead {
+    ColourFileShape shape;
+    std::optional<machine::FileContents> contents;
+};
+
+// Every byte of `file` from its first; nullopt when a read failed.
+std::optional<std::vector<uint8_t>> whole_file(std::FILE* file) {
+    std::vector<uint8_t> bytes;
+    std::array<uint8_t, 4096> chunk;
+    std::rewind(file);
+    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;)
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + long(n));
+    if (std::ferror(file)) return std::nullopt;
+    return bytes;
+}
+
+// load_palette_file; `read`, when given, takes the shape of a file that loaded and the bytes of
+// any file that was there, read again from the same open file.
 LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
-                     int16_t count, ColourFileShape* shape) {
+                     int16_t count, ColourFileRead* read) {
     if (!machine::special_file_kind(io.machine.host_path(name)).empty()) return {};
     std::FILE* file = io.machine.fopen(name, "rb");
-    if (!file) return {};
+    if (!file) {
+        if (read && errno == ENOENT) read->contents = machine::FileContents{};
+        return {};
+    }
     WorkBuffer work;
     std::size_t n = std::fread(work.data(), 1, work.size(), file);
-    if (n == 0) {
-        std::fclose(file);
-        return {LoadOutcome::not_palettes};
-    }
-    PaletteFileKind kind = identify_palette_file(work.data(), n);
+    PaletteFileKind kind = n == 0 ? not_palette_file : identify_palette_file(work.data(), n);
     std::rewind(file);
     LoadResult result{LoadOutcome::not_palettes};
     switch (kind) {
@@ -129,12 +146,31 @@ LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t
         case not_palette_file:
             break;
     }
-    if (shape && result.loaded()) *shape = read_shape(file, io.store.bank);
+    // A file too large to be a colour file is known only as loaded or not: a change of it is not
+    // looked for.
+    constexpr long kept_limit = 16 << 20;
+    const bool kept = result.loaded() || (std::fseek(file, 0, SEEK_END) == 0 &&
+                                          std::ftell(file) >= 0 && std::ftell(file) <= kept_limit);
+    if (read && kept) {
+        if (std::optional<std::vector<uint8_t>> bytes = whole_file(file)) {
+            if (result.loaded()) read->shape = read_shape(*bytes, io.store.bank);
+            read->contents = machine::FileContents{true, std::move(*bytes)};
+        }
+    }
     std::fclose(file);
     return result;
 }
 
 }  // namespace
+
+std::string with_reason(const std::string& message, const std::string& reason) {
+    return reason.empty() ? message : message + "\n" + reason;
+}
+
+std::string save_path(machine::Machine& machine, const char* name) {
+    const std::string host = machine.host_path(name);
+    return host.empty() ? host : machine::link_target(host);
+}
 
 LoadResult load_palette_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
                              int16_t count) {
@@ -142,20 +178,41 @@ LoadResult load_palette_file(const PaletteIo& io, int16_t row, const char* name,
 }
 
 SaveResult save_palette_file(const PaletteIo& io, int16_t row, const char* name, int palettes) {
+    const std::vector<uint8_t> bytes =
+        colour_file_bytes(io.files.shape, io.store.bank, row, io.files.kcf_kissgs, palettes);
+    std::string why;
+    const SaveResult result = save_file_bytes(io, name, bytes, nullptr, why);
+    if (result == SaveResult::not_overwritten) report(io, name, "write error!", why);
+    return result;
+}
+
+SaveResult save_file_bytes(const PaletteIo& io, const char* name, const std::vector<uint8_t>& bytes,
+                           const machine::FileContents* expected, std::string& why) {
+    // Another program's change is looked for first: whatever it made of the file, nothing of
+    // it is written over, and the caller keeps the colours elsewhere.
+    if (expected) {
+        const std::string path = save_path(io.machine, name);
+        if (machine::compare_file(path, *expected) == machine::OnDisk::other) {
+            why = "another program changed it";
+            return SaveResult::not_overwritten;
+        }
+        if (const auto backups = machine::backups_of(path, save_backup_prefix); !backups.empty()) {
+            why = "a save of it stopped on the way; its previous bytes are in " + backups[0];
+            return SaveResult::not_overwritten;
+        }
+    }
     // The sets go into a new file beside the old one, which is replaced only once every byte
     // has reached the disk: a failed save leaves the previous colour file whole.
     Existing existing = Existing::none;
-    std::string why;
     switch (io.machine.save_target(name, why)) {
         case machine::Machine::SaveTarget::unnamed:
-            return report(io, name, "open error!");
+            return report(io, name, "open error!", std::strerror(ENOENT));
         case machine::Machine::SaveTarget::refused:
-            return report(io, name,
-                          why.empty() ? "open error!" : ("open error: " + why + "!").c_str());
+            return report(io, name, "open error!", why);
         case machine::Machine::SaveTarget::missing:
             break;
         case machine::Machine::SaveTarget::replaceable:
-            existing = existing_file(io.machine, name);
+            existing = existing_file(io.machine, name, why);
             break;
     }
     // Palettes never replace what is not palettes: naming a picture, a cel or a damaged file
@@ -165,25 +222,26 @@ SaveResult save_palette_file(const PaletteIo& io, int16_t row, const char* name,
         case Existing::palettes:
             break;
         case Existing::no_palettes:
-            return report(io, name, "is not a KCF file: not overwritten!");
+            return report(io, name, "is not a KCF file: not overwritten!", "");
         case Existing::unreadable:
-            return report(io, name, "open error!");
+            return report(io, name, "open error!", why);
     }
-    const std::vector<uint8_t> bytes =
-        colour_file_bytes(io.files.shape, io.store.bank, row, io.files.kcf_kissgs, palettes);
     auto write = [&](std::FILE* file) {
         return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     };
     const std::string temp = std::string(save_temp_prefix) + mkstemp_suffix;
-    const std::string backup = std::string(save_backup_prefix) + mkstemp_suffix;
-    switch (io.machine.replace(name, temp, write, why, backup)) {
+    const machine::ReplaceOptions options{std::string(save_backup_prefix) + mkstemp_suffix,
+                                          expected};
+    switch (io.machine.replace(name, temp, write, why, options)) {
         case machine::Replaced::yes:
             return SaveResult::saved;
         case machine::Replaced::not_created:
-            return report(io, name, "open error!");
+            return report(io, name, "open error!", why);
         case machine::Replaced::not_written:
-            report(io, name, "write error!");
+            report(io, name, "write error!", why);
             return SaveResult::write_failed;
+        case machine::Replaced::changed:
+            return SaveResult::not_overwritten;
     }
     return SaveResult::write_failed;
 }
@@ -195,13 +253,9 @@ LoadResult load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t
     return load_palette_file(io, row, name, first, rows);
 }
 
-namespace {
-
 void keep_file_rows(PaletteFiles& files, const PaletteBank& bank) {
     std::copy(bank.begin() + 1, bank.end(), files.file_rows.begin());
 }
-
-}  // namespace
 
 bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank) {
     // Cells are plain bytes: equal rows are equal bytes.
@@ -211,10 +265,12 @@ bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank) {
 LoadResult load_all_sets(const PaletteIo& io, const char* color_file) {
     PaletteFiles& files = io.files;
     // File palettes 0..15 into rows 1..16, as load_sets takes them.
-    ColourFileShape shape;
-    const LoadResult result = load_file(io, 1, color_file, 0, file_sets, &shape);
-    files.shape = std::move(shape);
+    ColourFileRead read;
+    const LoadResult result = load_file(io, 1, color_file, 0, file_sets, &read);
+    files.shape = std::move(read.shape);
     keep_file_rows(files, io.store.bank);
+    files.on_disk = {save_path(io.machine, color_file), std::move(read.contents), result.loaded(),
+                     files.kcf_kissgs};
     if (result.loaded()) {
         files.kissgs_mode = files.kcf_kissgs;
         // The bank holds 16 sets besides the live palette, whatever the file holds.
@@ -227,30 +283,6 @@ LoadResult load_all_sets(const PaletteIo& io, const char* color_file) {
         files.loaded_sets = file_sets;
     }
     return result;
-}
-
-SaveResult save_all_sets(const PaletteIo& io, const char* color_file) {
-    PaletteFiles& files = io.files;
-    files.kcf_kissgs = files.kissgs_mode;
-    // A file's count of palettes can exceed what a row number holds.
-    const SaveResult result =
-        save_palette_file(io, 1, color_file, palettes_to_save(files.shape, io.store.bank));
-    if (result == SaveResult::saved) keep_file_rows(files, io.store.bank);
-    return result;
-}
-
-void clear_interrupted_saves(const PaletteIo& io, const char* color_file) {
-    const std::string host = io.machine.host_path(color_file);
-    if (host.empty()) return;
-    const std::string folder = std::filesystem::path(machine::link_target(host)).parent_path();
-    machine::remove_stale_files(folder, save_temp_prefix);
-    for (const std::string& backup : machine::stale_files(folder, save_backup_prefix)) {
-        if (io.report)
-            io.report(std::string("``") + color_file +
-                      "'' may be damaged: a save that wrote it in place stopped; its previous "
-                      "bytes are in ``" +
-                      backup + "''");
-    }
 }
 
 }  // namespace kolva

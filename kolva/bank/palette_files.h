@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "kolva/bank/colour_file.h"
 #include "kolva/bank/kcf_palettes.h"
@@ -24,6 +26,15 @@ enum PaletteFileKind : int16_t {
     mag_file = 3,
 };
 
+// A file as kolva last read or wrote it, which tells another program's change from kolva's own.
+struct FileOnDisk {
+    std::string path;  // the host file, through its symbolic links; empty for none
+    // What it held; nullopt when it was there but could not be read.
+    std::optional<machine::FileContents> contents;
+    bool loaded = false;  // bank rows 1..16 came from these bytes, by a load or a save
+    bool kissgs = false;  // in this layout
+};
+
 struct PaletteFiles {
     bool kcf_kissgs = false;   // layout of the last KCF file loaded, and the one a save writes
     bool kissgs_mode = false;  // the file selector's toggle: the colour file's layout
@@ -31,10 +42,14 @@ struct PaletteFiles {
     int16_t loaded_sets = file_sets;
     ColourFileShape shape;  // the colour file as last loaded, which a save keeps
     std::array<PaletteSet, file_sets> file_rows{};  // bank rows 1..16 as last loaded or saved
+    FileOnDisk on_disk;                             // the colour file
+    FileOnDisk beside;  // kolva's own colours, saved beside a colour file another program changed
 };
 
 // Whether bank rows 1..16 differ from what the colour file was last loaded or saved with.
 bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank);
+// Bank rows 1..16 become what the colour file holds.
+void keep_file_rows(PaletteFiles& files, const PaletteBank& bank);
 
 // What a load of a palette file did.
 enum class LoadOutcome : int8_t {
@@ -51,25 +66,34 @@ struct LoadResult {
     bool operator==(const LoadResult&) const = default;
 };
 
-// What a save of the colour file did. The file is replaced only when it was saved; either
+// What a save of the colour file did. The file is replaced only when it was saved; every
 // failure is reported, and the previous file stays whole.
 enum class SaveResult : int8_t {
     saved,
     refused,       // it cannot be created, is refused, or holds no palettes: nothing was written
     write_failed,  // a write fell short
+    // Another program changed the file since kolva read or wrote it, or a save that stopped left
+    // a backup of it: nothing was written over it (colour_file_saves.h keeps the colours beside).
+    not_overwritten,
 };
 
-// Takes the message of a failed save, without a program name, bell or newline.
+// Takes a message without a program name, bell or newline; the reason of a failure, when there
+// is one, follows on a line of its own.
 using ReportError = std::function<void(const std::string& message)>;
 
 // What loads and saves work on: the machine's files, the bank, what the colour file held, and
-// where a failed save reports.
+// where a failed save reports. `alert` takes what the user must see even far from a terminal
+// (the editor shows it in a box on the desktop too); without it, `report` does.
 struct PaletteIo {
     machine::Machine& machine;
     PaletteStore& store;
     PaletteFiles& files;
     ReportError report;
+    ReportError alert{};
 };
+
+// `message`, with `reason` on a line of its own when there is one.
+std::string with_reason(const std::string& message, const std::string& reason);
 
 // From the first bytes of a file (as many as one read of up to 1024 bytes gave).
 PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n);
@@ -86,25 +110,33 @@ LoadResult load_palette_file(const PaletteIo& io, int16_t row, const char* name,
 
 // Saves `palettes` sets from bank row `row` in the layout of kcf_kissgs, shaped as the colour
 // file was loaded (colour_file.h). The file is replaced only when every byte was written. A
-// refusal is reported as an open error (with the reason when there is one), or as not
-// overwritten for an existing file that holds no palettes; a short write as a write error. A
-// file of more than one hard link is written in place, so that all its links keep the new bytes.
+// refusal is reported as an open error, or as not overwritten for an existing file that holds no
+// palettes; a short write as a write error; both with the reason when there is one. A file of
+// more than one hard link is written in place, so that all its links keep the new bytes.
 SaveResult save_palette_file(const PaletteIo& io, int16_t row, const char* name,
                              int palettes = file_sets);
+
+// save_palette_file of the bytes `bytes`. With `expected`, the file is written only while it
+// holds that (a file that is gone holds nothing to lose) and no backup of a stopped save names
+// it; else the result is not_overwritten, unreported, with the reason in `why`.
+SaveResult save_file_bytes(const PaletteIo& io, const char* name, const std::vector<uint8_t>& bytes,
+                           const machine::FileContents* expected, std::string& why);
+
+// The host file a save of `name` writes (through its symbolic links); empty for none.
+std::string save_path(machine::Machine& machine, const char* name);
 
 // Sets from file palette row - 1 on (row 0 takes palette 0) into bank rows from `row`; refused
 // without rows or columns, or for a negative row or column. The column only gates the call.
 LoadResult load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column,
                      int16_t rows, int16_t columns);
 
-// The colour file `color_file` into rows 1..16, and back as many palettes as it held
-// (palettes_to_save). A KISS/GS file cut short loads with a warning.
+// The colour file `color_file` into rows 1..16; what it held is kept in files.on_disk. A KISS/GS
+// file cut short loads with a warning. Its save is colour_file_saves.h's save_all_sets.
 LoadResult load_all_sets(const PaletteIo& io, const char* color_file);
-SaveResult save_all_sets(const PaletteIo& io, const char* color_file);
 
-// What a run that stopped while saving `color_file` left beside it: its temporary new files are
-// removed and a backup of its previous bytes is reported with its path. Only for a caller that
-// holds the machine's lock, under which every save runs.
-void clear_interrupted_saves(const PaletteIo& io, const char* color_file);
+// Beside the colour file: a save's new file, and a backup of a hard-linked file written in place.
+// Short names of their own, so that they fit beside a colour file of any name length.
+inline constexpr char save_temp_prefix[] = ".kolva-save.";
+inline constexpr char save_backup_prefix[] = ".kolva-keep.";
 
 }  // namespace kolva

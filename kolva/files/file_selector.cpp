@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "kolva/bank/colour_file_saves.h"
 #include "kolva/files/paths.h"
 #include "kolva/files/text_field.h"
 #include "kolva/settings/settings.h"

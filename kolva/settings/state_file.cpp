@@ -1,5 +1,6 @@
 #include "kolva/settings/state_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -30,8 +31,17 @@ int16_t low_16_bits(int value) {
     return int16_t(uint16_t(unsigned(value) & 0xffff));
 }
 
-int report_open_error(const Options& options, const char* path) {
-    return pc98::put_error(options.program_name, "``%s'' open error!", path);
+// A failure with its reason on the line below.
+void report_error(const Options& options, const char* path, const char* what,
+                  const std::string& reason) {
+    pc98::put_error(options.program_name, "``%s'' %s\n%s", path, what, reason.c_str());
+}
+
+// Why no path to the state file could be made.
+std::string no_path_reason(const Options& options) {
+    if (options.state_dir.empty() && options.program_dir_installed)
+        return "kolva never writes the folder it is installed in";
+    return std::strerror(ENAMETOOLONG);
 }
 
 }  // namespace
@@ -82,10 +92,13 @@ void parse_state_line(Settings& settings, const char* line) {
 
 void read_state_file(machine::Machine& machine, const Options& options, Settings& settings) {
     char path[state_read_path_size];
-    std::FILE* file =
-        state_file_path(options, path, sizeof path) ? machine.fopen(path, "r") : nullptr;
+    if (!state_file_path(options, path, sizeof path)) {
+        report_error(options, path, "open error!", no_path_reason(options));
+        return;
+    }
+    std::FILE* file = machine.fopen(path, "r");
     if (!file) {
-        report_open_error(options, path);
+        report_error(options, path, "open error!", std::strerror(errno));
         return;
     }
     char line[line_buffer_size];
@@ -99,7 +112,7 @@ void write_state_file(machine::Machine& machine, const Options& options, const S
     char path[state_read_path_size];
     const std::size_t fits = options.state_dir.empty() ? path_buffer_size : sizeof path;
     if (!state_file_path(options, path, fits)) {
-        report_open_error(options, path);
+        report_error(options, path, "open error!", no_path_reason(options));
         return;
     }
     auto write = [&](std::FILE* file) {
@@ -118,10 +131,11 @@ void write_state_file(machine::Machine& machine, const Options& options, const S
         case machine::Replaced::yes:
             break;
         case machine::Replaced::not_created:
-            report_open_error(options, path);
+            report_error(options, path, "open error!", why);
             break;
         case machine::Replaced::not_written:
-            pc98::put_error(options.program_name, "``%s'' write error!", path);
+        case machine::Replaced::changed:
+            report_error(options, path, "write error!", why);
             break;
     }
 }

@@ -35,8 +35,8 @@ void parse_state_line(Settings& settings, const char* line);
 void read_state_file(machine::Machine& machine, const Options& options, Settings& settings);
 void write_state_file(machine::Machine& machine, const Options& options, const Settings& settings);
 
-// Removes the new state files that a run stopped while writing left beside the state file. Only
-// for a caller that holds the machine's lock, under which every such write runs.
+// Removes the new state files that a run stopped while writing left beside the state file: those
+// that no writer holds (held_files.h), so that another kolva's write goes on.
 void remove_stale_state_files(machine::Machine& machine, const Options& options);
 
 }  // namespace kolva

@@ -17,18 +17,25 @@ bool set(const char* name) {
 
 }  // namespace
 
-bool failure_box_wanted() {
-    if (::isatty(STDERR_FILENO)) return false;
+bool desktop_box_wanted() {
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
     const char* display = std::getenv("PC98_DISPLAY");
     return !(display && std::strcmp(display, "none") == 0) && !set("PC98_INPUT");
 }
 
-void show_failure_box(const std::string& program, const std::string& message) {
+bool failure_box_wanted() {
+    return !::isatty(STDERR_FILENO) && desktop_box_wanted();
+}
+
+void show_error_box(const std::string& title, const std::string& message) {
     using Show = bool (*)(const char* title, const char* text);
     std::string unused;
     const auto show = reinterpret_cast<Show>(sdl_library_entry("pc98_show_error_box", unused));
-    if (show) show((program + " cannot start").c_str(), message.c_str());
+    if (show) show(title.c_str(), message.c_str());
+}
+
+void show_failure_box(const std::string& program, const std::string& message) {
+    show_error_box(program + " cannot start", message);
 }
 
 }  // namespace machine

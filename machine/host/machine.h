@@ -194,15 +194,14 @@ class Machine {
     // Saves, which touch the host's files without the machine's time passing. `name` is looked
     // up as for fopen; a save writes the file its symbolic links lead to.
     enum class SaveTarget { unnamed, missing, replaceable, refused };
-    // unnamed when the name stands for no host path; refused when the file is there but is no
-    // regular file or may not be written, or when its links loop: then, and for a FIFO, a
-    // device or a socket, with the reason in `why`.
+    // unnamed when the name stands for no host path; refused, with the reason in `why`, when the
+    // file is there but is no regular file or may not be written, or when its links loop.
     SaveTarget save_target(const char* name, std::string& why);
     // replace_file (replace_file.h) on the host file of `name`; not_created also when the name
     // stands for no host path.
     Replaced replace(const char* name, const std::string& temp_name,
                      const std::function<bool(std::FILE*)>& write, std::string& error,
-                     const std::string& backup_name = {});
+                     const ReplaceOptions& options = {});
     // Whether a new file can be made beside the host file of `name`: its folder is there and
     // may be written and searched.
     bool folder_takes_files(const char* name);

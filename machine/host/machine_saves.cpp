@@ -28,19 +28,26 @@ Machine::SaveTarget Machine::save_target(const char* name, std::string& why) {
         why = "it is " + kind;
         return SaveTarget::refused;
     }
-    if (!S_ISREG(status.st_mode) || ::access(target.c_str(), W_OK) != 0) return SaveTarget::refused;
+    if (S_ISDIR(status.st_mode)) {
+        why = std::strerror(EISDIR);
+        return SaveTarget::refused;
+    }
+    if (!S_ISREG(status.st_mode) || ::access(target.c_str(), W_OK) != 0) {
+        why = S_ISREG(status.st_mode) ? std::strerror(errno) : "it is no regular file";
+        return SaveTarget::refused;
+    }
     return SaveTarget::replaceable;
 }
 
 Replaced Machine::replace(const char* name, const std::string& temp_name,
                           const std::function<bool(std::FILE*)>& write, std::string& error,
-                          const std::string& backup_name) {
+                          const ReplaceOptions& options) {
     const std::string host = files_->host_path(name);
     if (host.empty()) {
         error = "No such file or directory";
         return Replaced::not_created;
     }
-    return replace_file(host, temp_name, write, error, backup_name);
+    return replace_file(host, temp_name, write, error, options);
 }
 
 bool Machine::folder_takes_files(const char* name) {

@@ -1,15 +1,17 @@
 #include "machine/host/replace_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <cctype>
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
+
+#include "machine/host/file_calls.h"
+#include "machine/host/in_place_backup.h"
 
 namespace machine {
 
@@ -17,98 +19,80 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path folder_of(const fs::path& path) {
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
+constexpr char changed_by_another[] = "another program changed it";
 
-// The reason of the last failed call; a call that failed without saying why counts as a
-// device that took no more.
-std::string reason(int why) {
-    return std::strerror(why != 0 ? why : EIO);
-}
-
-// Makes the names made or removed in `folder` durable.
-void sync_folder(const fs::path& folder) {
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+// The file being replaced, held by this writer from before it is compared until it is
+// replaced: fd is -1 when there is no regular file to hold (`exists` then tells whether anything
+// is there), or when it could not be opened (the reason in `open_error`).
+struct HeldTarget {
+    int fd = -1;
+    bool exists = false;
+    struct stat status {};
+    int open_error = 0;
+    HeldTarget() = default;
+    HeldTarget(const HeldTarget&) = delete;
+    HeldTarget& operator=(const HeldTarget&) = delete;
+    ~HeldTarget() {
+        if (fd >= 0) ::close(fd);
     }
-}
+    bool regular() const { return exists && S_ISREG(status.st_mode); }
+    bool linked() const { return regular() && status.st_nlink > 1; }
+};
 
-// Every byte of `from` into `to`, both from their start, `to` cut to that length and synced;
-// false with errno set when a call failed.
-bool copy_bytes(int from, int to) {
-    if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0 || ::ftruncate(to, 0) != 0)
-        return false;
-    std::array<char, 65536> chunk;
-    for (;;) {
-        const ssize_t n = ::read(from, chunk.data(), chunk.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t wrote = ::write(to, chunk.data() + done, std::size_t(n - done));
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote < 0) return false;
-            done += wrote;
+// Holds the regular file at `target`, opened for writing too when it is to be written in place
+// (`in_place` and more than one link). Another writer may replace the file while this one waits
+// for it: the name is then held anew.
+void hold_target(const std::string& target, bool in_place, HeldTarget& held) {
+    constexpr int attempts = 16;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        held.exists = ::stat(target.c_str(), &held.status) == 0;
+        if (!held.regular()) return;
+        const bool writable = in_place && held.linked();
+        held.fd = ::open(target.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (held.fd < 0) {
+            held.open_error = errno;
+            return;
         }
+        // A link made while this writer waited needs the file opened for writing.
+        // A file system without locks leaves the writers untimed, and nothing else.
+        ::flock(held.fd, LOCK_EX);
+        if (names_file(target, held.fd) && ::fstat(held.fd, &held.status) == 0 &&
+            !(in_place && held.linked() && !writable))
+            return;
+        ::close(held.fd);
+        held.fd = -1;
     }
-    return ::fsync(to) == 0;
 }
 
-// `write` into the file `target` itself, its previous bytes kept meanwhile in a backup named
-// `backup_name` in `folder` with the permission bits `mode`.
-Replaced rewrite_in_place(const fs::path& target, const fs::path& folder,
-                          const std::string& backup_name, mode_t mode,
-                          const std::function<bool(std::FILE*)>& write, std::string& error) {
-    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        error = reason(errno);
-        return Replaced::not_created;
-    }
-    std::string backup = (folder / backup_name).string();
-    const int kept = ::mkstemp(backup.data());
-    if (kept < 0 || ::fchmod(kept, mode) != 0 || !copy_bytes(fd, kept)) {
-        error = reason(errno);
-        if (kept >= 0) {
-            ::close(kept);
-            ::unlink(backup.c_str());
+// The bytes `write` gives, in memory.
+bool written_bytes(const std::function<bool(std::FILE*)>& write, std::vector<uint8_t>& bytes) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* file = ::open_memstream(&buffer, &size);
+    if (!file) return false;
+    const bool ok = write(file);
+    const bool closed = std::fclose(file) == 0;
+    if (ok && closed) bytes.assign(buffer, buffer + size);
+    std::free(buffer);
+    return ok && closed;
+}
+
+// The new file renamed over `target`, or linked to it when none was there, so that a file
+// made meanwhile by another program is never replaced.
+bool put_in_place(const std::string& temp, const std::string& target, bool none_there,
+                  bool& changed) {
+    if (none_there) {
+        if (::link(temp.c_str(), target.c_str()) == 0) {
+            ::unlink(temp.c_str());
+            return true;
         }
-        ::close(fd);
-        return Replaced::not_created;
-    }
-    // The backup's name reaches the disk before the file is cut, so a crash leaves it to find.
-    sync_folder(folder);
-    errno = 0;
-    const int out = ::dup(fd);
-    const bool cut = out >= 0 && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
-    std::FILE* file = cut ? ::fdopen(out, "wb") : nullptr;
-    bool written = false;
-    int why = errno;
-    if (file) {
-        written = write(file) && std::fflush(file) == 0 && ::fsync(out) == 0;
-        why = written ? 0 : errno;
-        if (std::fclose(file) != 0 && written) {
-            written = false;
-            why = errno;
+        if (errno == EEXIST) {
+            changed = true;
+            return false;
         }
-    } else if (out >= 0) {
-        ::close(out);
+        // A file system without hard links makes it by the rename.
     }
-    // After a failed write the previous bytes go back; only when that fails too does the
-    // backup stay, and the reason says where it is.
-    const bool whole = written || copy_bytes(kept, fd);
-    ::close(kept);
-    ::close(fd);
-    if (whole) {
-        ::unlink(backup.c_str());
-        sync_folder(folder);
-    }
-    if (written) return Replaced::yes;
-    error = reason(why);
-    if (!whole) error += "; its previous bytes are in " + backup;
-    return Replaced::not_written;
+    return std::rename(temp.c_str(), target.c_str()) == 0;
 }
 
 }  // namespace
@@ -125,34 +109,90 @@ std::string link_target(const std::string& name) {
     return path.string();
 }
 
+OnDisk compare_file(const std::string& path, const FileContents& expected) {
+    const std::string target = link_target(path);
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) {
+        if (errno != ENOENT) return OnDisk::other;
+        return expected.exists ? OnDisk::gone : OnDisk::same;
+    }
+    if (!expected.exists || !S_ISREG(status.st_mode) ||
+        uint64_t(status.st_size) != expected.bytes.size())
+        return OnDisk::other;
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return OnDisk::other;
+    std::vector<uint8_t> bytes;
+    const bool read = read_all(fd, bytes);
+    ::close(fd);
+    return read && bytes == expected.bytes ? OnDisk::same : OnDisk::other;
+}
+
 Replaced replace_file(const std::string& path, const std::string& temp_name,
                       const std::function<bool(std::FILE*)>& write, std::string& error,
-                      const std::string& backup_name) {
-    const fs::path target = link_target(path);
+                      const ReplaceOptions& options) {
+    const std::string target = link_target(path);
     const fs::path folder = folder_of(target);
-    struct stat replaced {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &replaced) == 0) {
-        mode = replaced.st_mode & 07777;
-        // A rename would part the other links from the new bytes.
-        if (!backup_name.empty() && S_ISREG(replaced.st_mode) && replaced.st_nlink > 1)
-            return rewrite_in_place(target, folder, backup_name, mode, write, error);
-    } else {
+    const bool backed_up = !options.backup_name.empty();
+    HeldTarget held;
+    hold_target(target, backed_up, held);
+    // A rename would part the other links from the new bytes.
+    const bool in_place = backed_up && held.linked();
+    if (in_place && held.fd < 0) {
+        error = reason(held.open_error);
+        return Replaced::not_created;
+    }
+    std::vector<uint8_t> old_bytes;
+    if (held.exists && (options.expected || in_place)) {
+        // A file that is gone holds nothing to lose; one that cannot be read cannot be compared,
+        // and one of another size is another without being read.
+        const FileContents* expected = options.expected;
+        const bool other_size = expected && uint64_t(held.status.st_size) != expected->bytes.size();
+        const bool read = held.fd >= 0 && !other_size && read_all(held.fd, old_bytes);
+        if (expected && (!read || !expected->exists || old_bytes != expected->bytes)) {
+            error = changed_by_another;
+            return Replaced::changed;
+        }
+        if (!read) {
+            error = reason(errno);
+            return Replaced::not_created;
+        }
+    }
+    if (backed_up && held.regular()) {
+        const std::string prefix = options.backup_name.substr(0, options.backup_name.size() - 6);
+        if (const std::vector<std::string> backups = backups_of(target, prefix); !backups.empty()) {
+            error = "a save of it stopped on the way; its previous bytes are in " + backups[0];
+            return Replaced::changed;
+        }
+    }
+    if (in_place) {
+        std::vector<uint8_t> new_bytes;
+        if (!written_bytes(write, new_bytes)) {
+            error = reason(errno);
+            return Replaced::not_written;
+        }
+        return rewrite_in_place(held.fd, held.status, target, temp_name, options.backup_name,
+                                old_bytes, new_bytes, error);
+    }
+    mode_t mode = held.status.st_mode & 07777;
+    if (!held.exists) {
         mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
     std::string temp = (folder / temp_name).string();
-    int fd = ::mkstemp(temp.data());
+    const int fd = create_held_file(temp);
     if (fd < 0) {
         error = reason(errno);
         return Replaced::not_created;
     }
-    std::FILE* file = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
+    // The new file stays held through a descriptor of its own until it is in place.
+    const int hold = ::dup(fd);
+    std::FILE* file = hold >= 0 && ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!file) {
         error = reason(errno);
-        ::close(fd);
         ::unlink(temp.c_str());
+        ::close(fd);
+        if (hold >= 0) ::close(hold);
         return Replaced::not_created;
     }
     errno = 0;
@@ -162,44 +202,24 @@ Replaced replace_file(const std::string& path, const std::string& temp_name,
         written = false;
         why = errno;
     }
-    if (written && std::rename(temp.c_str(), target.c_str()) != 0) {
+    bool changed = false;
+    if (written && !put_in_place(temp, target, options.expected && !held.exists, changed)) {
         written = false;
         why = errno;
     }
+    if (!written) ::unlink(temp.c_str());
+    ::close(hold);
+    if (changed) {
+        error = changed_by_another;
+        return Replaced::changed;
+    }
     if (!written) {
-        ::unlink(temp.c_str());
         error = reason(why);
         return Replaced::not_written;
     }
     // The rename itself is made durable by syncing the folder.
     sync_folder(folder);
     return Replaced::yes;
-}
-
-std::vector<std::string> stale_files(const std::string& folder, const std::string& prefix) {
-    constexpr std::size_t suffix_size = 6;  // what mkstemp's XXXXXX becomes
-    std::vector<std::string> found;
-    std::error_code error;
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() != prefix.size() + suffix_size || name.compare(0, prefix.size(), prefix))
-            continue;
-        auto made_by_mkstemp = [](unsigned char c) { return std::isalnum(c) != 0; };
-        if (!std::all_of(name.begin() + long(prefix.size()), name.end(), made_by_mkstemp)) continue;
-        std::error_code kind_error;
-        if (!it->is_regular_file(kind_error) || it->is_symlink(kind_error)) continue;
-        found.push_back(it->path().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-void remove_stale_files(const std::string& folder, const std::string& prefix) {
-    for (const std::string& path : stale_files(folder, prefix)) {
-        std::error_code error;
-        fs::remove(path, error);
-    }
 }
 
 }  // namespace machine

@@ -19,8 +19,10 @@
 
 #include "child_process.h"
 #include "kolva/app.h"
+#include "kolva/bank/colour_file_saves.h"
 #include "kolva/bank/palette_files.h"
 #include "kolva/settings/state_file.h"
+#include "machine/host/in_place_backup.h"
 #include "machine/host/machine.h"
 #include "scratch_dir.h"
 
@@ -74,7 +76,8 @@ int save(const Case& c, const fs::path& file) {
 int apply_fault(Fault fault, Target target) {
     if (fault == Fault::size_limit || fault == Fault::size_limit_signal) {
         if (fault == Fault::size_limit) ::signal(SIGXFSZ, SIG_IGN);
-        const rlim_t size = target == Target::linked_colour_file ? 100 : 64;
+        // A linked file's limit lets its backup through: the previous bytes and a head.
+        const rlim_t size = target == Target::linked_colour_file ? 400 : 64;
         const rlimit limit{size, size};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return faults::cannot_set_up;
     }
@@ -140,7 +143,12 @@ TEST_P(SaveFault, KeepsThePreviousFileWhole) {
     } else if (linked) {
         std::vector<std::string> backups = machine::stale_files(folder.root(), ".kolva-keep.");
         ASSERT_EQ(backups.size(), 1u);
-        EXPECT_EQ(read_all(backups[0]), before);
+        const std::string kept = read_all(backups[0]);
+        const auto backup =
+            machine::read_backup({reinterpret_cast<const uint8_t*>(kept.data()), kept.size()});
+        ASSERT_TRUE(backup && backup->sound);
+        EXPECT_EQ(std::string(backup->backup.old_bytes.begin(), backup->backup.old_bytes.end()),
+                  before);
     }
 }
 
@@ -162,5 +170,50 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"state_file_killed_by_size_limit", Target::state_file, Fault::size_limit_signal},
         Case{"state_file_read_only_folder", Target::state_file, Fault::read_only_folder}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A save in place killed by a file-size limit leaves a damaged file and its backup. Once the
+// backup fails its own check, the next start trusts it with nothing: the file stays as the kill
+// left it, a bank of defaults is not saved over it, and an edit goes beside it.
+TEST(InPlaceSaveFault, ABackupThatFailsItsCheckKeepsEveryWriteOffTheFile) {
+    test_support::ScratchDir folder("faults");
+    const fs::path file = folder.root() / "colours.kcf";
+    std::ofstream(file, std::ios::binary) << old_linked;
+    fs::create_hard_link(file, folder.root() / "twin.kcf");
+    const faults::ChildResult killed = faults::run_in_child([&] {
+        const rlimit limit{400, 400};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return faults::cannot_set_up;
+        return save(Case{"killed", Target::linked_colour_file, Fault::size_limit_signal}, file);
+    });
+    ASSERT_EQ(killed.signal, SIGXFSZ) << killed.err;
+    const std::vector<std::string> backups = machine::stale_files(folder.root(), ".kolva-keep.");
+    ASSERT_EQ(backups.size(), 1u);
+    std::string backup = read_all(backups[0]);
+    backup.back() ^= 1;
+    std::ofstream(backups[0], std::ios::binary) << backup;
+    const std::string damaged = read_all(file);
+    ASSERT_NE(damaged, old_linked);
+
+    machine::Machine machine;
+    kolva::App app(machine);
+    ::testing::internal::CaptureStderr();
+    kolva::clear_interrupted_saves(app.palette_io(), file.c_str());
+    kolva::load_all_sets(app.palette_io(), file.c_str());
+    EXPECT_EQ(kolva::save_all_sets(app.palette_io(), file.c_str()), kolva::SaveResult::saved);
+    app.palette.write_cell(2, 3, machine::PaletteEntry{3, 4, 5});
+    EXPECT_EQ(kolva::save_all_sets(app.palette_io(), file.c_str()),
+              kolva::SaveResult::not_overwritten);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("may be damaged by a save that stopped; its backup ``" + backups[0] +
+                       "'' fails its own check and is left as it is"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("kolva's colours are saved in ``" + folder.path("colours.kolva.kcf")),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(read_all(file), damaged);
+    EXPECT_EQ(read_all(folder.root() / "twin.kcf"), damaged);
+    EXPECT_EQ(read_all(backups[0]), backup);
+    EXPECT_TRUE(fs::exists(folder.root() / "colours.kolva.kcf"));
+}
 
 }  // namespace

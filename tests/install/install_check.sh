@@ -192,11 +192,14 @@ cmp -s "$user/first.png" "$user/second.png" ||
     fail "the second run did not open the main window where the first left it"
 
 # The desktop entry's command on a KCF file, started in the home folder as a desktop starts it:
-# kolva edits that file and saves it at the end, which replaces it by a new file.
+# kolva edits that file and saves it at the end, which replaces it by a new file. The main window
+# lies at 402, 65 since the drag above: a click on a cell of set 0, one on its red button.
+printf 'click left 410 142\nclick left 411 74\nkey esc\n' >"$top/edit.input"
+chmod 644 "$top/edit.input"
 command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/kolva.desktop")
 run_user cp "$doc/samples/doll.kcf" "$user/home/opened.kcf"
 before=$(stat -c %i "$user/home/opened.kcf")
-cwd=$user/home run_user env PC98_INPUT="$top/esc.input" ${command//%f/$user/home/opened.kcf} \
+cwd=$user/home run_user env PC98_INPUT="$top/edit.input" ${command//%f/$user/home/opened.kcf} \
     >/dev/null 2>"$top/desktop.err" || fail "the desktop entry's command: $(cat "$top/desktop.err")"
 [[ $(stat -c %i "$user/home/opened.kcf") != "$before" ]] ||
     fail "the desktop entry's command did not save the file it was given"

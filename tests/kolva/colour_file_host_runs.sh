@@ -28,14 +28,19 @@ for name in "${kept_names[@]}" sub/.kolva-save.Folder sub/.kolva-save.Linked; do
     [[ -e $dir/$name ]] || fail "stale: $name was removed"
 done
 
-# A backup that a save writing in place left is named at the next start, and kept.
-fresh backup_named
+# Files of a backup's name that name no file, an empty one among them, are no backup of the
+# colour file: it is not called damaged, and they are kept as they are.
+fresh foreign_backups
 anything 128 2 >"$dir/colours.kcf"
+cp "$dir/colours.kcf" "$work/foreign_backups/before"
 echo previous >"$dir/.kolva-keep.Qw12Er"
-run backup_named 'key esc\n' colours.kcf
-[[ $status -eq 0 ]] || fail "backup_named: status $status"
-err_has backup_named "\`\`colours.kcf'' may be damaged: a save that wrote it in place stopped; its previous bytes are in \`\`./.kolva-keep.Qw12Er''"
-[[ $(cat "$dir/.kolva-keep.Qw12Er") == previous ]] || fail "backup_named: the backup was not kept"
+: >"$dir/.kolva-keep.Zz9Yy8"
+run foreign_backups 'key esc\n' colours.kcf
+[[ $status -eq 0 ]] || fail "foreign_backups: status $status"
+err_lacks foreign_backups "colours.kcf''"
+cmp -s "$dir/colours.kcf" "$work/foreign_backups/before" || fail "foreign_backups: the colour file changed"
+[[ $(cat "$dir/.kolva-keep.Qw12Er") == previous && -f $dir/.kolva-keep.Zz9Yy8 && ! -s $dir/.kolva-keep.Zz9Yy8 ]] ||
+    fail "foreign_backups: the files were not kept"
 
 # --- Links ---------------------------------------------------------------------------------------
 # A file of two hard links is written in place: both names see the edit (red 2 became 3 in
@@ -57,7 +62,8 @@ ln -s other.kcf "$dir/colours.kcf"
 ln -s colours.kcf "$dir/other.kcf"
 run link_loop 'key esc\n' colours.kcf
 [[ $status -ne 0 ]] || fail "link_loop: status 0"
-err_has link_loop "\`\`colours.kcf'' open error: Too many levels of symbolic links!"
+err_has link_loop "\`\`colours.kcf'' open error!"$'\a'
+err_has link_loop " kolva: Too many levels of symbolic links"
 [[ -L $dir/colours.kcf && $(readlink "$dir/colours.kcf") == other.kcf ]] || fail "link_loop: the link was replaced"
 
 # --- FIFOs and devices are refused before the machine is locked, never opened ---------------

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "kolva/bank/colour_file_saves.h"
 #include "pc98/put_error.h"
 #include "scratch_dir.h"
 
@@ -392,10 +393,14 @@ TEST_F(PaletteFilesTest, ColourFileChangedFollowsTheLastLoadAndSave) {
     EXPECT_FALSE(colour_file_changed(palette_files, store.bank));
     store.bank[16][15] = loaded;
     EXPECT_TRUE(colour_file_changed(palette_files, store.bank)) << "back as loaded, not as saved";
-    // A save that fails leaves the bank changed.
+    // A save that fails leaves the bank changed. Here another program changed the file: it is
+    // not written over, and the bank's colours are saved beside it instead.
     dir.write("kolvatemp.kcf", Bytes("not palettes"));
-    EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::refused);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(save_all_sets(io, colour_file), SaveResult::not_overwritten);
+    ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(colour_file_changed(palette_files, store.bank));
+    EXPECT_EQ(saved(dir), "not palettes");
 }
 
 TEST_F(PaletteFilesTest, KissgsColourFileIsSavedInItsLayoutUntilTheToggleChanges) {
@@ -420,14 +425,17 @@ TEST_F(PaletteFilesTest, SaveThatCannotOpenReportsAnOpenError) {
     struct Case {
         const char* name;
         bool applies;
+        const char* reason;  // the line below the message
     };
-    const Case cases[] = {{"no_such_dir/x.kcf", true}, {"locked.kcf", !root}, {".", true}};
+    const Case cases[] = {{"no_such_dir/x.kcf", true, "No such file or directory"},
+                          {"locked.kcf", !root, "Permission denied"},
+                          {".", true, "Is a directory"}};
     for (const Case& c : cases) {
         if (!c.applies) continue;
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(save_palette_file(io, 1, c.name), SaveResult::refused) << c.name;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-                  std::string("``") + c.name + "'' open error!\a\n");
+                  std::string("``") + c.name + "'' open error!\a\n" + c.reason + "\n");
     }
     EXPECT_EQ(saved(dir, "locked.kcf"), old_records(16));
 }
@@ -542,7 +550,7 @@ TEST_F(PaletteFilesTest, SaveThatFailsPartWayLeavesThePreviousFileWhole) {
     ::signal(SIGXFSZ, old_handler);
 
     EXPECT_EQ(result, SaveResult::write_failed);
-    EXPECT_EQ(messages, "``kolvatemp.kcf'' write error!\a\n");
+    EXPECT_EQ(messages, "``kolvatemp.kcf'' write error!\a\nFile too large\n");
     EXPECT_EQ(saved(dir), old_records(10));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),

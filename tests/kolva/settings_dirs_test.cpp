@@ -190,7 +190,9 @@ TEST_F(SettingsDirs, AnInstalledKolvaWithoutAStateFolderWritesNoStateFile) {
     set_program_dir(bin);
     choose_settings_dirs(machine, options);
     options.state_dir.clear();  // as when the user has no home folder
-    EXPECT_EQ(write_state(), " kolva:``" + bin + "/kolvastat'' open error!\a\n");
+    EXPECT_EQ(write_state(), " kolva:``" + bin +
+                                 "/kolvastat'' open error!\a\n kolva: kolva never writes the "
+                                 "folder it is installed in\n");
     EXPECT_FALSE(std::filesystem::exists(bin + "/kolvastat"));
 }
 
@@ -211,7 +213,8 @@ TEST_F(SettingsDirs, TheStateFileIsKeptInTheStateFolderFromRunToRun) {
     set_program_dir(dir.path("no-such-folder"));
     choose_settings_dirs(machine, options);
     const std::string path = dir.path("home/.local/state/kolva/kolvastat");
-    EXPECT_EQ(read_state(), " kolva:``" + path + "'' open error!\a\n");
+    EXPECT_EQ(read_state(),
+              " kolva:``" + path + "'' open error!\a\n kolva: No such file or directory\n");
     settings.main_pos = {402, 65};
     EXPECT_EQ(write_state(), "");
     EXPECT_TRUE(std::filesystem::exists(path));
@@ -227,7 +230,8 @@ TEST_F(SettingsDirs, AStatePathLongerThanTheProgramFolderBufferStillWorks) {
     set_program_dir(dir.path("no-such-folder"));
     choose_settings_dirs(machine, options);
     ASSERT_GT(options.state_dir.size(), 80u);
-    EXPECT_EQ(read_state(), " kolva:``" + options.state_dir + "/kolvastat'' open error!\a\n");
+    EXPECT_EQ(read_state(), " kolva:``" + options.state_dir +
+                                "/kolvastat'' open error!\a\n kolva: No such file or directory\n");
     EXPECT_EQ(write_state(), "");
     EXPECT_EQ(read_state(), "");
 }

@@ -103,13 +103,15 @@ TEST_F(StateFile, ALineLongerThan255CharactersIsReadInPieces) {
 
 TEST_F(StateFile, AMissingFileIsReportedAndNothingIsClamped) {
     settings.about_pos = {600, 380};
-    EXPECT_EQ(read(), " kolva:``" + dir.path() + "/kolvastat'' open error!\a\n");
+    EXPECT_EQ(read(), " kolva:``" + dir.path() +
+                          "/kolvastat'' open error!\a\n kolva: No such file or directory\n");
     EXPECT_EQ(settings.about_pos, (ScreenPos{600, 380}));
 }
 
 TEST_F(StateFile, AFileThatCannotBeWrittenIsReported) {
     set_program_dir(dir.path("no/such/dir"));
-    EXPECT_EQ(write(), " kolva:``" + dir.path("no/such/dir") + "/kolvastat'' open error!\a\n");
+    EXPECT_EQ(write(), " kolva:``" + dir.path("no/such/dir") +
+                           "/kolvastat'' open error!\a\n kolva: No such file or directory\n");
 }
 
 TEST_F(StateFile, TheWritePathMustFitEightyCharactersTheReadPathTwoHundredFiftySix) {
@@ -123,7 +125,7 @@ TEST_F(StateFile, TheWritePathMustFitEightyCharactersTheReadPathTwoHundredFiftyS
     EXPECT_EQ(settings.main_pos, (ScreenPos{5, 6}));
     std::string message = write();
     EXPECT_EQ(message.rfind(" kolva:``", 0), 0u);
-    EXPECT_NE(message.find("'' open error!\a\n"), std::string::npos);
+    EXPECT_NE(message.find("'' open error!\a\n kolva: File name too long\n"), std::string::npos);
     EXPECT_EQ(dir.read(deep.substr(dir.path().size() + 1) + "/kolvastat"), "position 5, 6\n");
 }
 

@@ -31,7 +31,6 @@ fail() {
 # The colour file is KISS/GS at 24 bits: entry 1 of set 0 (red level 1) starts at byte 32 + 3,
 # red first.
 red() { od -An -tu1 -j35 -N1 "$colours" | tr -d ' '; }
-saved_inode() { stat -c %i "$colours"; }
 # Ctrl+S until the saved file passes the test given; each save replaces the file.
 save_until() {
     local what=$1
@@ -48,11 +47,9 @@ save_until() {
 scale=2
 move_to() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)); }
 
-# A first save shows that the editor's loop runs, with its main window open.
-first_inode=$(saved_inode)
-saved_again() { [[ $(saved_inode) != "$first_inode" ]]; }
-save_until "the first save" saved_again
-
+# The title names the colour file once it is loaded and the mouse is reset, just before the loop
+# opens the main window: the clicks from here on reach it. A save of a bank with no change
+# writes nothing, so the file shows the levels as loaded until the first click.
 before=$(red)
 red_is() { [[ $(red) -eq $1 ]]; }
 main_x=352 main_y=40                                                      # the client area

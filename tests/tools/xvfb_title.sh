@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# kolva's window title and its start-up failure box under Xvfb. The title names the colour
-# file; an edit marks it and Ctrl+S takes the mark away again. A start on a machine without the
-# palette driver ends in a message box that says so, after the message on standard error.
+# kolva's window title and its message boxes under Xvfb. The title names the colour file; an edit
+# marks it and Ctrl+S takes the mark away again. A save that finds the file changed by another
+# program shows a box naming the file that keeps kolva's colours. A start on a machine without
+# the palette driver ends in a message box that says so, after the message on standard error.
 # Usage: xvfb_title.sh BIN_DIR SAMPLES_DIR WORK_DIR. Exit 77: skipped (no kolva or no Xvfb).
 set -euo pipefail
 bin=$(cd "$1" && pwd) samples=$(cd "$2" && pwd) work=$3
@@ -54,6 +55,33 @@ wait_for_window "kolva - doll\.kcf \(doll\.cnf, set 2\)" >/dev/null || fail "key
 xdotool key --window "$window" Escape 2>/dev/null || true
 wait_for_kolva_end
 [[ $status -eq 0 ]] || fail "pc98 edit ended with status $status"
+
+# Another program changes the colour file while the user has an edit: Ctrl+S writes nothing over
+# it, and a box on the desktop names the file that keeps kolva's colours; so does the end.
+(cd "$work" && LC_ALL=C exec "$bin/kolva" "-m$work" colours.kcf) >"$work/kolva.out" 2>"$work/kolva.err" &
+kolva_pid=$!
+window=$(wait_for_window "kolva - colours\.kcf") || fail "no window for the change by another program"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool mousemove --window "$window" $(((main_x + 2 + 12 + 6) * scale)) $(((main_y + 57 + 14 + 6) * scale))
+xdotool click 1
+xdotool mousemove --window "$window" $(((main_x + 1 + 8) * scale)) $(((main_y + 1 + 8) * scale))
+xdotool click 1
+wait_for_window "kolva - \*colours\.kcf" >/dev/null || fail "the edit left the title unmarked"
+cp "$work/colours.kcf" "$work/other.kcf"
+printf '\x42' | dd of="$work/other.kcf" bs=1 seek=40 conv=notrunc status=none
+cp "$work/other.kcf" "$work/other.want" && mv "$work/other.kcf" "$work/colours.kcf"
+for key in ctrl+s Escape; do
+    xdotool key --window "$window" "$key" 2>/dev/null || true
+    box=$(wait_for_window "kolva: file not overwritten") || fail "no box after $key"
+    cmp -s "$work/colours.kcf" "$work/other.want" || fail "$key wrote over the other program's file"
+    [[ -s $work/colours.kolva.kcf ]] || fail "$key saved nothing beside the file"
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --window "$box" Return
+done
+wait_for_kolva_end
+[[ $status -eq 1 ]] || fail "the end that kept kolva's colours beside ended with status $status"
+grep -qF "kolva's colours are saved in \`\`colours.kolva.kcf''" "$work/kolva.err" ||
+    fail "the message does not name the file beside"
 
 # No driver: the box comes once kolva's window is gone, titled for the failed start. xdotool
 # reads a window's plain name only when it is in the C locale's text, which SDL's box writes it
