@@ -1,6 +1,7 @@
 #include "machine/host/replace_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +114,38 @@ Replaced rewrite_in_place(const fs::path& target, const fs::path& folder,
 
 }  // namespace
 
+int make_held_file(std::string& name) {
+    const std::string pattern = name;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        name = pattern;
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) return -1;
+        // A cleaner may take the file between its making and its lock; it counts only while it
+        // still has its name.
+        struct stat held {
+        }, named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            ::lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool remove_if_unheld(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat held {
+    }, named{};
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+                         ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                         held.st_ino == named.st_ino && ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
 std::string link_target(const std::string& name) {
     constexpr int max_links = 40;
     fs::path path(name);
@@ -143,7 +176,7 @@ Replaced replace_file(const std::string& path, const std::string& temp_name,
         mode = 0666 & ~mask;
     }
     std::string temp = (folder / temp_name).string();
-    int fd = ::mkstemp(temp.data());
+    int fd = make_held_file(temp);
     if (fd < 0) {
         error = reason(errno);
         return Replaced::not_created;
@@ -196,10 +229,7 @@ std::vector<std::string> stale_files(const std::string& folder, const std::strin
 }
 
 void remove_stale_files(const std::string& folder, const std::string& prefix) {
-    for (const std::string& path : stale_files(folder, prefix)) {
-        std::error_code error;
-        fs::remove(path, error);
-    }
+    for (const std::string& path : stale_files(folder, prefix)) remove_if_unheld(path);
 }
 
 }  // namespace machine

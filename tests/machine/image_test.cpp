@@ -178,7 +178,7 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     auto longer = bytes;
     longer.push_back(0);
     auto version = bytes;
-    version[8] = 3;  // a version to come
+    version[8] = 4;  // a version to come
     auto version_zero = bytes;
     version_zero[8] = 0;
     // A byte changed and the checksum made right again: the loader must still check the value.
@@ -214,7 +214,7 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
         {"plane byte flipped", flipped(100), "is damaged"},
         {"memory byte flipped", flipped(bytes.size() - 100), "is damaged"},
         {"checksum flipped", flipped(bytes.size() - 2), "is damaged"},
-        {"other version", version, "has version 3"},
+        {"other version", version, "has version 4"},
         {"version before the first", version_zero, "has version 0"},
         {"size flipped", flipped(16), "is damaged"},
         {"tile turn past the last tile", resealed(grcg_at + 5, 4), "bad register values"},
