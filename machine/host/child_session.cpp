@@ -89,7 +89,8 @@ std::unique_ptr<ChildSession> ChildSession::open(std::string key, Commit commit,
     std::unique_ptr<ChildSession> session(new ChildSession);
     session->key_ = std::move(key);
     session->commit_ = std::move(commit);
-    std::string folder = runtime_folder() + "/pc98-XXXXXX";
+    // The folder names the process, for a child whose parent ends under it (session_process).
+    std::string folder = runtime_folder() + "/pc98-" + std::to_string(::getpid()) + "-XXXXXX";
     if (!::mkdtemp(folder.data())) {
         error = "no folder for the socket of the programs it runs: " + std::string(std::strerror(errno));
         return nullptr;

@@ -37,11 +37,35 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
-uid_t peer_uid(int fd) {
-    ucred credentials{};
+ucred peer(int fd) {
+    ucred credentials{0, uid_t(-1), gid_t(-1)};
     socklen_t size = sizeof credentials;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return uid_t(-1);
-    return credentials.uid;
+    ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size);
+    return credentials;
+}
+
+uid_t peer_uid(int fd) {
+    return peer(fd).uid;
+}
+
+// Whether the process `pid` is on its way out: a killed process lets its lock go only once the
+// last of its threads has closed its files, which may come after its sockets have closed and
+// after it shows as a zombie.
+bool ending(pid_t pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file) return false;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    const char* after_name = read ? std::strrchr(line, ')') : nullptr;
+    char state = 0;
+    unsigned long flags = 0;
+    // state, then ppid, pgrp, session, tty, tpgid, and the kernel's flags
+    if (!after_name ||
+        std::sscanf(after_name + 1, " %c %*d %*d %*d %*d %*d %lu", &state, &flags) != 2)
+        return false;
+    constexpr unsigned long exiting = 0x4;  // PF_EXITING
+    return state == 'Z' || state == 'X' || (flags & exiting) != 0;
 }
 
 // Receiving on `fd` gives up after `seconds`; 0: never.
@@ -101,13 +125,17 @@ int take_guard(const std::string& lock_path, bool& held_elsewhere) {
 // The connection to the parent that PC98_LOCK_SOCKET names when it grants the right on the
 // image `key` names; -1 without one, or when it serves another image or took its grants back
 // (its lock then says whether it is still there).
-int granted(const std::string& program, const std::string& image, const std::string& key) {
+// `parent` is the process that serves the socket, where it can be known, ending or not.
+int granted(const std::string& program, const std::string& image, const std::string& key,
+            pid_t& parent) {
     const char* socket = std::getenv(lock_socket_variable);
     const std::string path = socket ? socket : "";
     ::unsetenv(lock_socket_variable);
+    parent = session_process(path);
     if (path.empty() || key.empty()) return -1;
     const int fd = connect_socket(path);
     if (fd < 0) return -1;
+    parent = peer(fd).pid;
     std::string reply;
     bool said = false;
     // A parent answers at once, if only to say "wait"; a socket that says nothing is none.
@@ -132,6 +160,13 @@ int granted(const std::string& program, const std::string& image, const std::str
 }
 
 }  // namespace
+
+pid_t session_process(const std::string& socket) {
+    const std::string folder = fs::path(socket).parent_path().filename().string();
+    constexpr std::string_view head = "pc98-";
+    if (!folder.starts_with(head)) return 0;
+    return pid_t(std::strtol(folder.c_str() + head.size(), nullptr, 10));
+}
 
 std::string image_key(const std::string& image) {
     const std::string target = link_target(image);
@@ -160,9 +195,9 @@ std::unique_ptr<ImageRight> ImageRight::take(const std::string& program, const s
         return nullptr;
     }
     right->key_ = image_key(image);
-    right->grant_fd_ = granted(program, image, right->key_);
+    right->grant_fd_ = granted(program, image, right->key_, right->grantor_);
     if (right->grant_fd_ < 0) {
-        if (!right->lock(error)) return nullptr;
+        if (!right->lock_after(right->grantor_, error)) return nullptr;
         right->took_lock_ = true;
     }
     return right;
@@ -207,6 +242,26 @@ bool ImageRight::lock(std::string& error) {
     return false;
 }
 
+bool ImageRight::lock_after(pid_t parent, std::string& error) {
+    // A zombie that is never reaped stays one: after two seconds the lock is another's.
+    bool locked = lock(error);
+    for (int wait = 0; !locked && wait < 200 && parent > 0 && ending(parent); ++wait) {
+        ::usleep(10000);
+        locked = lock(error);
+    }
+    if (locked) error.clear();  // what an attempt before said
+    return locked;
+}
+
+bool ImageRight::image_holds(std::string_view bytes) const {
+    std::FILE* file = std::fopen(target_.c_str(), "rb");
+    if (!file) return false;
+    std::string held(bytes.size() + 1, '\0');
+    const std::size_t got = std::fread(held.data(), 1, held.size(), file);
+    std::fclose(file);
+    return got == bytes.size() && std::string_view(held.data(), got) == bytes;
+}
+
 bool ImageRight::image_unchanged() const {
     struct stat now {};
     const bool exists = ::stat(target_.c_str(), &now) == 0;
@@ -239,9 +294,14 @@ bool ImageRight::commit(std::string_view bytes, const std::function<bool(std::st
         }
         // The parent took its grant back, or has ended: only then is the lock free.
         close_fd(grant_fd_);
-        if (!lock(error)) {
+        if (!lock_after(grantor_, error)) {
             error = in_use(image_);
             return false;
+        }
+        // A parent killed between its write and its answer has written these very bytes.
+        if (image_holds(bytes)) {
+            saw_image();
+            return true;
         }
         if (!image_unchanged()) {
             close_fd(lock_fd_);

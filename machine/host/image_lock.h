@@ -5,6 +5,8 @@
 // PC98_LOCK_SOCKET names: the parent keeps its lock and writes the image for it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,10 @@ namespace machine {
 
 // The socket of the parent that grants the right to the programs it runs.
 inline constexpr const char* lock_socket_variable = "PC98_LOCK_SOCKET";
+
+// The process that serves a session's socket: its folder is named pc98-PID-XXXXXX; 0 for any
+// other name.
+pid_t session_process(const std::string& socket);
 
 // What names an image to a parent's socket: the device and inode of the folder of the file its
 // links lead to, and that file's name. Empty when the folder cannot be reached.
@@ -51,7 +57,10 @@ class ImageRight {
   private:
     ImageRight() = default;
     bool lock(std::string& error);
+    // The lock, waited for while `parent`, whose grant ended, is still on its way out.
+    bool lock_after(pid_t parent, std::string& error);
     bool image_unchanged() const;
+    bool image_holds(std::string_view bytes) const;
 
     std::string image_;      // as named
     std::string target_;     // the file its links lead to
@@ -60,6 +69,7 @@ class ImageRight {
     int guard_fd_ = -1;      // the abstract name beside it
     int grant_fd_ = -1;      // the connection to the parent that granted the right
     int seen_fd_ = -1;       // the image file seen last, kept open so that its inode stays its own
+    pid_t grantor_ = 0;      // the parent's process
     bool took_lock_ = false;
 };
 

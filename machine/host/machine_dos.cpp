@@ -150,8 +150,11 @@ int Machine::run_child(const std::function<int()>& run) {
     }
     const int status = run();
     if (right_) {
-        if (read_back_image(image_path_, error)) right_->saw_image();
-        else say(error);
+        std::string back;
+        if (read_back_image(image_path_, back))
+            right_->saw_image();
+        else
+            say(back);
     }
     // Time spent in the child is not replayed as a burst of retraces.
     state_->clock.delivered = state_->clock.passed();
