@@ -117,7 +117,7 @@ kill_kolva_in_shell() {
     next_program "$dir"
     judge "$dir"
     grep -q "freed the .* KB of DOS memory that kolva kept" "$dir/next.out" ||
-        echo "lost: no word of the blocks freed: $(cat "$dir/next.out")" >"$dir/result"
+        echo "lost: no word of the blocks freed: $(cat "$dir/next.out")" >>"$dir/result"
 }
 
 kill_kolva_under_edit() {
@@ -131,7 +131,7 @@ kill_kolva_under_edit() {
     judge "$dir"
     # pc98 edit frees them as it takes the machine back.
     grep -q "pc98: freed the .* KB of DOS memory that kolva kept" "$dir/out" ||
-        echo "lost: no word of the blocks freed: $(cat "$dir/out")" >"$dir/result"
+        echo "lost: no word of the blocks freed: $(cat "$dir/out")" >>"$dir/result"
 }
 
 # A run of pc98 edit with a set switch and a shell that ends at once, killed DELAY ms in.
@@ -227,7 +227,7 @@ report() {
     for name in "${names[@]}"; do
         [[ $name == "$prefix"* ]] || continue
         rounds=$((rounds + 1))
-        if [[ $(head -1 "$work/$name/result" 2>/dev/null) != kept ]]; then
+        if [[ ! -e $work/$name/result ]] || grep -q "^lost" "$work/$name/result"; then
             lost=$((lost + 1))
             echo "  $name:"
             cat "$work/$name/result" "$work/$name.log" 2>/dev/null | sed 's/^/    /' || true

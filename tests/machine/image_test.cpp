@@ -11,6 +11,7 @@
 #include "machine/chips/packed.h"
 #include "machine/chips/ports.h"
 #include "machine/dos/dos_memory.h"
+#include "machine/dos/hue98.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 #include "quiet_machine.h"
@@ -451,6 +452,86 @@ TEST_F(ImageTest, SnapshotIsTheScreenThroughThePalette) {
 
     EXPECT_FALSE(m.write_snapshot((dir / "no" / "such" / "x.png").string(), error));
     EXPECT_NE(error.find("x.png"), std::string::npos);
+}
+
+// The blocks an image keeps for a parent that ran a child, and whose they are.
+class HeldBlocksTest : public ImageTest {
+  protected:
+    static constexpr uint16_t held_paragraphs = 0x400;  // 16 KB
+    // An image whose memory holds a block of a parent `kolva` beside the palette driver's,
+    // both named in its record of held programs.
+    fs::path image_with_held_blocks() {
+        Machine m(quiet_config());
+        std::string error;
+        EXPECT_TRUE(install_driver_block(m)) << "no driver";
+        DosMemory memory(m.state().memory);
+        parent = memory.allocate(held_paragraphs, 0);
+        memory.set_word(uint32_t(parent - 1) * 16 + 1, parent);  // a program's own block
+        m.state().held.psp[0] = parent;
+        std::copy_n("kolva", 5, m.state().held.name[0].begin());
+        m.state().held.psp[1] = driver;  // a damaged record never frees the driver
+        const fs::path path = dir / "held.img";
+        EXPECT_TRUE(m.save_image(path.string(), error)) << error;
+        return path;
+    }
+    // A block of its own holding the driver's signature.
+    bool install_driver_block(Machine& m) {
+        DosMemory memory(m.state().memory);
+        driver = memory.allocate(4, 0);
+        memory.set_word(uint32_t(driver - 1) * 16 + 1, driver);
+        uint8_t* bytes = m.far_bytes({driver, 0}, 64);
+        if (!bytes) return false;
+        std::copy(hue98_signature.begin(), hue98_signature.end(), bytes);
+        return true;
+    }
+    static bool owns_a_block(Machine& m, uint16_t owner) {
+        for (const MemoryBlock& block : DosMemory(m.state().memory).chain())
+            if (block.owner == owner) return true;
+        return false;
+    }
+    uint16_t parent = 0;
+    uint16_t driver = 0;
+};
+
+TEST_F(HeldBlocksTest, AProgramThatFindsNoHolderFreesThemAndSaysSo) {
+    const fs::path path = image_with_held_blocks();
+    std::string error;
+    {
+        Machine kept(quiet_config());  // under a parent's grant: the parent is alive
+        ASSERT_TRUE(kept.load_image(path.string(), error)) << error;
+        EXPECT_TRUE(owns_a_block(kept, parent));
+        EXPECT_EQ(kept.state().held.count(), 2u);
+    }
+    Config config = quiet_config();
+    config.frees_held_blocks = true;
+    Machine freeing(config);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(freeing.load_image(path.string(), error)) << error;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(owns_a_block(freeing, parent));
+    EXPECT_TRUE(owns_a_block(freeing, driver));
+    EXPECT_EQ(freeing.state().held, HeldPrograms{});
+    EXPECT_EQ(said, "machine: freed the 16 KB of DOS memory that kolva kept while running another "
+                    "program and did not give back\n");
+}
+
+TEST_F(HeldBlocksTest, AnImageOfAnEarlierVersionHoldsNone) {
+    std::vector<char> bytes = read_all(image_with_held_blocks());
+    // Version 2 ends before the record: the record and the checksum go, the checksum comes back.
+    constexpr std::size_t record_bytes = HeldPrograms::most * 10;
+    bytes.resize(bytes.size() - 4 - record_bytes);
+    bytes[8] = 2;
+    const uint32_t crc = uint32_t(
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    for (int i = 0; i < 4; ++i) bytes.push_back(char(crc >> (8 * i)));
+    write_all(dir / "first.img", bytes);
+    Config config = quiet_config();
+    config.frees_held_blocks = true;
+    Machine m(config);
+    std::string error;
+    ASSERT_TRUE(m.load_image((dir / "first.img").string(), error)) << error;
+    EXPECT_EQ(m.state().held, HeldPrograms{});
+    EXPECT_TRUE(owns_a_block(m, parent));  // no record: nothing is known to be held
 }
 
 }  // namespace
