@@ -141,9 +141,4 @@ int wait_child_process(pid_t child) {
     return done == child ? child_status(wait_status) : 127;
 }
 
-int run_child_process(const ChildStart& start) {
-    const KeyboardToChild keyboard;
-    return wait_child_process(start_child_process(start, keyboard));
-}
-
 }  // namespace machine

@@ -28,7 +28,8 @@ class KeyboardToChild {
     void give_back() const;
 
   private:
-    struct sigaction old_int_ {}, old_quit_{};
+    struct sigaction old_int_ {
+    }, old_quit_{};
 };
 
 // Starts the program, with the keyboard's interrupt and quit handled as before `keyboard` took
@@ -40,9 +41,6 @@ pid_t start_child_process(const ChildStart& start, const KeyboardToChild& keyboa
 int wait_child_process(pid_t child);
 // The same from a status of waitpid().
 int child_status(int wait_status);
-
-// Runs the program and waits for it, with the keyboard's interrupt and quit left to it.
-int run_child_process(const ChildStart& start);
 
 // The program a name stands for: the name itself when it holds a slash, else the first
 // executable file of that name on PATH; empty when there is none.

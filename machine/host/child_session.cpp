@@ -92,7 +92,8 @@ std::unique_ptr<ChildSession> ChildSession::open(std::string key, Commit commit,
     // The folder names the process, for a child whose parent ends under it (session_process).
     std::string folder = runtime_folder() + "/pc98-" + std::to_string(::getpid()) + "-XXXXXX";
     if (!::mkdtemp(folder.data())) {
-        error = "no folder for the socket of the programs it runs: " + std::string(std::strerror(errno));
+        error = "no folder for the socket of the programs it runs: " +
+                std::string(std::strerror(errno));
         return nullptr;
     }
     session->folder_ = folder;
@@ -196,7 +197,8 @@ void ChildSession::handle(int fd) {
         helper_ = fd;
         helper_seen_ = true;
         std::string run = "run";
-        for (const std::string* part : {&shell_run_->folder, &shell_run_->shell, &shell_run_->image})
+        for (const std::string* part :
+             {&shell_run_->folder, &shell_run_->shell, &shell_run_->image})
             run += '\0' + *part;
         if (!send_message(fd, run)) drop(fd);
     } else if (word == "ended" && fd == helper_) {
@@ -208,8 +210,8 @@ void ChildSession::handle(int fd) {
 }
 
 bool ChildSession::serve_once(int process, int timeout_ms) {
-    std::vector<pollfd> fds{{listener_, POLLIN, 0}, {stop_signal_wakeup(), POLLIN, 0},
-                            {process, POLLIN, 0}};
+    std::vector<pollfd> fds{
+        {listener_, POLLIN, 0}, {stop_signal_wakeup(), POLLIN, 0}, {process, POLLIN, 0}};
     for (int fd : clients_) fds.push_back({fd, POLLIN, 0});
     if (::poll(fds.data(), fds.size(), timeout_ms) <= 0) return false;
     if (fds[1].revents) {
@@ -218,7 +220,8 @@ bool ChildSession::serve_once(int process, int timeout_ms) {
         }
     }
     for (std::size_t i = 3; i < fds.size(); ++i)
-        if (fds[i].revents && std::find(clients_.begin(), clients_.end(), fds[i].fd) != clients_.end())
+        if (fds[i].revents &&
+            std::find(clients_.begin(), clients_.end(), fds[i].fd) != clients_.end())
             handle(fds[i].fd);
     if (fds[0].revents & POLLIN) accept_client();
     return fds[2].revents != 0;

@@ -15,8 +15,8 @@
 
 #include "machine/dos/dos_memory.h"
 #include "machine/dos/hue98.h"
-#include "machine/host/machine.h"
 #include "machine/host/image_lock.h"
+#include "machine/host/machine.h"
 #include "machine/host/replace_file.h"
 #include "machine/host/state.h"
 
@@ -526,8 +526,8 @@ bool Machine::load_image(const std::string& path, std::string& error) {
     if (!read_image(path, loaded, error)) return false;
     State& s = *state_;
     // No program that held the image is left to give these blocks back.
-    const Freed freed = config_.frees_held_blocks ? free_held(loaded.memory, loaded.held, 0)
-                                                  : Freed{};
+    const Freed freed =
+        config_.frees_held_blocks ? free_held(loaded.memory, loaded.held, 0) : Freed{};
     MemoryBytes previous_memory = std::move(s.memory);
     s.memory = std::move(loaded.memory);
     try {

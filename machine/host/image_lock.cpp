@@ -83,8 +83,8 @@ std::string guard_name(const std::string& lock_path) {
     for (const unsigned char c : fs::path(lock_path).filename().string())
         hash = (hash ^ c) * 1099511628211u;
     char name[100];
-    std::snprintf(name, sizeof name, "pc98-image-lock-%u-%llx-%llx-%016llx",
-                  unsigned(::geteuid()), static_cast<unsigned long long>(folder.st_dev),
+    std::snprintf(name, sizeof name, "pc98-image-lock-%u-%llx-%llx-%016llx", unsigned(::geteuid()),
+                  static_cast<unsigned long long>(folder.st_dev),
                   static_cast<unsigned long long>(folder.st_ino),
                   static_cast<unsigned long long>(hash));
     return name;
@@ -283,8 +283,7 @@ bool ImageRight::commit(std::string_view bytes, const std::function<bool(std::st
         std::string message("commit");
         message += '\0';
         message += bytes;
-        if (send_message(grant_fd_, message) &&
-            receive_message(grant_fd_, reply)) {
+        if (send_message(grant_fd_, message) && receive_message(grant_fd_, reply)) {
             if (message_word(reply) == "committed") {
                 saw_image();
                 return true;

@@ -62,14 +62,14 @@ class ImageRight {
     bool image_unchanged() const;
     bool image_holds(std::string_view bytes) const;
 
-    std::string image_;      // as named
-    std::string target_;     // the file its links lead to
+    std::string image_;   // as named
+    std::string target_;  // the file its links lead to
     std::string key_;
-    int lock_fd_ = -1;       // the lock file, locked
-    int guard_fd_ = -1;      // the abstract name beside it
-    int grant_fd_ = -1;      // the connection to the parent that granted the right
-    int seen_fd_ = -1;       // the image file seen last, kept open so that its inode stays its own
-    pid_t grantor_ = 0;      // the parent's process
+    int lock_fd_ = -1;   // the lock file, locked
+    int guard_fd_ = -1;  // the abstract name beside it
+    int grant_fd_ = -1;  // the connection to the parent that granted the right
+    int seen_fd_ = -1;   // the image file seen last, kept open so that its inode stays its own
+    pid_t grantor_ = 0;  // the parent's process
     bool took_lock_ = false;
 };
 

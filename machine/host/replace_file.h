@@ -26,10 +26,11 @@ bool remove_if_unheld(const std::string& path);
 
 // Writes the file `path` stands for (through its links) by `write`, which gets a new file
 // beside it and returns false when a write failed. The new file is named `temp_name` (ending
-// in XXXXXX) in the target's folder, held by its writer (make_held_file) until it is renamed, takes the permission bits of the file it replaces, or
-// else those a newly created file gets, and is removed again when anything fails. On failure
-// `error` holds the system's reason ("File too large"): not_created when the new file could
-// not be made, not_written when its bytes or the rename failed.
+// in XXXXXX) in the target's folder, held by its writer (make_held_file) until it is renamed, takes
+// the permission bits of the file it replaces, or else those a newly created file gets, and is
+// removed again when anything fails. On failure `error` holds the system's reason ("File too
+// large"): not_created when the new file could not be made, not_written when its bytes or the
+// rename failed.
 //
 // With a `backup_name` (ending in XXXXXX too), a target with more than one hard link is written
 // in place instead, so that every link sees the new bytes: its bytes are first copied to a

@@ -9,14 +9,8 @@
 #   child_right.sh KOLVA COUNT_UP FIXTURES SUPPORT WORKDIR [ROUNDS]
 set -euo pipefail
 kolva=$1 count_up=$2 fixtures=$3 support=$4 work=$5 rounds=${6:-40}
-rm -rf "$work" && mkdir -p "$work"
-export PC98_DISPLAY=none
-unset PC98_INPUT PC98_SNAPSHOT PC98_LOCK_SOCKET PC98_MACHINE
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=1
-}
+# shellcheck source=runs_lib.sh
+source "$(dirname "$0")/runs_lib.sh"
 
 # kolva in DIR on DIR/machine.img with DIR/shell as its shell and DIR/input as its script, the
 # terminal emulator from the folder EMULATOR; no controlling terminal.

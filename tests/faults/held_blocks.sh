@@ -14,9 +14,8 @@
 set -euo pipefail
 bin=$1 count_up=$2 fixtures=$3 support=$4 samples=$5 work=$6
 kolva_kills=${7:-20} edit_kolva_kills=${8:-32} edit_kills=${9:-45}
-rm -rf "$work" && mkdir -p "$work"
-export PC98_DISPLAY=none
-unset PC98_INPUT PC98_SNAPSHOT PC98_LOCK_SOCKET PC98_MACHINE PC98_DOLL PC98_DOLL_SET PC98_DOLL_KCF
+# shellcheck source=runs_lib.sh
+source "$(dirname "$0")/runs_lib.sh"
 # The shells run in place, in a stand-in for the desktop's terminal emulator, so that they hold
 # the output of the run until they end.
 export PATH=$support/terminal:$PATH
@@ -221,7 +220,6 @@ for signal in TERM HUP; do
 done
 wait
 
-failed=0
 report() {
     local prefix=$1 what=$2 rounds=0 lost=0
     for name in "${names[@]}"; do

@@ -9,14 +9,8 @@
 #   names_and_paths.sh BIN FIXTURES SAMPLES WORKDIR
 set -euo pipefail
 bin=$1 fixtures=$2 samples=$3 work=$4
-rm -rf "$work" && mkdir -p "$work"
-export PC98_DISPLAY=none
-unset PC98_INPUT PC98_SNAPSHOT PC98_LOCK_SOCKET PC98_MACHINE
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=1
-}
+# shellcheck source=runs_lib.sh
+source "$(dirname "$0")/runs_lib.sh"
 # Runs a command that must be refused with a message holding TEXT.
 refused() {
     local what=$1 text=$2 status=0

@@ -6,14 +6,8 @@
 #   shell_name.sh KOLVA FIXTURES SUPPORT WORKDIR
 set -euo pipefail
 kolva=$1 fixtures=$2 support=$3 work=$4
-rm -rf "$work" && mkdir -p "$work"
-export PC98_DISPLAY=none
-unset PC98_INPUT PC98_SNAPSHOT PC98_LOCK_SOCKET PC98_MACHINE
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=1
-}
+# shellcheck source=runs_lib.sh
+source "$(dirname "$0")/runs_lib.sh"
 # Open the shell, then an edit (a cell's red raised) and Escape, which saves it.
 printf 'key !\nwait 20\nclick left 360 117\nwait 20\nclick left 361 49\nwait 20\nkey esc\nwait 20\n' \
     >"$work/input"

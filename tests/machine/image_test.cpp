@@ -511,8 +511,9 @@ TEST_F(HeldBlocksTest, AProgramThatFindsNoHolderFreesThemAndSaysSo) {
     EXPECT_FALSE(owns_a_block(freeing, parent));
     EXPECT_TRUE(owns_a_block(freeing, driver));
     EXPECT_EQ(freeing.state().held, HeldPrograms{});
-    EXPECT_EQ(said, "machine: freed the 16 KB of DOS memory that kolva kept while running another "
-                    "program and did not give back\n");
+    EXPECT_EQ(said,
+              "machine: freed the 16 KB of DOS memory that kolva kept while running another "
+              "program and did not give back\n");
 }
 
 TEST_F(HeldBlocksTest, AnImageOfAnEarlierVersionHoldsNone) {
@@ -521,15 +522,15 @@ TEST_F(HeldBlocksTest, AnImageOfAnEarlierVersionHoldsNone) {
     constexpr std::size_t record_bytes = HeldPrograms::most * 10;
     bytes.resize(bytes.size() - 4 - record_bytes);
     bytes[8] = 2;
-    const uint32_t crc = uint32_t(
-        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    const uint32_t crc = uint32_t(crc32(
+        crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
     for (int i = 0; i < 4; ++i) bytes.push_back(char(crc >> (8 * i)));
-    write_all(dir / "first.img", bytes);
+    write_all(dir / "earlier.img", bytes);
     Config config = quiet_config();
     config.frees_held_blocks = true;
     Machine m(config);
     std::string error;
-    ASSERT_TRUE(m.load_image((dir / "first.img").string(), error)) << error;
+    ASSERT_TRUE(m.load_image((dir / "earlier.img").string(), error)) << error;
     EXPECT_EQ(m.state().held, HeldPrograms{});
     EXPECT_TRUE(owns_a_block(m, parent));  // no record: nothing is known to be held
 }
