@@ -141,6 +141,8 @@ std::unique_ptr<ChildSession> Machine::open_child_session() {
 }
 
 int Machine::run_child(const std::function<int()>& run) {
+    // A program asked to stop starts nothing more.
+    if (stop_signal() != 0) return 128 + stop_signal();
     std::string error;
     if (right_) {
         if (!write_image(image_path_, true, error)) {
