@@ -74,8 +74,8 @@ void receive_within(int fd, int seconds) {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
 }
 
-// The abstract socket name that stands beside the lock file `lock_path`: its folder's device
-// and inode, a hash of its name, and the user, whose programs alone it keeps out.
+// The abstract socket name that stands beside the lock file `lock_path`: the user, its folder's
+// device and inode, and a hash of its name.
 std::string guard_name(const std::string& lock_path) {
     struct stat folder {};
     if (::stat(folder_of(lock_path).c_str(), &folder) != 0) return "";
@@ -98,10 +98,10 @@ sockaddr_un abstract_address(const std::string& name, socklen_t& size) {
     return address;
 }
 
-// The abstract name, bound and listening while this program holds the lock; -1 when another
-// program of this user has it. It stands when the lock file was removed by hand, so that a
-// program that makes a new one still finds the image in use. A name held by another user's
-// program is no lock of this one's: the file's lock keeps the users apart.
+// The abstract name, bound while this program holds the lock; -1 when another program has it.
+// It stands when the lock file was removed by hand, so that a program that makes a new one
+// still finds the image in use. The name holds the user's number: another user's program could
+// only make the image look in use, never write it.
 int take_guard(const std::string& lock_path, bool& held_elsewhere) {
     held_elsewhere = false;
     const std::string name = guard_name(lock_path);
@@ -110,15 +110,9 @@ int take_guard(const std::string& lock_path, bool& held_elsewhere) {
     const sockaddr_un address = abstract_address(name, size);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0 && ::listen(fd, 1) == 0)
-        return fd;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0) return fd;
+    held_elsewhere = errno == EADDRINUSE;
     ::close(fd);
-    if (errno != EADDRINUSE) return -1;
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) return -1;
-    held_elsewhere = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), size) == 0 &&
-                     peer_uid(probe) == ::geteuid();
-    ::close(probe);
     return -1;
 }
 
