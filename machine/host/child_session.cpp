@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "machine/dos/child_process.h"
+#include "machine/host/image_lock.h"
 #include "machine/host/socket_messages.h"
 #include "machine/host/stop_signals.h"
 
@@ -75,6 +76,28 @@ bool ended(pid_t child, int& status) {
     return true;
 }
 
+// The folders of sessions whose program was killed: a folder pc98-PID-XXXXXX of this user's in
+// `runtime` whose process is gone, with the socket and links in it.
+void remove_stale_sessions(const std::string& runtime) {
+    std::error_code error;
+    for (fs::directory_iterator it(runtime, error), end; !error && it != end; it.increment(error)) {
+        const std::string path = it->path().string();
+        const pid_t owner = session_process(path + "/socket");
+        struct stat status {};
+        if (owner <= 0 || ::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+            status.st_uid != ::geteuid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        // Only what a session makes: its socket and its links; a folder holding more stays.
+        std::error_code removed;
+        for (fs::directory_iterator inner(it->path(), removed), last; !removed && inner != last;
+             inner.increment(removed)) {
+            const fs::file_status kind = inner->symlink_status(removed);
+            if (fs::is_socket(kind) || fs::is_symlink(kind)) fs::remove(inner->path(), removed);
+        }
+        fs::remove(it->path(), removed);
+    }
+}
+
 }  // namespace
 
 std::string shell_helper() {
@@ -90,8 +113,11 @@ std::unique_ptr<ChildSession> ChildSession::open(std::string key, Commit commit,
     std::unique_ptr<ChildSession> session(new ChildSession);
     session->key_ = std::move(key);
     session->commit_ = std::move(commit);
-    // The folder names the process, for a child whose parent ends under it (session_process).
-    std::string folder = runtime_folder() + "/pc98-" + std::to_string(::getpid()) + "-XXXXXX";
+    // The folder names the process, for a child whose parent ends under it and for the
+    // cleaning of a killed one's (session_process).
+    const std::string runtime = runtime_folder();
+    remove_stale_sessions(runtime);
+    std::string folder = runtime + "/pc98-" + std::to_string(::getpid()) + "-XXXXXX";
     if (!::mkdtemp(folder.data())) {
         error = "no folder for the socket of the programs it runs: " +
                 std::string(std::strerror(errno));
