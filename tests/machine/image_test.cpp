@@ -331,7 +331,7 @@ TEST_F(ImageTest, AVersion1ImageBootsAsA16ColourMachine) {
     // Written back, it is an image of today's version.
     const fs::path again = dir / "again.img";
     ASSERT_TRUE(m.save_image(again.string(), error)) << error;
-    EXPECT_EQ(read_all(again)[8], 2);
+    EXPECT_EQ(read_all(again)[8], 3);
     Machine reloaded(quiet_config());
     ASSERT_TRUE(reloaded.load_image(again.string(), error)) << error;
     EXPECT_EQ(reloaded.screen_mode(), ScreenMode::colours256);
@@ -351,9 +351,11 @@ TEST_F(ImageTest, ABlankPackedScreenIsAMarkAlone) {
     const fs::path blank = dir / "blank.img";
     ASSERT_TRUE(Machine(quiet_config(512)).save_image(blank.string(), error)) << error;
     // The fields of version 1, the 256 entries, the registers, the mark, the record of an
-    // unknown screen (kind, path length, set, palette files) and the checksum.
+    // unknown screen (kind, path length, set, palette files), the places of the programs whose
+    // blocks it holds and the checksum.
     const std::size_t version1 = 20 + 4 * plane_bytes + 6 + 49 + 141 + 2 + 512 * 1024;
-    EXPECT_EQ(fs::file_size(blank), version1 + 768 + 4 + 1 + (1 + 2 + 2 + 2) + 4);
+    EXPECT_EQ(fs::file_size(blank),
+              version1 + 768 + 4 + 1 + (1 + 2 + 2 + 2) + HeldPrograms::most * 10 + 4);
 
     Machine m(quiet_config());
     m.outp(port_mode_flip_flop_2, 0x07);
