@@ -46,6 +46,7 @@ int run(int argc, char** argv) {
     } catch (const machine::ScriptEnded& ended) {
         return ended.status;
     }
+    if (const int signal = boot.machine->stop_signal()) status = 128 + signal;
     status = machine::shutdown(std::move(boot.machine), status);
     // Once the window is gone and the image is free for the program that mends the failure.
     if (failure_box && !start_failure.empty()) machine::show_failure_box("kolva", start_failure);

@@ -230,6 +230,8 @@ void run_turn(App& app, LoopState& loop) {
         take_colour_file_changes(app);
     }
     if (view.buttons.countdown[button_quit] == 1) loop.quit = true;
+    // A SIGTERM or SIGHUP ends the editor as the quit button's right click does.
+    if (app.machine.stop_signal() != 0) loop.quit = loop.no_save = true;
     follow_window_buttons(app);
     show_window_title(app);
 }

@@ -243,6 +243,10 @@ int run_edit(int argc, char** argv) {
     unsetenv("PC98_SNAPSHOT");
     machine::Boot booted = machine::boot("pc98", true);
     for (std::size_t i = 0; i < saved.size(); ++i) restore_variable(editor_variables[i], saved[i]);
+    // kolva runs in the doll's folder: a script or snapshot named from here stays where it is.
+    for (const char* name : {"PC98_INPUT", "PC98_SNAPSHOT"})
+        if (const char* path = std::getenv(name); path && *path && *path != '/')
+            setenv(name, std::filesystem::absolute(path).c_str(), 1);
     if (booted.status) {
         if (failures_in_box) machine::show_failure_box("pc98 edit", booted.error);
         return booted.status;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,11 +53,18 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return result;
 }
 
+// A file that can be run: a folder can be searched, but not run.
+bool runnable(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace
 
 std::string find_program(const std::string& name) {
     if (name.empty()) return "";
-    if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0 ? name : "";
+    if (name.find('/') != std::string::npos) return runnable(name) ? name : "";
     const char* path = std::getenv("PATH");
     std::istringstream folders(path ? path : "/usr/local/bin:/usr/bin:/bin");
     std::string folder;
@@ -64,7 +72,7 @@ std::string find_program(const std::string& name) {
         // An empty entry of PATH stands for the working directory, which names no program here.
         if (folder.empty()) continue;
         const std::string candidate = folder + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (runnable(candidate)) return candidate;
     }
     return "";
 }
@@ -74,13 +82,30 @@ std::string companion_program(const std::string& name) {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
         const std::string beside = (self.parent_path() / name).string();
-        if (::access(beside.c_str(), X_OK) == 0) return beside;
+        if (runnable(beside)) return beside;
     }
     return find_program(name);
 }
 
-int run_child_process(const ChildStart& start) {
-    if (start.arguments.empty()) return 127;
+KeyboardToChild::KeyboardToChild() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &old_int_);
+    ::sigaction(SIGQUIT, &ignore, &old_quit_);
+}
+
+KeyboardToChild::~KeyboardToChild() {
+    give_back();
+}
+
+void KeyboardToChild::give_back() const {
+    ::sigaction(SIGINT, &old_int_, nullptr);
+    ::sigaction(SIGQUIT, &old_quit_, nullptr);
+}
+
+pid_t start_child_process(const ChildStart& start, const KeyboardToChild& keyboard) {
+    if (start.arguments.empty()) return -1;
     // Everything the child needs is made before the fork: after it only the calls that are
     // safe in the copy of a program with threads.
     std::vector<std::string> arguments = start.arguments;
@@ -88,42 +113,32 @@ int run_child_process(const ChildStart& start) {
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(environment);
     const std::string program = find_program(start.arguments[0]);
+    if (program.empty()) return -1;
 
-    // As while DOS runs a child: the keyboard's interrupt and quit belong to the child.
-    struct sigaction ignore {
-    }, old_int{}, old_quit{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &old_int);
-    ::sigaction(SIGQUIT, &ignore, &old_quit);
-
-    pid_t child = program.empty() ? -1 : ::fork();
+    const pid_t child = ::fork();
     if (child == 0) {
-        ::sigaction(SIGINT, &old_int, nullptr);
-        ::sigaction(SIGQUIT, &old_quit, nullptr);
+        keyboard.give_back();
         if (start.on_terminal) attach_terminal();
-        if (start.inherited_fd >= 0) {
-            const int flags = ::fcntl(start.inherited_fd, F_GETFD);
-            if (flags >= 0) ::fcntl(start.inherited_fd, F_SETFD, flags & ~FD_CLOEXEC);
-        }
         if (!start.folder.empty() && ::chdir(start.folder.c_str()) != 0) ::_exit(127);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
-    int status = 127;
-    if (child > 0) {
-        int wait_status = 0;
-        pid_t done;
-        do done = ::waitpid(child, &wait_status, 0);
-        while (done < 0 && errno == EINTR);
-        if (done == child)
-            status = WIFEXITED(wait_status)     ? WEXITSTATUS(wait_status)
-                     : WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status)
-                                                : 127;
-    }
-    ::sigaction(SIGINT, &old_int, nullptr);
-    ::sigaction(SIGQUIT, &old_quit, nullptr);
-    return status;
+    return child;
+}
+
+int child_status(int wait_status) {
+    return WIFEXITED(wait_status)     ? WEXITSTATUS(wait_status)
+           : WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status)
+                                      : 127;
+}
+
+int wait_child_process(pid_t child) {
+    if (child <= 0) return 127;
+    int wait_status = 0;
+    pid_t done;
+    do done = ::waitpid(child, &wait_status, 0);
+    while (done < 0 && errno == EINTR);
+    return done == child ? child_status(wait_status) : 127;
 }
 
 }  // namespace machine

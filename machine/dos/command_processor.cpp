@@ -38,30 +38,40 @@ std::string terminal_emulator() {
 
 }  // namespace
 
-int run_command_processor(const char* command_line, ChildStart child, std::string* failure) {
+bool plan_command_processor(const char* command_line, const std::string& helper,
+                            const std::string& socket, ShellStart& start, std::string& failure) {
     if (!names_command_processor(command_line)) {
-        if (failure) *failure = "no command processor is named";
-        return -1;
+        failure = "no command processor is named";
+        return false;
     }
     std::string shell = environment("SHELL");
     if (shell.empty()) shell = "/bin/sh";
-    // The shell is executed directly, with no command text: nothing reaches it but its name.
-    if (has_terminal()) {
-        child.arguments = {shell};
-        child.on_terminal = true;
-    } else {
-        const std::string emulator = terminal_emulator();
-        if (emulator.empty()) {
-            if (failure)
-                *failure =
-                    "the shell needs a terminal, and neither x-terminal-emulator nor $TERMINAL "
-                    "names a terminal emulator";
-            return -1;
-        }
-        child.arguments = {emulator, "-e", shell};
-        child.on_terminal = false;
+    start.shell = find_program(shell);
+    if (start.shell.empty()) {
+        failure = "the shell `" + shell + "' ($SHELL) is no program that can be run";
+        return false;
     }
-    return run_child_process(child);
+    if (helper.empty()) {
+        failure = "the machine's shell helper is not installed beside the program";
+        return false;
+    }
+    // The emulator's command line holds only the helper and the socket, names of our own that
+    // no shell that an emulator may hand them to can split.
+    if (has_terminal()) {
+        start.launcher.arguments = {helper, socket};
+        start.launcher.on_terminal = true;
+        return true;
+    }
+    const std::string emulator = terminal_emulator();
+    if (emulator.empty()) {
+        failure =
+            "the shell needs a terminal, and neither x-terminal-emulator nor $TERMINAL names a "
+            "terminal emulator";
+        return false;
+    }
+    start.launcher.arguments = {emulator, "-e", helper, socket};
+    start.launcher.on_terminal = false;
+    return true;
 }
 
 }  // namespace machine

@@ -7,14 +7,21 @@
 
 namespace machine {
 
-// Runs the command processor named by `command_line` ("command", as DOS starts it) as the
-// user's shell ($SHELL, else /bin/sh) and waits for it; `child` gives the rest of its start
-// (its environment, a descriptor it inherits). The shell runs in the terminal the program was
-// started from; a program started without one opens it in the desktop's terminal emulator
-// (x-terminal-emulator, else $TERMINAL). Returns the shell's exit status, 128 + the signal that
-// ended it, 127 when the shell cannot be started, or -1 when the command line names no command
-// processor or there is no terminal to run it in (`failure` then says why).
-int run_command_processor(const char* command_line, ChildStart child = {},
-                          std::string* failure = nullptr);
+// How the command processor starts: a small program of the machine's own, `helper`, takes the
+// shell over a socket from the program that runs it and runs it, so that no shell ever parses
+// the shell's name, and it reports the shell's end whoever started it.
+struct ShellStart {
+    // The helper itself in the terminal the program was started from; without one, the
+    // desktop's terminal emulator (x-terminal-emulator, else $TERMINAL) with `-e HELPER SOCKET`.
+    ChildStart launcher;
+    std::string shell;  // $SHELL (else /bin/sh) as the program it names
+};
+
+// The start of the command processor that `command_line` names ("command", as DOS starts it),
+// with `helper` and the `socket` it reaches its program by. False with `failure` saying why when
+// the command line names no command processor, the shell is no program, or there is no
+// terminal to run it in.
+bool plan_command_processor(const char* command_line, const std::string& helper,
+                            const std::string& socket, ShellStart& start, std::string& failure);
 
 }  // namespace machine

@@ -18,6 +18,7 @@
 #include "machine/host/machine.h"
 #include "machine/host/replace_file.h"
 #include "machine/host/script.h"
+#include "machine/host/stop_signals.h"
 
 namespace machine {
 namespace {
@@ -134,7 +135,7 @@ Boot boot_machine(const char* program, bool changes_machine, bool fresh, bool ta
     std::string display = changes_machine ? environment("PC98_DISPLAY") : "none";
     if (changes_machine) config.input_script = environment("PC98_INPUT");
 
-    int lock_fd = -1;
+    std::unique_ptr<ImageRight> right;
     if (changes_machine) {
         // A file-size limit is a write that fails with its reason, not the end of the program:
         // the write's new file is removed and the previous file stays whole.
@@ -142,13 +143,12 @@ Boot boot_machine(const char* program, bool changes_machine, bool fresh, bool ta
         if (read_only_image(link_target(image)))
             return failed(program, "machine image " + image + " is read-only; it is left as it is");
         std::string error;
-        lock_fd = lock_image(image, error);
-        if (lock_fd < 0) return failed(program, error);
+        right = ImageRight::take(program, image, error);
+        if (!right) return failed(program, error);
+        catch_stop_signals();
         remove_stale_image_files(image);
-        if (fresh && !set_damaged_image_aside(program, image)) {
-            ::close(lock_fd);
-            return {nullptr, 1};
-        }
+        if (fresh && !set_damaged_image_aside(program, image)) return {nullptr, 1};
+        config.frees_held_blocks = right->took_lock();
     }
 
     std::unique_ptr<Machine> machine;
@@ -160,7 +160,9 @@ Boot boot_machine(const char* program, bool changes_machine, bool fresh, bool ta
         if (image_exists || fresh) config.memory_kb = Config{}.memory_kb;
         config.image_follows = image_exists;
         machine = std::make_unique<Machine>(config);
+        machine->program_name_ = program;
         if (image_exists && !machine->load_image(image, error)) throw std::runtime_error(error);
+        if (right) right->saw_image();
         std::unique_ptr<FrontEnd> front_end;
         if (!display.empty()) {
             front_end = make_front_end(display, {config.scale}, error);
@@ -176,12 +178,10 @@ Boot boot_machine(const char* program, bool changes_machine, bool fresh, bool ta
                           program, display_available() ? error.c_str() : "there is no display");
         if (front_end) machine->set_front_end(std::move(front_end));
     } catch (const std::exception& e) {
-        if (lock_fd >= 0) ::close(lock_fd);
         return failed(program, e.what());
     }
-    machine->program_name_ = program;
     machine->image_path_ = image;
-    machine->lock_fd_ = lock_fd;
+    machine->right_ = std::move(right);
     machine->writes_back_ = changes_machine;
     return {std::move(machine), 0};
 }

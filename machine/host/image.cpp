@@ -14,6 +14,8 @@
 #include <stdexcept>
 
 #include "machine/dos/dos_memory.h"
+#include "machine/dos/hue98.h"
+#include "machine/host/image_lock.h"
 #include "machine/host/machine.h"
 #include "machine/host/replace_file.h"
 #include "machine/host/state.h"
@@ -23,8 +25,9 @@ namespace {
 
 constexpr char image_magic[8] = {'P', 'C', '9', '8', 'I', 'M', 'G', '\x1a'};
 // Version 1 held the 16-colour machine; version 2 adds the 256-colour screen and the record of
-// what the screen shows after the fields of version 1 (State::version2_fields).
-constexpr uint32_t image_version = 2;
+// what the screen shows after the fields of version 1 (State::version2_fields); version 3 the
+// programs whose blocks the memory holds (State::version3_fields).
+constexpr uint32_t image_version = 3;
 constexpr uint32_t first_image_version = 1;
 constexpr std::size_t header_bytes = sizeof image_magic + 3 * 4;
 // The record: kind, path, set, the number of palette files and each file's name and place.
@@ -42,6 +45,13 @@ struct Writer {
         bytes.insert(bytes.end(), v.begin(), v.end());
     }
     void operator()(MemoryBytes& v) { bytes.insert(bytes.end(), v.begin(), v.end()); }
+    // Each place's PSP, low byte first, and its name.
+    void operator()(HeldPrograms& held) {
+        for (std::size_t i = 0; i < HeldPrograms::most; ++i) {
+            word16(held.psp[i]);
+            bytes.insert(bytes.end(), held.name[i].begin(), held.name[i].end());
+        }
+    }
     // The planes one after another, as the file keeps them.
     void operator()(Planes& planes) {
         for (int p = 0; p < 4; ++p) {
@@ -122,6 +132,13 @@ struct Reader {
         }
         v = MemoryBytes(at, memory_size);
         at += memory_size;
+    }
+    // Each place's PSP, low byte first, and its name.
+    void operator()(HeldPrograms& held) {
+        for (std::size_t i = 0; i < HeldPrograms::most; ++i) {
+            held.psp[i] = word16();
+            take(held.name[i].data(), held.name[i].size());
+        }
     }
     // `n` bytes left where they are; null when the file ends before them.
     const uint8_t* skip(std::size_t n) {
@@ -229,9 +246,18 @@ bool Machine::save_image(const std::string& path, std::string& error) {
 bool Machine::write_image(const std::string& path, bool with_program, std::string& error) {
     State& s = *state_;
     // The image holds the machine as it is between programs: without the running one's blocks,
-    // unless it is written for a child, which runs beside them as under DOS.
+    // unless it is written for a child, which runs beside them as under DOS; the image then
+    // says whose they are.
     MemoryBytes running = s.memory;
+    const HeldPrograms parents = s.held;
     if (s.program_psp != 0 && !with_program) DosMemory(s.memory).free_owner(s.program_psp);
+    if (s.program_psp != 0 && with_program) {
+        const std::size_t place = s.held.count();
+        if (place == HeldPrograms::most)
+            return fail(error, path, "is not written: too many programs run within one another");
+        s.held.psp[place] = s.program_psp;
+        program_name_.copy(s.held.name[place].data(), s.held.name[place].size());
+    }
     Writer w;
     w.bytes.assign(std::begin(image_magic), std::end(image_magic));
     w.word32(image_version);
@@ -239,8 +265,20 @@ bool Machine::write_image(const std::string& path, bool with_program, std::strin
     w.word32(uint32_t(s.memory.size()));
     s.fields(w);
     s.memory = std::move(running);
+    s.held = parents;
     w.word32(crc_of(w.bytes.data(), w.bytes.size()));
+    const std::string_view bytes(reinterpret_cast<const char*>(w.bytes.data()), w.bytes.size());
+    if (right_ && path == image_path_) return commit_image(bytes, error);
+    return write_image_file(path, bytes, error);
+}
 
+bool Machine::commit_image(std::string_view bytes, std::string& error) {
+    if (!right_) return write_image_file(image_path_, bytes, error);
+    return right_->commit(
+        bytes, [&](std::string& why) { return write_image_file(image_path_, bytes, why); }, error);
+}
+
+bool write_image_file(const std::string& path, std::string_view bytes, std::string& error) {
     namespace fs = std::filesystem;
     const fs::path target = link_target(path);
     std::error_code ec;
@@ -248,12 +286,23 @@ bool Machine::write_image(const std::string& path, bool with_program, std::strin
     if (ec) return fail(error, path, "cannot be written: " + ec.message());
     std::string why;
     auto write = [&](std::FILE* file) {
-        return std::fwrite(w.bytes.data(), 1, w.bytes.size(), file) == w.bytes.size();
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     };
     if (replace_file(path, image_temp_prefix(target.string()) + "XXXXXX", write, why) !=
         Replaced::yes)
         return fail(error, path, "cannot be written: " + why);
     return true;
+}
+
+bool sound_image_bytes(std::string_view bytes) {
+    const auto* at = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (bytes.size() < header_bytes + 4 || bytes.size() > largest_image + header_bytes + 4 ||
+        std::memcmp(at, image_magic, sizeof image_magic) != 0)
+        return false;
+    const std::size_t end = bytes.size() - 4;
+    const uint32_t stored = uint32_t(at[end]) | uint32_t(at[end + 1]) << 8 |
+                            uint32_t(at[end + 2]) << 16 | uint32_t(at[end + 3]) << 24;
+    return stored == crc_of(at, end);
 }
 
 void remove_stale_image_files(const std::string& image_path) {
@@ -338,6 +387,7 @@ struct ImageRead {
     MemoryBytes memory;
     PackedRead packed;
     ScreenShows screen_shows;
+    HeldPrograms held;
 };
 
 // Reads the image's fields into `loaded`; false with a message when the file is no sound image.
@@ -367,6 +417,7 @@ bool read_image(const std::string& path, ImageRead& loaded, std::string& error) 
     r.memory_size = memory_bytes;
     State::version1_fields(loaded, r);
     if (version >= 2) State::version2_fields(loaded, r);
+    if (version >= 3) State::version3_fields(loaded, r);
     // Read no further than a field that cannot be.
     if (r.short_read) return fail(error, path, "is truncated");
     if (r.damaged) return fail(error, path, std::string("is damaged (") + r.damaged + ")");
@@ -424,12 +475,59 @@ bool blocks_kept(const std::vector<MemoryBlock>& blocks, MemoryBytes& after) {
     return true;
 }
 
+// What freeing held programs' blocks gave back.
+struct Freed {
+    uint32_t bytes = 0;
+    std::string names;  // the programs', for a message
+};
+
+// Frees the blocks of the held programs from place `first` on, as a reboot frees those of a
+// program that died, and empties their places. The palette driver's block, resident and owned
+// by itself, is never one of them.
+Freed free_held(MemoryBytes& memory, HeldPrograms& held, std::size_t first) {
+    Freed freed;
+    DosMemory dos(memory);
+    const FarReader read = [&](FarPtr at, uint32_t length) -> const uint8_t* {
+        const uint64_t linear = uint64_t(at.segment) * 16 + at.offset;
+        return linear + length <= memory.size() ? memory.data() + linear : nullptr;
+    };
+    const Hue98Search driver =
+        find_hue98_block({list_of_lists_segment, list_of_lists_offset}, read);
+    const uint16_t driver_owner = driver.block ? driver.block->owner : 0;
+    const std::size_t count = held.count();
+    for (std::size_t i = first; i < count; ++i) {
+        const uint16_t psp = held.psp[i];
+        const std::string name(held.name[i].data(), strnlen(held.name[i].data(), 8));
+        held.psp[i] = 0;
+        held.name[i] = {};
+        if (psp == driver_owner || psp == dos_owner) continue;
+        uint32_t bytes = 0;
+        for (const MemoryBlock& block : dos.chain())
+            if (block.owner == psp) bytes += uint32_t(block.paragraphs) * 16;
+        if (bytes == 0) continue;
+        dos.free_owner(psp);
+        freed.bytes += bytes;
+        if (freed.names.find(name) == std::string::npos)
+            freed.names += (freed.names.empty() ? "" : " and ") + name;
+    }
+    return freed;
+}
+
 }  // namespace
+
+void Machine::say_freed(uint32_t bytes, const std::string& names) const {
+    if (bytes == 0) return;
+    say("freed the " + std::to_string((bytes + 1023) / 1024) + " KB of DOS memory that " + names +
+        " kept while running another program and did not give back");
+}
 
 bool Machine::load_image(const std::string& path, std::string& error) {
     ImageRead loaded;
     if (!read_image(path, loaded, error)) return false;
     State& s = *state_;
+    // No program that held the image is left to give these blocks back.
+    const Freed freed =
+        config_.frees_held_blocks ? free_held(loaded.memory, loaded.held, 0) : Freed{};
     MemoryBytes previous_memory = std::move(s.memory);
     s.memory = std::move(loaded.memory);
     try {
@@ -438,6 +536,8 @@ bool Machine::load_image(const std::string& path, std::string& error) {
         s.memory = std::move(previous_memory);
         return fail(error, path, std::string("cannot run the program: ") + e.what());
     }
+    s.held = loaded.held;
+    say_freed(freed.bytes, freed.names);
     take_chips(s, loaded);
     update_drawing_case();
     return true;
@@ -463,7 +563,19 @@ bool Machine::read_back_image(const std::string& path, std::string& error) {
                       s.memory.begin() + std::ptrdiff_t(end),
                       loaded.memory.begin() + std::ptrdiff_t(start));
         }
+        // Those after this program in the record ran under it and have ended with their
+        // grants: none of them can give its blocks back any more.
+        const std::size_t count = loaded.held.count();
+        std::size_t own_place = 0;
+        while (own_place < count && loaded.held.psp[own_place] != owner) ++own_place;
+        if (owner != 0 && own_place < count) {
+            const Freed freed = free_held(loaded.memory, loaded.held, own_place + 1);
+            say_freed(freed.bytes, freed.names);
+            loaded.held.psp[own_place] = 0;
+            loaded.held.name[own_place] = {};
+        }
         s.memory = std::move(loaded.memory);
+        s.held = loaded.held;
     }
     take_chips(s, loaded);
     update_drawing_case();

@@ -14,6 +14,7 @@
 #include "machine/dos/dos_files.h"
 #include "machine/dos/dos_memory.h"
 #include "machine/front_ends/front_end.h"
+#include "machine/host/image_lock.h"
 #include "machine/host/retrace_ticker.h"
 #include "machine/host/script.h"
 #include "machine/host/state.h"
@@ -65,7 +66,6 @@ Machine::Machine(const Config& config)
 
 Machine::~Machine() {
     for (auto& [block, bytes] : state_->near_heap.blocks) ::operator delete(block);
-    if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 void Machine::start_program() {

@@ -42,6 +42,9 @@ struct Config {
     int scale = 0;  // window scale of the sdl front end; 0: the largest that fits the display
     // The memory and the program come from an image loaded next, so none is made new.
     bool image_follows = false;
+    // No program that held the image is alive: the blocks it keeps for them are freed as it
+    // loads.
+    bool frees_held_blocks = false;
 };
 
 // Thrown by the machine call that finds the input script used up, once the program has ended
@@ -51,8 +54,9 @@ struct ScriptEnded {
     int status = 3;
 };
 
-struct ChildStart;
+class ChildSession;
 class DosFiles;
+class ImageRight;
 class Frame;
 class FrontEnd;
 class RetraceTicker;
@@ -164,9 +168,11 @@ class Machine {
     int getch();  // one key without echo; waits for one
 
     // The user's shell, interactively, and a host program, both run on this machine as DOS runs
-    // a child: a machine that holds its image's lock writes its state to the image, hands the
-    // lock down to the child (PC98_LOCK_FD, image_lock.h) and reads the screen, the palette
-    // registers, the CRT and DOS memory back when the child ends. A program in `folder` (the
+    // a child: a machine that holds its image writes its state to the image (its blocks and
+    // whose they are with it), grants the image to the programs of the child one at a time
+    // (PC98_LOCK_SOCKET, child_session.h), takes the grants back when the child ends and reads
+    // the screen, the palette registers, the CRT and DOS memory back. The shell is $SHELL as one
+    // program, run by the machine's helper (command_processor.h). A program in `folder` (the
     // working directory when empty), with `environment` (NAME=VALUE) over this one's. Both
     // return the child's exit status, 128 + its signal, 127 when it could not be started, or
     // -1 when it was not run (the reason said on the standard error stream).
@@ -236,6 +242,10 @@ class Machine {
     // Ends the program's run: its DOS blocks are freed and the snapshot is written.
     void end_program();
 
+    // The SIGTERM or SIGHUP that asks the program to stop (stop_signals.h), or 0; caught only
+    // for a program booted to change the machine.
+    int stop_signal() const;
+
     // ===== Front ends ======================================================================
 
     // Installs a pointer and key source for tests and front ends.
@@ -276,8 +286,15 @@ class Machine {
     void grcg_fill_general(uint16_t offset, uint8_t mask, uint16_t count);
     void grcg_write_row_general(uint16_t offset, const uint8_t* masks, uint16_t count);
     void start_program();  // the program's own DOS block, which owns its later allocations
-    int run_child(ChildStart start, const std::function<int(ChildStart&)>& run);
+    std::unique_ptr<ChildSession> open_child_session();
+    // The machine goes to the image for `run` and comes back from it when the child has ended.
+    int run_child(const std::function<int()>& run);
+    std::string absolute_image_path() const;
     bool write_image(const std::string& path, bool with_program, std::string& error);
+    // The image's bytes to its file, through the right this program holds on it.
+    bool commit_image(std::string_view bytes, std::string& error);
+    // One line on what freeing blocks no program could give back any more gave back.
+    void say_freed(uint32_t bytes, const std::string& names) const;
     // The chips and DOS memory of the image a child left; the program keeps its own blocks.
     bool read_back_image(const std::string& path, std::string& error);
     void say(const std::string& message) const;  // on the standard error stream, with the name
@@ -319,7 +336,7 @@ class Machine {
     // Set by boot(): the image this program writes back at shutdown and the lock it holds.
     std::string program_name_;
     std::string image_path_;
-    int lock_fd_ = -1;
+    std::unique_ptr<ImageRight> right_;
     bool writes_back_ = false;
 };
 
@@ -340,9 +357,13 @@ Boot boot_new(const char* program);
 // Writes back the image of a program that changes the machine and releases its lock; returns
 // `status`, or 1 when the image could not be written.
 int shutdown(std::unique_ptr<Machine> machine, int status);
-// Removes the new files of image writes that a killed program left beside the image; for a
-// program that holds the image's lock.
+// Removes the new files of image writes that a killed program left beside the image, and none
+// that a writer still holds.
 void remove_stale_image_files(const std::string& image_path);
+// Writes an image's bytes to the file `path` stands for, whole or not at all.
+bool write_image_file(const std::string& path, std::string_view bytes, std::string& error);
+// Whether `bytes` have an image's form: its magic, and the checksum of everything before it.
+bool sound_image_bytes(std::string_view bytes);
 
 // The GRCG calls are inline because the drawing routines make them by the thousand a frame,
 // and in the drawing case a call out of line with its checks costs more than the bytes it writes.

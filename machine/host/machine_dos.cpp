@@ -8,9 +8,11 @@
 #include "machine/dos/command_processor.h"
 #include "machine/dos/dos_files.h"
 #include "machine/dos/dos_memory.h"
+#include "machine/host/child_session.h"
 #include "machine/host/image_lock.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
+#include "machine/host/stop_signals.h"
 
 namespace machine {
 
@@ -123,32 +125,70 @@ std::string Machine::host_path(const char* name) {
     return files_->host_path(name);
 }
 
-int Machine::run_child(ChildStart start, const std::function<int(ChildStart&)>& run) {
-    service();
+std::unique_ptr<ChildSession> Machine::open_child_session() {
+    const std::string key = right_ ? right_->key() : "";
     std::string error;
-    const bool hands_down = writes_back_ && lock_fd_ >= 0;
-    if (hands_down) {
+    auto session = ChildSession::open(
+        key,
+        [this](std::string_view bytes, std::string& why) {
+            if (sound_image_bytes(bytes)) return commit_image(bytes, why);
+            why = "the machine image a program sent is damaged; it is not written";
+            return false;
+        },
+        error);
+    if (!session) say(error + "; nothing was run");
+    return session;
+}
+
+int Machine::run_child(const std::function<int()>& run) {
+    // A program asked to stop starts nothing more.
+    if (stop_signal() != 0) return 128 + stop_signal();
+    std::string error;
+    if (right_) {
         if (!write_image(image_path_, true, error)) {
             say(error + "; nothing was run");
             return -1;
         }
-        // Absolute, for a child that starts in another folder.
-        start.environment.push_back("PC98_MACHINE=" +
-                                    std::filesystem::absolute(image_path_).string());
-        start.environment.push_back(std::string(lock_fd_variable) + "=" + std::to_string(lock_fd_));
-        start.inherited_fd = lock_fd_;
     }
-    const int status = run(start);
-    if (hands_down && !read_back_image(image_path_, error)) say(error);
+    const int status = run();
+    if (right_) {
+        std::string back;
+        if (read_back_image(image_path_, back))
+            right_->saw_image();
+        else
+            say(back);
+    }
     // Time spent in the child is not replayed as a burst of retraces.
     state_->clock.delivered = state_->clock.passed();
     return status;
 }
 
+std::string Machine::absolute_image_path() const {
+    return image_path_.empty() ? "" : std::filesystem::absolute(image_path_).string();
+}
+
 int Machine::run_command_processor(const char* command_line) {
-    return run_child({}, [&](ChildStart& start) {
-        std::string failure;
-        const int status = machine::run_command_processor(command_line, start, &failure);
+    service();
+    const std::unique_ptr<ChildSession> session = open_child_session();
+    if (!session) return -1;
+    ShellStart start;
+    std::string failure;
+    if (!plan_command_processor(command_line, session->link_to(shell_helper()),
+                                session->socket_path(), start, failure)) {
+        say(failure);
+        return -1;
+    }
+    std::error_code error;
+    const ShellRun shell{std::filesystem::current_path(error).string(), start.shell,
+                         absolute_image_path()};
+    return run_child([&] {
+        const KeyboardToChild keyboard;
+        const pid_t launcher = start_child_process(start.launcher, keyboard);
+        if (launcher < 0) {
+            say("`" + start.launcher.arguments[0] + "' could not be started");
+            return 127;
+        }
+        const int status = session->serve_shell(launcher, shell, failure);
         if (status == -1) say(failure);
         return status;
     });
@@ -156,7 +196,25 @@ int Machine::run_command_processor(const char* command_line) {
 
 int Machine::run_program(const std::vector<std::string>& arguments, const std::string& folder,
                          const std::vector<std::string>& environment) {
-    return run_child({arguments, folder, environment}, run_child_process);
+    service();
+    const std::unique_ptr<ChildSession> session = open_child_session();
+    if (!session) return -1;
+    ChildStart start{arguments, folder, environment};
+    if (right_) {
+        // Absolute, for a child that starts in another folder.
+        start.environment.push_back("PC98_MACHINE=" + absolute_image_path());
+        start.environment.push_back(std::string(lock_socket_variable) + "=" +
+                                    session->socket_path());
+    }
+    return run_child([&] {
+        const KeyboardToChild keyboard;
+        const pid_t child = start_child_process(start, keyboard);
+        return child < 0 ? 127 : session->serve_program(child);
+    });
+}
+
+int Machine::stop_signal() const {
+    return machine::stop_signal();
 }
 
 void Machine::say(const std::string& message) const {

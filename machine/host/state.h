@@ -58,6 +58,22 @@ struct NearHeap {
     std::unordered_map<void*, uint32_t> blocks;
 };
 
+// The programs whose DOS blocks the image keeps while a child of theirs runs, as DOS keeps a
+// parent's memory, outermost first: each its PSP (the owner of its blocks) and its name. A
+// program that boots while none of them holds the image any more frees their blocks.
+struct HeldPrograms {
+    static constexpr std::size_t most = 8;
+    std::array<uint16_t, most> psp{};  // 0: an empty place, and every place after it
+    std::array<std::array<char, 8>, most> name{};
+
+    std::size_t count() const {
+        std::size_t n = 0;
+        while (n < most && psp[n] != 0) ++n;
+        return n;
+    }
+    bool operator==(const HeldPrograms&) const = default;
+};
+
 // The chips, and what DOS and the programs hold beside them.
 struct State : Chips {
     // A state is mostly its screens: their pages are taken in one call where the kernel can,
@@ -66,6 +82,7 @@ struct State : Chips {
     static void operator delete(void* state, std::align_val_t alignment);
 
     MemoryBytes memory;  // conventional memory, memory_kb * 1024 bytes
+    HeldPrograms held;   // the parents whose blocks `memory` keeps, this program not among them
 
     std::array<InterruptVector, 256> vectors{};
     MouseDriver mouse;
@@ -93,6 +110,7 @@ struct State : Chips {
     static void image_fields(Image& image, A& a) {
         version1_fields(image, a);
         version2_fields(image, a);
+        version3_fields(image, a);
     }
     // The fields of an image of version 1, the 16-colour machine.
     template <class Image, class A>
@@ -113,6 +131,11 @@ struct State : Chips {
         a(image.packed.linear_on);
         a(image.packed.pixels);
         a(image.screen_shows);
+    }
+    // What version 3 adds: the programs whose blocks the memory holds.
+    template <class Image, class A>
+    static void version3_fields(Image& image, A& a) {
+        a(image.held);
     }
 
     // Takes the image's fields of `from`, each one that `fields` lists.

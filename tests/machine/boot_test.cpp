@@ -62,49 +62,42 @@ TEST_F(BootTest, SecondChangingProgramIsRefusedWhileTheFirstRuns) {
     EXPECT_EQ(shutdown(std::move(third.machine), 0), 0);
 }
 
-// A program started by the lock's holder works under the holder's lock; any other descriptor
-// the variable may name, or none, leaves the image in use.
+// A program started by the image's holder on its machine works under the holder's grant; any
+// other socket the variable may name, or none, leaves the image in use.
 TEST_F(BootTest, OnlyTheHoldersHandedDownLockStandsForTheLock) {
-    std::string error;
-    const int held = lock_image(image.string(), error);
-    ASSERT_GE(held, 0) << error;
-    const int other_file = ::open(image.parent_path().c_str(), O_RDONLY | O_CLOEXEC);
-    const int lock_file_anew = ::open((image.string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
-    const int handed_down = ::dup(held);
-    ASSERT_GE(other_file, 0);
-    ASSERT_GE(lock_file_anew, 0);
-    ASSERT_GE(handed_down, 0);
+    Boot holder = boot("kolva", true);
+    ASSERT_EQ(holder.status, 0);
+    std::ofstream(dir / "plain") << "no socket";
     struct Case {
         const char* what;
         std::optional<std::string> variable;
-        bool boots;
     } cases[] = {
-        {"no variable", std::nullopt, false},
-        {"not a number", "3x", false},
-        {"no descriptor", "999", false},
-        {"another file", std::to_string(other_file), false},
-        {"the lock file opened anew", std::to_string(lock_file_anew), false},
-        {"the holder's descriptor", std::to_string(handed_down), true},
+        {"no variable", std::nullopt},
+        {"no path", "3x"},
+        {"no socket there", (dir / "missing").string()},
+        {"a file that is no socket", (dir / "plain").string()},
+        {"the lock file", image.string() + ".lock"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.variable)
-            ::setenv(lock_fd_variable, c.variable->c_str(), 1);
+            ::setenv(lock_socket_variable, c.variable->c_str(), 1);
         else
-            ::unsetenv(lock_fd_variable);
+            ::unsetenv(lock_socket_variable);
         Boot child;
         const std::string message = boot_quietly(child, "pc98", true);
-        EXPECT_EQ(child.status == 0, c.boots) << message;
-        EXPECT_EQ(std::getenv(lock_fd_variable), nullptr);  // never passed on as it came
-        if (child.machine) {
-            EXPECT_EQ(shutdown(std::move(child.machine), 0), 0);
-        }
+        EXPECT_NE(child.status, 0) << message;
+        EXPECT_NE(message.find("is in use by another program"), std::string::npos) << message;
+        EXPECT_EQ(std::getenv(lock_socket_variable), nullptr);  // never passed on as it came
     }
+    // The holder's own child takes the image from it and writes it back through it.
+    ASSERT_EQ(holder.machine->run_program({POKE_MEMORY, "0x5a"}), 0);
+    EXPECT_EQ(holder.machine->state().planes.byte(0, 0), 0x5a);
     // The child's end left the lock with its holder.
     Boot outside;
     EXPECT_NE(boot_quietly(outside, "pc98", true), "");
     EXPECT_NE(outside.status, 0);
-    for (int fd : {held, other_file, lock_file_anew}) ::close(fd);
+    EXPECT_EQ(shutdown(std::move(holder.machine), 0), 0);
 }
 
 TEST_F(BootTest, ChangingProgramWritesTheMachineBack) {

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/dos/command_processor.h"
+#include "machine/host/machine.h"
+#include "quiet_machine.h"
 #include "scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -423,17 +424,24 @@ TEST(CommandProcessorTest, RunsTheUsersShellAndReturnsItsStatus) {
     const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (dir.string() + ":" + saved_path).c_str(), 1);
 
-    EXPECT_EQ(machine::run_command_processor("command"), 7);
+    machine::Machine m(test_support::quiet_config());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(m.run_command_processor("command"), 7);
     std::ifstream in(mark);
     std::string arguments;
     in >> arguments;
     EXPECT_EQ(arguments, "0");  // the shell got no command text
     fs::remove(mark);
-    EXPECT_EQ(machine::run_command_processor("ls; rm -rf x"), -1);
+    EXPECT_EQ(m.run_command_processor("ls; rm -rf x"), -1);
     EXPECT_FALSE(fs::exists(mark));
 
+    // A shell that is no program is not run, and that is said.
     ::setenv("SHELL", (dir / "missing").c_str(), 1);
-    EXPECT_EQ(machine::run_command_processor("COMMAND.COM"), 127);
+    EXPECT_EQ(m.run_command_processor("COMMAND.COM"), -1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the shell `" + (dir / "missing").string() + "' ($SHELL) is no program"),
+              std::string::npos)
+        << said;
 
     ::setenv("PATH", saved_path.c_str(), 1);
     if (old_shell)

@@ -11,6 +11,7 @@
 #include "machine/chips/packed.h"
 #include "machine/chips/ports.h"
 #include "machine/dos/dos_memory.h"
+#include "machine/dos/hue98.h"
 #include "machine/host/machine.h"
 #include "machine/host/state.h"
 #include "quiet_machine.h"
@@ -178,7 +179,7 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     auto longer = bytes;
     longer.push_back(0);
     auto version = bytes;
-    version[8] = 3;  // a version to come
+    version[8] = 4;  // a version to come
     auto version_zero = bytes;
     version_zero[8] = 0;
     // A byte changed and the checksum made right again: the loader must still check the value.
@@ -214,7 +215,7 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
         {"plane byte flipped", flipped(100), "is damaged"},
         {"memory byte flipped", flipped(bytes.size() - 100), "is damaged"},
         {"checksum flipped", flipped(bytes.size() - 2), "is damaged"},
-        {"other version", version, "has version 3"},
+        {"other version", version, "has version 4"},
         {"version before the first", version_zero, "has version 0"},
         {"size flipped", flipped(16), "is damaged"},
         {"tile turn past the last tile", resealed(grcg_at + 5, 4), "bad register values"},
@@ -330,7 +331,7 @@ TEST_F(ImageTest, AVersion1ImageBootsAsA16ColourMachine) {
     // Written back, it is an image of today's version.
     const fs::path again = dir / "again.img";
     ASSERT_TRUE(m.save_image(again.string(), error)) << error;
-    EXPECT_EQ(read_all(again)[8], 2);
+    EXPECT_EQ(read_all(again)[8], 3);
     Machine reloaded(quiet_config());
     ASSERT_TRUE(reloaded.load_image(again.string(), error)) << error;
     EXPECT_EQ(reloaded.screen_mode(), ScreenMode::colours256);
@@ -350,9 +351,11 @@ TEST_F(ImageTest, ABlankPackedScreenIsAMarkAlone) {
     const fs::path blank = dir / "blank.img";
     ASSERT_TRUE(Machine(quiet_config(512)).save_image(blank.string(), error)) << error;
     // The fields of version 1, the 256 entries, the registers, the mark, the record of an
-    // unknown screen (kind, path length, set, palette files) and the checksum.
+    // unknown screen (kind, path length, set, palette files), the places of the programs whose
+    // blocks it holds and the checksum.
     const std::size_t version1 = 20 + 4 * plane_bytes + 6 + 49 + 141 + 2 + 512 * 1024;
-    EXPECT_EQ(fs::file_size(blank), version1 + 768 + 4 + 1 + (1 + 2 + 2 + 2) + 4);
+    EXPECT_EQ(fs::file_size(blank),
+              version1 + 768 + 4 + 1 + (1 + 2 + 2 + 2) + HeldPrograms::most * 10 + 4);
 
     Machine m(quiet_config());
     m.outp(port_mode_flip_flop_2, 0x07);
@@ -451,6 +454,87 @@ TEST_F(ImageTest, SnapshotIsTheScreenThroughThePalette) {
 
     EXPECT_FALSE(m.write_snapshot((dir / "no" / "such" / "x.png").string(), error));
     EXPECT_NE(error.find("x.png"), std::string::npos);
+}
+
+// The blocks an image keeps for a parent that ran a child, and whose they are.
+class HeldBlocksTest : public ImageTest {
+  protected:
+    static constexpr uint16_t held_paragraphs = 0x400;  // 16 KB
+    // An image whose memory holds a block of a parent `kolva` beside the palette driver's,
+    // both named in its record of held programs.
+    fs::path image_with_held_blocks() {
+        Machine m(quiet_config());
+        std::string error;
+        EXPECT_TRUE(install_driver_block(m)) << "no driver";
+        DosMemory memory(m.state().memory);
+        parent = memory.allocate(held_paragraphs, 0);
+        memory.set_word(uint32_t(parent - 1) * 16 + 1, parent);  // a program's own block
+        m.state().held.psp[0] = parent;
+        std::copy_n("kolva", 5, m.state().held.name[0].begin());
+        m.state().held.psp[1] = driver;  // a damaged record never frees the driver
+        const fs::path path = dir / "held.img";
+        EXPECT_TRUE(m.save_image(path.string(), error)) << error;
+        return path;
+    }
+    // A block of its own holding the driver's signature.
+    bool install_driver_block(Machine& m) {
+        DosMemory memory(m.state().memory);
+        driver = memory.allocate(4, 0);
+        memory.set_word(uint32_t(driver - 1) * 16 + 1, driver);
+        uint8_t* bytes = m.far_bytes({driver, 0}, 64);
+        if (!bytes) return false;
+        std::copy(hue98_signature.begin(), hue98_signature.end(), bytes);
+        return true;
+    }
+    static bool owns_a_block(Machine& m, uint16_t owner) {
+        for (const MemoryBlock& block : DosMemory(m.state().memory).chain())
+            if (block.owner == owner) return true;
+        return false;
+    }
+    uint16_t parent = 0;
+    uint16_t driver = 0;
+};
+
+TEST_F(HeldBlocksTest, AProgramThatFindsNoHolderFreesThemAndSaysSo) {
+    const fs::path path = image_with_held_blocks();
+    std::string error;
+    {
+        Machine kept(quiet_config());  // under a parent's grant: the parent is alive
+        ASSERT_TRUE(kept.load_image(path.string(), error)) << error;
+        EXPECT_TRUE(owns_a_block(kept, parent));
+        EXPECT_EQ(kept.state().held.count(), 2u);
+    }
+    Config config = quiet_config();
+    config.frees_held_blocks = true;
+    Machine freeing(config);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(freeing.load_image(path.string(), error)) << error;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(owns_a_block(freeing, parent));
+    EXPECT_TRUE(owns_a_block(freeing, driver));
+    EXPECT_EQ(freeing.state().held, HeldPrograms{});
+    EXPECT_EQ(said,
+              "machine: freed the 16 KB of DOS memory that kolva kept while running another "
+              "program and did not give back\n");
+}
+
+TEST_F(HeldBlocksTest, AnImageOfAnEarlierVersionHoldsNone) {
+    std::vector<char> bytes = read_all(image_with_held_blocks());
+    // Version 2 ends before the record: the record and the checksum go, the checksum comes back.
+    constexpr std::size_t record_bytes = HeldPrograms::most * 10;
+    bytes.resize(bytes.size() - 4 - record_bytes);
+    bytes[8] = 2;
+    const uint32_t crc = uint32_t(crc32(
+        crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    for (int i = 0; i < 4; ++i) bytes.push_back(char(crc >> (8 * i)));
+    write_all(dir / "earlier.img", bytes);
+    Config config = quiet_config();
+    config.frees_held_blocks = true;
+    Machine m(config);
+    std::string error;
+    ASSERT_TRUE(m.load_image((dir / "earlier.img").string(), error)) << error;
+    EXPECT_EQ(m.state().held, HeldPrograms{});
+    EXPECT_TRUE(owns_a_block(m, parent));  // no record: nothing is known to be held
 }
 
 }  // namespace

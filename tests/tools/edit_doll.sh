@@ -8,7 +8,7 @@ bin=$1 samples=$2 work=$3 pictures=$4
 rm -rf "$work" && mkdir -p "$work/state" "$work/empty"
 cp -r "$samples/doll" "$work/doll"
 export PC98_MACHINE=$work/machine.img PC98_DISPLAY=none
-unset PC98_INPUT PC98_SNAPSHOT PC98_MEMORY_KB PC98_LOCK_FD PC98_DOLL PC98_DOLL_SET PC98_DOLL_KCF
+unset PC98_INPUT PC98_SNAPSHOT PC98_MEMORY_KB PC98_LOCK_SOCKET PC98_DOLL PC98_DOLL_SET PC98_DOLL_KCF
 fail() { echo "FAIL: $*"; exit 1; }
 cd "$work"
 doll=$work/doll/doll.cnf
@@ -95,14 +95,11 @@ cat >shell.sh <<EOF2
 #!/bin/sh
 "$bin/pc98" load -s 1 doll.cnf || exit 1
 "$bin/pc98" hue98 -b 50 2>>"$work/outside.txt" || exit 1
-# Programs that do not hold the lock: no variable, a stale one, the image's own file, the lock
-# file opened anew, and the lock's own descriptor closed.
-exec 7<"$work/machine.img" 8<"$work/machine.img.lock"
-for fd in "" 0 7 8; do
-    PC98_LOCK_FD=\$fd "$bin/pc98" load -s 2 doll.cnf 2>>"$work/outside.txt" && echo "taken with '\$fd'"
+# Programs that do not hold the right: no variable, a socket that is not there, the image's own
+# file, and the lock file.
+for socket in "" "$work/no-socket" "$work/machine.img" "$work/machine.img.lock"; do
+    PC98_LOCK_SOCKET=\$socket "$bin/pc98" load -s 2 doll.cnf 2>>"$work/outside.txt" && echo "taken with '\$socket'"
 done >>"$work/outside.txt"
-eval "exec \$PC98_LOCK_FD>&-"
-"$bin/pc98" load -s 2 doll.cnf 2>>"$work/outside.txt" && echo "taken when closed" >>"$work/outside.txt"
 exit 0
 EOF2
 chmod +x shell.sh
@@ -119,7 +116,7 @@ setsid -w env PATH="$emulator:$PATH" SHELL="$work/shell.sh" PC98_INPUT="$work/sh
     "$bin/pc98" edit "$doll" -- "-m$work/state" >/dev/null 2>shell.err || status=$?
 [[ $status == 0 ]] || fail "pc98 edit with the shell ended with $status: $(cat shell.err)"
 grep -q "taken" outside.txt && fail "a program outside the shell took the machine: $(cat outside.txt)"
-[[ $(grep -c "is in use by another program" outside.txt) == 5 ]] \
+[[ $(grep -c "is in use by another program" outside.txt) == 4 ]] \
     || fail "programs outside the shell were not all refused: $(cat outside.txt)"
 # The shell's palette driver stays: kolva read DOS memory back before it wrote the image.
 "$bin/pc98" info | grep -q "brightness 50" || fail "the shell's brightness was lost: $("$bin/pc98" info)"

@@ -95,7 +95,9 @@ mkdir -p "$escaped_machine"
 PC98_MACHINE="$escaped_machine/machine.img" "$bin/pc98" reset
 PC98_MACHINE="$escaped_machine/machine.img" "$bin/pc98" hue98 "$samples/doll.kcf"
 printf 'key !\nkey esc\n' >"$work/names/shell.input"
-(cd "$work/names" && ulimit -f 64 && PC98_MACHINE="$escaped_machine/machine.img" \
+# Without a terminal the shell would open in the desktop's terminal emulator: a stand-in.
+emulator=$(cd "$(dirname "$0")/../support/terminal" && pwd)
+(cd "$work/names" && ulimit -f 64 && PATH="$emulator:$PATH" PC98_MACHINE="$escaped_machine/machine.img" \
     PC98_INPUT="$work/names/shell.input" SHELL=/bin/true "$bin/kolva" -i -d -m. >/dev/null \
     2>"$work/shell.err")
 line="kolva: machine image $work/m\\033[31m/machine.img cannot be written: File too large; nothing was run"
