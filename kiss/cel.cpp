@@ -77,7 +77,9 @@ bool parse_cel(std::span<const uint8_t> bytes, Cel& cel, std::string& why) {
         return false;
     }
     if (result.bits == 32) {
-        why = "is a 32-bit cel, which a 16-colour screen cannot show";
+        why =
+            "is a 32-bit cel: its pixels are colours of their own, not colour numbers, and a "
+            "screen of 16 or 256 colours shows only colour numbers";
         return false;
     }
     result.pixels.resize(std::size_t(result.width) * result.height);

@@ -108,11 +108,10 @@ bool number_option(const char* text, const char* what, long low, long high, int&
 
 // Draws the doll's set, printing the notes of what was left out; the message says that the
 // machine is unchanged when it cannot be drawn.
-bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::Picture& screen,
-               std::string* palette_file = nullptr) {
+bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::DrawnDoll& doll) {
     std::vector<std::string> notes;
     std::string error;
-    const bool drawn = tools::draw_doll(path, choice, screen, notes, error, palette_file);
+    const bool drawn = tools::draw_doll(path, choice, doll, notes, error);
     for (const std::string& note : notes)
         machine::print_escaped(stderr, "pc98: %s\n", note.c_str());
     if (!drawn) fail(error + "; the machine is unchanged");
@@ -156,9 +155,9 @@ int run_hue98(int argc, char** argv) {
         return status;
     std::optional<tools::FilePalette> palette;
     if (file && tools::is_doll_path(*file)) {
-        tools::Picture doll;
+        tools::DrawnDoll doll;
         if (!draw_doll(*file, choice, doll)) return 1;
-        palette = tools::picture_palette(doll);
+        palette = tools::picture_palette(doll.picture);
     } else if (file) {
         std::string error;
         palette.emplace();
@@ -185,7 +184,9 @@ int run_load(int argc, char** argv) {
     tools::Picture picture;
     std::string error;
     if (tools::is_doll_path(path)) {
-        if (!draw_doll(path, choice, picture)) return 1;
+        tools::DrawnDoll doll;
+        if (!draw_doll(path, choice, doll)) return 1;
+        picture = std::move(doll.picture);
     } else if (!tools::read_picture(path, picture, error)) {
         return fail_file(path, error);
     }
@@ -228,10 +229,11 @@ int run_edit(int argc, char** argv) {
     if (!tools::is_doll_path(*file)) return fail("edit takes a doll's .cnf file");
     const std::string kolva = machine::companion_program("kolva");
     if (kolva.empty()) return fail("kolva is not installed; the machine is unchanged");
-    tools::Picture picture;
+    tools::DrawnDoll drawn;
+    if (!draw_doll(*file, choice, drawn)) return 1;
+    const tools::Picture& picture = drawn.picture;
     // kolva opens the palette file by its name in the doll's folder, never as an option.
-    std::string kcf;
-    if (!draw_doll(*file, choice, picture, &kcf)) return 1;
+    std::string kcf = drawn.edited_file;
     if (kcf.starts_with('-')) kcf = "./" + kcf;
     const tools::FilePalette palette = tools::picture_palette(picture);
 
