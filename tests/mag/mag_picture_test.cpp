@@ -167,6 +167,96 @@ TEST(MagBytes, FlagsPixelOrderAndCopiesAsWritten) {
     EXPECT_EQ(got.palette[1], (machine::PaletteEntry{10, 11, 12}));
 }
 
+// A 256-colour picture of the colours 0 to 255 in turns, with flat areas and noise.
+Picture known_picture256(int x, int y, int width, int height) {
+    Picture p = known_picture(x, y, width, height);
+    uint32_t seed = 7;
+    for (std::size_t i = 0; i < p.pixels.size(); ++i)
+        p.pixels[i] = uint8_t(p.pixels[i] * 16 + (i % 5 == 0 ? next_random(seed) % 16 : 3));
+    for (int i = 0; i < 256; ++i)
+        p.palette256[std::size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 37)};
+    for (int i = 0; i < 16; ++i)
+        p.palette[std::size_t(i)] = machine::PaletteEntry{uint8_t(i >> 4), uint8_t((255 - i) >> 4),
+                                                          uint8_t(uint8_t(i * 37) >> 4)};
+    p.screen = machine::ScreenMode::colours256;
+    return p;
+}
+
+TEST_P(MagRoundTrip, DecodesBackToTheSamePixelsIn256Colours) {
+    const Geometry& g = GetParam();
+    const Picture want = known_picture256(g.x, g.y, g.width, g.height);
+    MagOptions options;
+    options.screen_mode = 0x80;
+    const Picture got = decode_ok(encode_mag(want, options).bytes);
+    expect_same(got, want);
+    EXPECT_EQ(got.screen, machine::ScreenMode::colours256);
+    EXPECT_EQ(got.palette256, want.palette256);
+}
+
+// The same two lines of 8 pixels at (8, 5) in 256 colours: a unit is 2 pixels, so a line has 4
+// units and 2 flag bytes. Line 0: flag bytes 0x01 (unit 0 from the pixel data, unit 1 a copy of
+// unit 0) and 0x00 (units 2 and 3 from the pixel data). Line 1: flag B's 0x45 and 0x44 turn
+// both into 0x44: every unit copies the line above.
+TEST(MagBytes, TwoPixelUnitsIn256Colours) {
+    std::vector<uint8_t> b = {'M', 'A', 'K', 'I', '0', '2', ' ', ' ', 'P',
+                              'C', '9', '8', 'u', 's', 'e', 'r', 0x1a};
+    std::vector<uint8_t> header(32 + 768, 0);
+    const auto put = [&](std::size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) header[at + i] = uint8_t(v >> (8 * i));
+    };
+    header[3] = 0x80;
+    put(4, 13, 2);  // x start 13: the column from 8
+    put(6, 5, 2);
+    put(8, 15, 2);
+    put(10, 6, 2);
+    put(12, 800, 4);  // flag A: one byte
+    put(16, 801, 4);  // flag B: three bytes
+    put(20, 3, 4);
+    put(24, 804, 4);  // pixel data: three units
+    put(28, 6, 4);
+    header[32 + 3 * 200] = 10;  // entry 200: green 10, red 20, blue 30
+    header[32 + 3 * 200 + 1] = 20;
+    header[32 + 3 * 200 + 2] = 30;
+    b.insert(b.end(), header.begin(), header.end());
+    for (uint8_t byte : {0xb0, 0x01, 0x45, 0x44, 0x12, 0xc8, 0x05, 0xff, 0x80, 0x01})
+        b.push_back(byte);
+
+    const Picture got = decode_ok(b);
+    EXPECT_EQ(got.x, 8);
+    EXPECT_EQ(got.y, 5);
+    ASSERT_EQ(got.width, 8);
+    ASSERT_EQ(got.height, 2);
+    const std::vector<uint8_t> line{0x12, 0xc8, 0x12, 0xc8, 0x05, 0xff, 0x80, 0x01};
+    std::vector<uint8_t> both = line;
+    both.insert(both.end(), line.begin(), line.end());
+    EXPECT_EQ(got.pixels, both);
+    EXPECT_EQ(got.palette256[200], (machine::PaletteEntry256{10, 20, 30}));
+    EXPECT_EQ(got.screen, machine::ScreenMode::colours256);
+}
+
+// The host tool shows a 256-colour picture of at most 16 colours on the 16-colour screen.
+TEST(MagFile, A256ColourPictureOfFewColoursOnThe16ColourScreen) {
+    Picture few = known_picture256(0, 0, 16, 4);
+    for (uint8_t& p : few.pixels) p = uint8_t(p % 16);
+    Picture many = known_picture256(0, 0, 16, 4);
+    MagOptions options;
+    options.screen_mode = 0x80;
+    test_support::ScratchDir scratch{"mag_file"};
+    const std::string path = scratch.path("256.mag");
+    for (const auto& [picture, screen] : {std::pair{few, machine::ScreenMode::colours16},
+                                          std::pair{many, machine::ScreenMode::colours256}}) {
+        const auto bytes = encode_mag(picture, options).bytes;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        Picture got;
+        std::string error;
+        ASSERT_TRUE(tools::read_picture(path, got, error)) << error;
+        EXPECT_EQ(got.screen, screen);
+        EXPECT_EQ(got.pixels, picture.pixels);
+        EXPECT_EQ(got.palette, picture.palette);
+    }
+}
+
 TEST(MagPalette, LevelsAreTheHighNibbles) {
     Picture want = known_picture(0, 0, 8, 2);
     std::vector<uint8_t> bytes = encode_mag(want).bytes;
@@ -244,8 +334,12 @@ INSTANTIATE_TEST_SUITE_P(
                "header is cut short"},
         Damage{"palette_cut", [](MagEncoding& m) { m.bytes.resize(m.header_at + 60); },
                "header is cut short"},
-        Damage{"256_colours", [](MagEncoding& m) { m.bytes[m.header_at + 3] |= 0x80; },
-               "256-colour"},
+        Damage{"256_colour_palette_cut",
+               [](MagEncoding& m) {
+                   m.bytes[m.header_at + 3] |= 0x80;
+                   m.bytes.resize(m.header_at + 32 + 767);
+               },
+               "256-colour palette is cut short"},
         Damage{"end_before_start",
                [](MagEncoding& m) { m.bytes[m.header_at + 8] = 0, m.bytes[m.header_at + 4] = 9; },
                "end lies before its start"},

@@ -1,5 +1,5 @@
 // Pictures for the whole-program runs of pc98:
-//   test_pictures seventeen OUT.png     a truecolour PNG of 17 colours
+//   test_pictures colours N OUT.png     a truecolour PNG of N colours, N pixels in a row
 //   test_pictures mag IN.png OUT.mag    the picture as MAG, through the tests' encoder
 //   test_pictures same A.png B.png      exit 0 when every pixel has the same colour in both
 //   test_pictures scaled A.png B.png N  the same, B being A scaled N times by repeating pixels
@@ -235,10 +235,12 @@ int windows(const char* before, const char* bare, const char* after, const char*
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "seventeen") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "colours") == 0) {
+        const int count = std::atoi(argv[2]);
         std::vector<tools_test::Rgb8> pixels;
-        for (int i = 0; i < 17; ++i) pixels.push_back({uint8_t(i * 15), uint8_t(255 - i), 0});
-        tools_test::write_rgb_png(argv[2], 17, 1, pixels);
+        for (int i = 0; i < count; ++i)
+            pixels.push_back({uint8_t(i * 15), uint8_t(255 - i), uint8_t(i >> 8)});
+        tools_test::write_rgb_png(argv[3], count, 1, pixels);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "mag") == 0) {
@@ -261,7 +263,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "centred") == 0)
         return same(argv[2], argv[3], std::atoi(argv[4]), true);
     std::fprintf(stderr,
-                 "usage: test_pictures seventeen OUT | mag IN OUT | same A B | "
+                 "usage: test_pictures colours N OUT | mag IN OUT | same A B | "
                  "scaled A B N | centred A B N | grid EXPECTED B | recoloured A B X0 Y0 X1 Y1\n");
     return 2;
 }
