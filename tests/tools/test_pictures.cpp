@@ -5,7 +5,7 @@
 //   test_pictures scaled A.png B.png N  the same, B being A scaled N times by repeating pixels
 //   test_pictures grid EXPECTED B.png   exit 0 when B.png shows the grid of EXPECTED at its
 //                                       top-left and the border colour everywhere else (any
-//                                       colour for `border = any`)
+//                                       colour for `border = any`); grid_file.h tells its form
 //   test_pictures recoloured A.png B.png X0 Y0 X1 Y1
 //                                       exit 0 when the box from X0,Y0 to X1,Y1 (inclusive)
 //                                       shows in B the picture A shows there, each colour of A
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/mag/mag_encoder.h"
+#include "tests/tools/grid_file.h"
 #include "tests/tools/png_writer.h"
 #include "tools/png_picture.h"
 
@@ -92,52 +93,11 @@ int same(const char* a, const char* b, int scale, bool centred = false) {
     return 0;
 }
 
-// EXPECTED holds lines `C = RGB` (a grid character and its colour as three 4-bit levels in hex,
-// then any words), a line `border = RGB`, a line `grid`, then the rows of grid characters.
-// Lines before `grid` that start with `;` are comments.
 int grid(const char* expected_path, const char* picture_path) {
-    std::ifstream in(expected_path);
-    std::map<char, std::array<uint8_t, 3>> colours;
-    std::array<uint8_t, 3> border{};
-    bool has_border = false, any_border = false;
-    std::vector<std::string> rows;
-    bool in_grid = false;
-    auto colour = [](const std::string& hex, std::array<uint8_t, 3>& rgb) {
-        if (hex.size() != 3) return false;
-        for (int c = 0; c < 3; ++c) rgb[c] = uint8_t(std::stoi(hex.substr(c, 1), nullptr, 16) * 17);
-        return true;
-    };
-    for (std::string line; std::getline(in, line);) {
-        if (in_grid) {
-            if (!line.empty()) rows.push_back(line);
-            continue;
-        }
-        if (line.empty() || line[0] == ';') continue;
-        if (line == "grid") {
-            in_grid = true;
-            continue;
-        }
-        std::istringstream words(line);
-        std::string key, equals, hex;
-        words >> key >> equals >> hex;
-        std::array<uint8_t, 3> rgb{};
-        if (key == "border" && equals == "=" && hex == "any") {
-            has_border = any_border = true;
-            continue;
-        }
-        if (equals != "=" || !colour(hex, rgb)) {
-            std::fprintf(stderr, "test_pictures: %s: bad line `%s'\n", expected_path, line.c_str());
-            return 2;
-        }
-        if (key == "border") {
-            border = rgb;
-            has_border = true;
-        } else if (key.size() == 1) {
-            colours[key[0]] = rgb;
-        }
-    }
-    if (!has_border || rows.empty()) {
-        std::fprintf(stderr, "test_pictures: %s: no border or no grid\n", expected_path);
+    tools_test::Grid expected;
+    std::string error;
+    if (!tools_test::read_grid(expected_path, expected, error)) {
+        std::fprintf(stderr, "test_pictures: %s\n", error.c_str());
         return 2;
     }
     RgbImage picture;
@@ -145,24 +105,16 @@ int grid(const char* expected_path, const char* picture_path) {
     int differences = 0;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
-            std::array<uint8_t, 3> want = border;
-            char c = ' ';
-            const bool in_grid_area = y < int(rows.size()) && x < int(rows[y].size());
-            if (!in_grid_area && any_border) continue;
-            if (in_grid_area) {
-                c = rows[y][x];
-                if (!colours.count(c)) {
-                    std::fprintf(stderr, "test_pictures: no colour for `%c'\n", c);
-                    return 2;
-                }
-                want = colours[c];
-            }
+            const std::optional<tools_test::Rgb> want = expected.at(x, y);
+            if (!want) continue;
+            const bool in_grid = y < int(expected.rows.size()) && x < int(expected.rows[y].size());
+            const char c = in_grid ? expected.rows[y][x] : ' ';
             const uint8_t* got = picture.at(x, y);
-            if (std::memcmp(got, want.data(), 3) != 0 && ++differences <= 10)
+            if (std::memcmp(got, want->data(), 3) != 0 && ++differences <= 10)
                 std::fprintf(stderr,
                              "test_pictures: pixel %d,%d is %02x%02x%02x, expected %02x%02x%02x "
                              "(`%c')\n",
-                             x, y, got[0], got[1], got[2], want[0], want[1], want[2], c);
+                             x, y, got[0], got[1], got[2], (*want)[0], (*want)[1], (*want)[2], c);
         }
     if (differences) std::fprintf(stderr, "test_pictures: %d pixels differ\n", differences);
     return differences ? 1 : 0;
