@@ -201,10 +201,13 @@ machine::Picture draw_set(const Config& config, uint8_t border, const std::vecto
         if (hidden[i]) continue;
         const auto [cel, file, left, top] = drawn[i];
         const ColourMap& map = maps[std::size_t(file)];
-        for (int y = std::max(0, -top); y < cel->height && top + y < field_height; ++y)
-            for (int x = std::max(0, -left); x < cel->width && left + x < field_width; ++x)
-                if (const uint8_t p = map[cel->at(x, y)])
-                    screen.pixels[std::size_t(top + y) * screen.width + std::size_t(left + x)] = p;
+        const int x0 = std::max(0, -left), x1 = std::min(cel->width, field_width - left);
+        for (int y = std::max(0, -top); y < cel->height && top + y < field_height; ++y) {
+            const uint8_t* from = &cel->pixels[std::size_t(y) * cel->width];
+            uint8_t* to = &screen.pixels[std::size_t(top + y) * screen.width];
+            for (int x = x0; x < x1; ++x)
+                if (const uint8_t p = map[from[x]]) to[left + x] = p;
+        }
     }
     return screen;
 }
