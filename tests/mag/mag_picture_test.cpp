@@ -133,31 +133,43 @@ TEST(MagGeometry, TwoHundredLinePictureHasEveryLineDoubled) {
         for (int x = 0; x < 64; ++x) ASSERT_EQ(got.at(x, y), lines.at(x, y / 2)) << x << "," << y;
 }
 
-// A file written byte by byte, apart from the test encoder: two lines of 8 pixels at (8, 5).
-// Line 0: flag byte 0x01, unit 0 from the pixel data, unit 1 a copy of the unit to its left.
-// Line 1: flag B 0x45 turns the kept flag byte into 0x44: both units copy the line above.
-TEST(MagBytes, FlagsPixelOrderAndCopiesAsWritten) {
-    std::vector<uint8_t> b = {'M', 'A', 'K', 'I', '0', '2', ' ', ' ', 'P',
-                              'C', '9', '8', 'u', 's', 'e', 'r', 0x1a};
-    std::vector<uint8_t> header(32 + 48, 0);
-    const auto put = [&](std::size_t at, uint32_t v, int n) {
+using Bytes = std::vector<uint8_t>;
+
+// A file written byte by byte, apart from the test encoder: two lines of 8 pixels at (8, 5)
+// (x start 13: the column from 8), the bytes `colour` in its palette's entry `entry`, then flag
+// A, flag B and the pixel data one after another.
+Bytes two_lines_at_8_5(uint8_t screen_mode, std::size_t palette_size, int entry,
+                       const Bytes& colour, const Bytes& flag_a, const Bytes& flag_b,
+                       const Bytes& pixels) {
+    Bytes b = {'M', 'A', 'K', 'I', '0', '2', ' ', ' ', 'P',
+               'C', '9', '8', 'u', 's', 'e', 'r', 0x1a};
+    Bytes header(32 + palette_size, 0);
+    const auto put = [&](std::size_t at, std::size_t v, int n) {
         for (int i = 0; i < n; ++i) header[at + i] = uint8_t(v >> (8 * i));
     };
-    put(4, 13, 2);  // x start 13: the column from 8
+    header[3] = screen_mode;
+    put(4, 13, 2);
     put(6, 5, 2);
     put(8, 15, 2);
     put(10, 6, 2);
-    put(12, 80, 4);  // flag A: one byte
-    put(16, 81, 4);  // flag B: two bytes
-    put(20, 2, 4);
-    put(24, 83, 4);  // pixel data: one unit
-    put(28, 2, 4);
-    header[32 + 3 * 1] = 0xa7;  // entry 1: green 10, red 11, blue 12
-    header[32 + 3 * 1 + 1] = 0xb0;
-    header[32 + 3 * 1 + 2] = 0xcf;
-    b.insert(b.end(), header.begin(), header.end());
-    for (uint8_t byte : {0xc0, 0x01, 0x45, 0x12, 0x34}) b.push_back(byte);
+    put(12, header.size(), 4);
+    put(16, header.size() + flag_a.size(), 4);
+    put(20, flag_b.size(), 4);
+    put(24, header.size() + flag_a.size() + flag_b.size(), 4);
+    put(28, pixels.size(), 4);
+    std::copy(colour.begin(), colour.end(), header.begin() + 32 + 3 * entry);
+    for (const Bytes* part :
+         std::initializer_list<const Bytes*>{&header, &flag_a, &flag_b, &pixels})
+        b.insert(b.end(), part->begin(), part->end());
+    return b;
+}
 
+// Line 0: flag byte 0x01, unit 0 from the pixel data, unit 1 a copy of the unit to its left.
+// Line 1: flag B 0x45 turns the kept flag byte into 0x44: both units copy the line above.
+TEST(MagBytes, FlagsPixelOrderAndCopiesAsWritten) {
+    // Entry 1: green 10, red 11, blue 12, the low nibbles no levels.
+    const Bytes b =
+        two_lines_at_8_5(0, 48, 1, {0xa7, 0xb0, 0xcf}, {0xc0}, {0x01, 0x45}, {0x12, 0x34});
     const Picture got = decode_ok(b);
     EXPECT_EQ(got.x, 8);
     EXPECT_EQ(got.y, 5);
@@ -198,29 +210,9 @@ TEST_P(MagRoundTrip, DecodesBackToTheSamePixelsIn256Colours) {
 // unit 0) and 0x00 (units 2 and 3 from the pixel data). Line 1: flag B's 0x45 and 0x44 turn
 // both into 0x44: every unit copies the line above.
 TEST(MagBytes, TwoPixelUnitsIn256Colours) {
-    std::vector<uint8_t> b = {'M', 'A', 'K', 'I', '0', '2', ' ', ' ', 'P',
-                              'C', '9', '8', 'u', 's', 'e', 'r', 0x1a};
-    std::vector<uint8_t> header(32 + 768, 0);
-    const auto put = [&](std::size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) header[at + i] = uint8_t(v >> (8 * i));
-    };
-    header[3] = 0x80;
-    put(4, 13, 2);  // x start 13: the column from 8
-    put(6, 5, 2);
-    put(8, 15, 2);
-    put(10, 6, 2);
-    put(12, 800, 4);  // flag A: one byte
-    put(16, 801, 4);  // flag B: three bytes
-    put(20, 3, 4);
-    put(24, 804, 4);  // pixel data: three units
-    put(28, 6, 4);
-    header[32 + 3 * 200] = 10;  // entry 200: green 10, red 20, blue 30
-    header[32 + 3 * 200 + 1] = 20;
-    header[32 + 3 * 200 + 2] = 30;
-    b.insert(b.end(), header.begin(), header.end());
-    for (uint8_t byte : {0xb0, 0x01, 0x45, 0x44, 0x12, 0xc8, 0x05, 0xff, 0x80, 0x01})
-        b.push_back(byte);
-
+    // Flag A's bits 1, 0 (line 0), 1, 1 (line 1); three units of pixel data.
+    const Bytes b = two_lines_at_8_5(0x80, 768, 200, {10, 20, 30}, {0xb0}, {0x01, 0x45, 0x44},
+                                     {0x12, 0xc8, 0x05, 0xff, 0x80, 0x01});
     const Picture got = decode_ok(b);
     EXPECT_EQ(got.x, 8);
     EXPECT_EQ(got.y, 5);
