@@ -48,14 +48,11 @@ constexpr machine::PaletteEntry decode_entry(const uint8_t* entry, uint8_t bits)
             PaletteEntry::from_8bit(blue)};
 }
 
-// The levels of an entry as the 256-colour screen shows them: a 12-bit entry's nibbles (its
-// marks are no level) spread over the byte, any other entry's bytes as they are.
+// The levels of an entry as the 256-colour screen shows them: a 12-bit entry's levels spread
+// over the byte, any other entry's bytes as they are.
 constexpr machine::PaletteEntry256 decode_entry_8bit(const uint8_t* entry, uint8_t bits) {
-    using machine::PaletteEntry;
+    if (bits == 12) return machine::to_8bit(decode_entry(entry, bits));
     const auto [red, green, blue] = read_entry(entry, bits);
-    if (bits == 12)
-        return {PaletteEntry::to_8bit(uint8_t(green & 0x0f)), PaletteEntry::to_8bit(red),
-                PaletteEntry::to_8bit(blue)};
     return {green, red, blue};
 }
 

@@ -46,13 +46,6 @@ std::string left_out(const Config& config, const std::vector<const CelLine*>& li
     return list;
 }
 
-// A colour of the 256-colour screen at the nearest 4-bit levels: each level's high nibble.
-machine::PaletteEntry to_4bit(const machine::PaletteEntry256& c) {
-    using machine::PaletteEntry;
-    return {PaletteEntry::from_8bit(c.green), PaletteEntry::from_8bit(c.red),
-            PaletteEntry::from_8bit(c.blue)};
-}
-
 // The cels of the set that loaded and whose palette file loaded, in the order listed. A cel
 // that did not load gets a note; so does each palette file that did not, naming its cels.
 std::vector<Chosen> choose_cels(const Config& config, const Choice& choice, const DollFiles& files,
@@ -295,7 +288,8 @@ bool compose(const Config& config, const Choice& choice, const DollFiles& files,
     const auto first16 =
         colours16 ? first_file.palette(set.palette).first(16)
                   : std::span<const machine::PaletteEntry256>(picture.palette256).first(16);
-    std::transform(first16.begin(), first16.end(), picture.palette.begin(), to_4bit);
+    std::transform(first16.begin(), first16.end(), picture.palette.begin(),
+                   [](const machine::PaletteEntry256& c) { return machine::from_8bit(c); });
     result.places = std::move(places);
     composed = std::move(result);
     return true;

@@ -28,9 +28,13 @@ bool compose_doll(const std::string& path, const DollChoice& choice, DrawnDoll& 
         return false;
     DrawnDoll result;
     result.picture = std::move(composed.picture);
-    result.places = std::move(composed.places);
-    for (const kiss::PaletteFileLine& line : config.palette_files)
-        result.palette_files.push_back(line.file);
+    result.shows.kind = machine::ScreenShows::Kind::doll;
+    result.shows.path = record_path(path);
+    result.shows.set = int16_t(choice.set);
+    for (std::size_t k = 0; k < config.palette_files.size(); ++k)
+        result.shows.palette_files.push_back({config.palette_files[k].file,
+                                              uint16_t(composed.places[k].first),
+                                              uint16_t(composed.places[k].count)});
     result.edited_file = palette_files[std::size_t(choice.palette_file)].found.filename().string();
     doll = std::move(result);
     return true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kiss/compose.h"
+#include "machine/host/screen_shows.h"
 #include "tools/picture.h"
 
 namespace tools {
@@ -16,10 +17,10 @@ bool is_doll_path(const std::string& path);
 
 struct DrawnDoll {
     Picture picture;  // the whole screen, with the set's palette
-    // For each `%` line: the palette file as the configuration names it, and where its colours
-    // lie in the hardware palette.
-    std::vector<std::string> palette_files;
-    std::vector<kiss::PalettePlace> places;
+    // What the screen shows with the picture on it: the doll's configuration as an absolute
+    // path, the set and, for each `%` line, the palette file as the configuration names it and
+    // the hardware entries that hold its colours.
+    machine::ScreenShows shows;
     std::string edited_file;  // the chosen palette file, as its entry in the doll's folder
 };
 

@@ -15,6 +15,7 @@
 #include "machine/front_ends/failure_box.h"
 #include "machine/front_ends/front_end.h"
 #include "machine/host/machine.h"
+#include "machine/host/state.h"
 #include "tools/archive.h"
 #include "tools/commands.h"
 #include "tools/doll.h"
@@ -181,11 +182,14 @@ int run_load(int argc, char** argv) {
     if (!file) return usage();
     const std::string& path = *file;
     tools::Picture picture;
+    machine::ScreenShows shows{
+        machine::ScreenShows::Kind::picture, tools::record_path(path), -1, {}};
     std::string error;
     if (tools::is_doll_path(path)) {
         tools::DrawnDoll doll;
         if (!draw_doll(path, choice, doll)) return 1;
         picture = std::move(doll.picture);
+        shows = std::move(doll.shows);
     } else if (!tools::read_picture(path, picture, error)) {
         return fail_file(path, error);
     }
@@ -196,6 +200,7 @@ int run_load(int argc, char** argv) {
         fail(error);
         return machine::shutdown(std::move(booted.machine), 1);
     }
+    booted.machine->state().screen_shows = std::move(shows);
     return machine::shutdown(std::move(booted.machine), 0);
 }
 
@@ -255,6 +260,7 @@ int run_edit(int argc, char** argv) {
         fail(error);
         return 1;  // the image is not written back: the machine stays as it was
     }
+    machine.state().screen_shows = drawn.shows;
 
     const std::filesystem::path doll = std::filesystem::absolute(*file);
     std::vector<std::string> arguments{kolva};

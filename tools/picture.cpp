@@ -1,17 +1,12 @@
 #include "tools/picture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <tuple>
 
 namespace tools {
 namespace {
-
-machine::PaletteEntry to_4bit(const machine::PaletteEntry256& c) {
-    using machine::PaletteEntry;
-    return {PaletteEntry::from_8bit(c.green), PaletteEntry::from_8bit(c.red),
-            PaletteEntry::from_8bit(c.blue)};
-}
 
 // The picture's colours numbered in the order they first appear, when there are at most 16.
 bool number_16_colours(const Picture& picture, std::vector<uint8_t>& pixels,
@@ -51,7 +46,12 @@ void choose_screen(Picture& picture) {
         picture.screen = machine::ScreenMode::colours256;
     }
     std::transform(picture.palette256.begin(), picture.palette256.begin() + 16,
-                   picture.palette.begin(), to_4bit);
+                   picture.palette.begin(),
+                   [](const machine::PaletteEntry256& c) { return machine::from_8bit(c); });
+}
+
+std::string record_path(const std::string& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
 }
 
 }  // namespace tools

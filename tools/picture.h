@@ -2,6 +2,8 @@
 // pictures are read into the form MAG pictures decode into.
 #pragma once
 
+#include <string>
+
 #include "machine/chips/picture.h"
 
 namespace tools {
@@ -14,5 +16,8 @@ using Picture = machine::Picture;
 // high nibble of its byte), else the 256-colour screen. Either way `palette` is its 16-colour
 // palette, as near as 4 bits come.
 void choose_screen(Picture& picture);
+
+// The path of a file as the machine's record of what its screen shows keeps it: absolute.
+std::string record_path(const std::string& path);
 
 }  // namespace tools

@@ -56,7 +56,13 @@ TEST_P(DollFixtures, DrawnAsWorkedOutByHand) {
     }
     EXPECT_EQ(notes, want_notes);
     EXPECT_EQ(doll.picture.screen, c.screen);
-    EXPECT_EQ(doll.places, c.places);
+    Places places;
+    for (const machine::PaletteFilePlace& file : doll.shows.palette_files)
+        places.push_back({file.first, file.count});
+    EXPECT_EQ(places, c.places);
+    EXPECT_EQ(doll.shows.kind, machine::ScreenShows::Kind::doll);
+    EXPECT_EQ(doll.shows.path, path);
+    EXPECT_EQ(doll.shows.set, c.set);
     int differences = 0;
     for (int y = 0; y < doll.picture.height; ++y)
         for (int x = 0; x < doll.picture.width; ++x) {

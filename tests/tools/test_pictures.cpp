@@ -1,6 +1,8 @@
 // Pictures for the whole-program runs of pc98:
-//   test_pictures colours N OUT.png     a truecolour PNG of N colours, N pixels in a row
-//   test_pictures mag IN.png OUT.mag    the picture as MAG, through the tests' encoder
+//   test_pictures colours N OUT.png     a truecolour PNG of N colours in a row of whole 8-pixel
+//                                       columns, the colours over again to its end
+//   test_pictures mag IN.png OUT.mag    the picture as MAG, through the tests' encoder (of 256
+//                                       colours for a picture of more than 16)
 //   test_pictures same A.png B.png      exit 0 when every pixel has the same colour in both
 //   test_pictures scaled A.png B.png N  the same, B being A scaled N times by repeating pixels
 //   test_pictures grid EXPECTED B.png   exit 0 when B.png shows the grid of EXPECTED at its
@@ -12,6 +14,7 @@
 //                                       shown throughout in one colour of its own in B, and A
 //                                       shows more than one colour there
 //   test_pictures centred A.png B.png N the same, A scaled N times in the middle of B on black
+//   test_pictures corner A.png B.png    exit 0 when B shows A at its top-left corner
 //   test_pictures windows BEFORE.png BARE.png AFTER.png BARE_AFTER.png
 //                                       exit 0 when AFTER shows, inside the box of windows that
 //                                       BEFORE shows over BARE (where the two differ), what
@@ -68,23 +71,31 @@ bool read_rgb(const char* path, RgbImage& image) {
     return true;
 }
 
-int same(const char* a, const char* b, int scale, bool centred = false) {
+// Where B holds A: all of it, in the middle on black, or at its top-left corner (the rest of B
+// any colour).
+enum class Place { whole, centred, corner };
+
+int same(const char* a, const char* b, int scale, Place place = Place::whole) {
     RgbImage pa, pb;
     if (!read_rgb(a, pa) || !read_rgb(b, pb)) return 2;
-    const bool fits = centred ? pa.width * scale <= pb.width && pa.height * scale <= pb.height
-                              : pa.width * scale == pb.width && pa.height * scale == pb.height;
+    const bool fits = place == Place::whole
+                          ? pa.width * scale == pb.width && pa.height * scale == pb.height
+                          : pa.width * scale <= pb.width && pa.height * scale <= pb.height;
     if (!fits) {
         std::fprintf(stderr, "test_pictures: %d x %d does not hold %d x %d scaled %d times\n",
                      pb.width, pb.height, pa.width, pa.height, scale);
         return 1;
     }
-    const int left = (pb.width - pa.width * scale) / 2, top = (pb.height - pa.height * scale) / 2;
+    const bool centred = place == Place::centred;
+    const int left = centred ? (pb.width - pa.width * scale) / 2 : 0;
+    const int top = centred ? (pb.height - pa.height * scale) / 2 : 0;
     constexpr uint8_t black[3] = {0, 0, 0};
     for (int y = 0; y < pb.height; ++y)
         for (int x = 0; x < pb.width; ++x) {
             const int ax = x - left, ay = y - top;
             const bool inside =
                 ax >= 0 && ay >= 0 && ax < pa.width * scale && ay < pa.height * scale;
+            if (!inside && place == Place::corner) continue;
             if (std::memcmp(inside ? pa.at(ax / scale, ay / scale) : black, pb.at(x, y), 3) != 0) {
                 std::fprintf(stderr, "test_pictures: pixel %d,%d differs\n", x, y);
                 return 1;
@@ -188,17 +199,20 @@ int windows(const char* before, const char* bare, const char* after, const char*
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "colours") == 0) {
-        const int count = std::atoi(argv[2]);
+        const int count = std::atoi(argv[2]), width = (count + 7) / 8 * 8;
         std::vector<tools_test::Rgb8> pixels;
-        for (int i = 0; i < count; ++i)
-            pixels.push_back({uint8_t(i * 15), uint8_t(255 - i), uint8_t(i >> 8)});
-        tools_test::write_rgb_png(argv[3], count, 1, pixels);
+        for (int i = 0; i < width; ++i)
+            pixels.push_back(
+                {uint8_t(i % count * 15), uint8_t(255 - i % count), uint8_t(i % count >> 8)});
+        tools_test::write_rgb_png(argv[3], width, 1, pixels);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "mag") == 0) {
         tools::Picture picture;
         if (!read(argv[2], picture)) return 2;
-        const auto bytes = mag_test::encode_mag(picture).bytes;
+        mag_test::MagOptions options;
+        if (picture.screen == machine::ScreenMode::colours256) options.screen_mode = 0x80;
+        const auto bytes = mag_test::encode_mag(picture, options).bytes;
         std::ofstream(argv[3], std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return 0;
@@ -213,9 +227,12 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "windows") == 0)
         return windows(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 5 && std::strcmp(argv[1], "centred") == 0)
-        return same(argv[2], argv[3], std::atoi(argv[4]), true);
+        return same(argv[2], argv[3], std::atoi(argv[4]), Place::centred);
+    if (argc == 4 && std::strcmp(argv[1], "corner") == 0)
+        return same(argv[2], argv[3], 1, Place::corner);
     std::fprintf(stderr,
                  "usage: test_pictures colours N OUT | mag IN OUT | same A B | "
-                 "scaled A B N | centred A B N | grid EXPECTED B | recoloured A B X0 Y0 X1 Y1\n");
+                 "scaled A B N | centred A B N | corner A B | grid EXPECTED B | "
+                 "recoloured A B X0 Y0 X1 Y1\n");
     return 2;
 }
