@@ -9,7 +9,6 @@
 #include "fuzz_input.h"
 #include "kiss/config.h"
 #include "tools/doll.h"
-#include "tools/picture.h"
 
 namespace {
 
@@ -39,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     write_doll_files();
     const std::string path = fuzz::write_file("doll.cnf", data, size);
     for (int set = 0; set < 2; ++set) {
-        tools::Picture screen;
+        tools::DrawnDoll doll;
         std::vector<std::string> notes;
-        tools::draw_doll(path, tools::DollChoice{set, 0}, screen, notes, error);
+        tools::draw_doll(path, tools::DollChoice{set, 0}, doll, notes, error);
     }
     return 0;
 }

@@ -19,9 +19,10 @@ set(pc98_fuzz_libs_input_script machine)
 set(pc98_fuzz_libs_machine_image machine)
 set(pc98_fuzz_libs_pc98_load pc98_commands)
 set(pc98_fuzz_libs_mag_picture mag)
-list(APPEND pc98_fuzz_targets kiss_config kiss_cel)
+list(APPEND pc98_fuzz_targets kiss_config kiss_cel doll256)
 set(pc98_fuzz_libs_kiss_config pc98_commands)
 set(pc98_fuzz_libs_kiss_cel kiss)
+set(pc98_fuzz_libs_doll256 pc98_commands)
 # Host folders' names and their short names; the file selector's typed paths, the command lines
 # of kolva and pc98 and whole editor runs, each in a sandbox that keeps their writes in a
 # scratch folder.

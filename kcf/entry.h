@@ -48,6 +48,14 @@ constexpr machine::PaletteEntry decode_entry(const uint8_t* entry, uint8_t bits)
             PaletteEntry::from_8bit(blue)};
 }
 
+// The levels of an entry as the 256-colour screen shows them: a 12-bit entry's levels spread
+// over the byte, any other entry's bytes as they are.
+constexpr machine::PaletteEntry256 decode_entry_8bit(const uint8_t* entry, uint8_t bits) {
+    if (bits == 12) return machine::to_8bit(decode_entry(entry, bits));
+    const auto [red, green, blue] = read_entry(entry, bits);
+    return {green, red, blue};
+}
+
 // A 12-bit entry takes the levels as they are, without marks; any other spreads them to 8 bits.
 constexpr void encode_entry(const machine::PaletteEntry& color, uint8_t bits, uint8_t* entry) {
     using machine::PaletteEntry;

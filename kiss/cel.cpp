@@ -77,15 +77,21 @@ bool parse_cel(std::span<const uint8_t> bytes, Cel& cel, std::string& why) {
         return false;
     }
     if (result.bits == 32) {
-        why = "is a 32-bit cel, which a 16-colour screen cannot show";
+        why =
+            "is a 32-bit cel: its pixels are colours of their own, not colour numbers, and a "
+            "screen of 16 or 256 colours shows only colour numbers";
         return false;
     }
     result.pixels.resize(std::size_t(result.width) * result.height);
     for (int y = 0; y < result.height; ++y) {
         const uint8_t* row = bytes.data() + header + row_bytes * y;
         uint8_t* out = result.pixels.data() + std::size_t(y) * result.width;
+        if (result.bits == 8) {
+            std::copy_n(row, result.width, out);
+            continue;
+        }
         for (int x = 0; x < result.width; ++x)
-            out[x] = result.bits == 8 ? row[x] : uint8_t(x & 1 ? row[x / 2] & 15 : row[x / 2] >> 4);
+            out[x] = uint8_t(x & 1 ? row[x / 2] & 15 : row[x / 2] >> 4);
     }
     result.highest = *std::max_element(result.pixels.begin(), result.pixels.end());
     cel = std::move(result);

@@ -1,6 +1,6 @@
 // A cel, one picture of a doll: the old layout (a 4-byte header, 4-bit pixels) or the KiSS/GS
 // layout (a 32-byte header with offsets, 4- or 8-bit pixels). 32-bit cels are recognised and
-// refused, since a 16-colour screen has no colour index to draw them with.
+// refused, since a screen of palette colours has no colour number to draw them with.
 #pragma once
 
 #include <cstdint>

@@ -109,8 +109,8 @@ struct Reader {
     void border(Cursor c) {
         c.skip_blanks();
         const Number n = c.number(false);
-        if (!n || *n > 15) {
-            warn("the border colour is not a colour number 0 to 15; 0 is used");
+        if (!n || *n > 255) {
+            warn("the border colour is not a colour number 0 to 255; 0 is used");
             return;
         }
         config.border = *n;
@@ -130,8 +130,10 @@ struct Reader {
             if (fix.out_of_range)
                 return warn("a cel line whose fix value is out of range (at most " +
                             std::to_string(max_coordinate) + ") is left out");
-            if (!fix) return warn("a cel line with a bad fix value is left out");
-            cel.fix = *fix;
+            // A dot and a blank, as real dolls write it, is fix 0, as viewers read it.
+            if (!fix && !(c.done() || is_blank(c.peek())))
+                return warn("a cel line with a bad fix value is left out");
+            cel.fix = fix ? *fix : 0;
         }
         c.skip_blanks();
         cel.file = c.word();

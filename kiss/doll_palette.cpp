@@ -12,8 +12,12 @@ constexpr uint16_t headerless_limit = 0xffff;
 
 }  // namespace
 
-bool doll_palette(std::span<const uint8_t> bytes, int number, machine::Palette16& palette,
-                  std::string& why) {
+std::span<const machine::PaletteEntry256> PaletteFile::palette(int number) const {
+    const int chosen = number >= 0 && number < palettes() ? number : 0;
+    return std::span(entries).subspan(std::size_t(chosen) * colours, std::size_t(colours));
+}
+
+bool parse_palette_file(std::span<const uint8_t> bytes, PaletteFile& file, std::string& why) {
     const kcf::Shape shape = kcf::describe(bytes, headerless_limit);
     switch (shape.kind) {
         case kcf::FileKind::kissgs: {
@@ -34,12 +38,38 @@ bool doll_palette(std::span<const uint8_t> bytes, int number, machine::Palette16
             return false;
     }
     const kcf::KcfFormat& format = *shape.format;
-    const int chosen = number < format.palettes ? number : 0;
-    const uint8_t* entry =
-        bytes.data() + shape.header_bytes() + std::size_t(chosen) * format.record_size();
+    PaletteFile result;
+    result.colours = format.colors;
+    const std::size_t count = std::size_t(shape.records) * format.colors;
+    result.entries.reserve(count);
     const uint32_t size = kcf::entry_bytes(format.bits);
-    for (int i = 0; i < 16; ++i, entry += size) palette[i] = kcf::decode_entry(entry, format.bits);
+    const uint8_t* entry = bytes.data() + shape.header_bytes();
+    for (std::size_t i = 0; i < count; ++i, entry += size)
+        result.entries.push_back(kcf::decode_entry_8bit(entry, format.bits));
+    file = std::move(result);
     return true;
+}
+
+bool has_4bit_levels(const machine::PaletteEntry256& colour) {
+    using machine::PaletteEntry;
+    const auto exact = [](uint8_t level) {
+        return PaletteEntry::to_8bit(PaletteEntry::from_8bit(level)) == level;
+    };
+    return exact(colour.green) && exact(colour.red) && exact(colour.blue);
+}
+
+std::vector<LoadedPaletteFile> load_palette_files(const Config& config, Folder& folder) {
+    std::vector<LoadedPaletteFile> files(config.palette_files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::vector<uint8_t> bytes;
+        PaletteFile file;
+        std::string& why = files[i].why;
+        if (folder.find(config.palette_files[i].file, files[i].found, why) &&
+            read_bytes(files[i].found, max_palette_file_size, bytes, why) &&
+            parse_palette_file(bytes, file, why))
+            files[i].file = std::move(file);
+    }
+    return files;
 }
 
 }  // namespace kiss

@@ -62,6 +62,15 @@ Palette palette_after(std::span<const uint8_t> file, const Header& header) {
     return decode_palette(file.subspan(header.start + header_size).first<palette_size>());
 }
 
+bool palette256_after(std::span<const uint8_t> file, const Header& header,
+                      machine::Palette256& palette) {
+    const std::size_t at = header.start + header_size;
+    if (at + palette256_size > file.size()) return false;
+    for (std::size_t k = 0; k < palette.size(); ++k)
+        palette[k] = {file[at + 3 * k], file[at + 3 * k + 1], file[at + 3 * k + 2]};
+    return true;
+}
+
 bool read_palette(std::span<const uint8_t> file, Palette& palette, std::string& error) {
     Header h;
     if (!find_header(file, h, error)) return false;

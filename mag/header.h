@@ -1,5 +1,5 @@
-// The head of a MAG picture: its signature, its 32-byte header and the 16-colour palette that
-// follows the header.
+// The head of a MAG picture: its signature, its 32-byte header and the palette that follows the
+// header (16 colours, or 256 in a 256-colour picture).
 #pragma once
 
 #include <array>
@@ -17,6 +17,11 @@ namespace mag {
 constexpr std::string_view signature{"MAKI02  "};
 constexpr std::size_t header_size = 32;
 constexpr std::size_t palette_size = 48;  // 16 colours, green, red, blue, 8 bits each
+constexpr std::size_t palette256_size = 768;
+
+// The header's screen mode: bit 0 a picture of 200-line lines, bit 7 one of 256 colours.
+constexpr uint8_t mode_200_lines = 0x01;
+constexpr uint8_t mode_256_colours = 0x80;
 
 using Palette = machine::Palette16;
 
@@ -25,7 +30,7 @@ bool has_signature(std::span<const uint8_t> bytes);
 // The header's fields; its offsets count from `start`, the header's first byte in the file.
 struct Header {
     std::size_t start = 0;
-    uint8_t screen_mode = 0;  // bit 0: 200 lines, bit 7: 256 colours
+    uint8_t screen_mode = 0;
     uint16_t x_start = 0, y_start = 0, x_end = 0, y_end = 0;
     uint32_t flag_a_offset = 0, flag_b_offset = 0, flag_b_size = 0;
     uint32_t pixel_offset = 0, pixel_size = 0;
@@ -38,8 +43,13 @@ bool find_header(std::span<const uint8_t> file, Header& header, std::string& err
 // Each 8-bit level keeps its high nibble.
 Palette decode_palette(std::span<const uint8_t, palette_size> bytes);
 
-// The palette behind a header that find_header found in `file`.
+// The first 16 colours of the palette behind a header that find_header found in `file`.
 Palette palette_after(std::span<const uint8_t> file, const Header& header);
+
+// The whole palette of a 256-colour picture behind its header, at 8 bits a level; false when
+// the file ends before it does.
+bool palette256_after(std::span<const uint8_t> file, const Header& header,
+                      machine::Palette256& palette);
 
 // The palette of a whole file, behind its header (find_header).
 bool read_palette(std::span<const uint8_t> file, Palette& palette, std::string& error);

@@ -11,9 +11,6 @@ namespace {
 constexpr std::array<int, 16> copy_dx{0, 1, 2, 4, 0, 1, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
 constexpr std::array<int, 16> copy_dy{0, 0, 0, 0, 1, 1, 2, 2, 2, 4, 4, 4, 8, 8, 8, 16};
 
-constexpr uint8_t mode_200_lines = 0x01;
-constexpr uint8_t mode_256_colours = 0x80;
-
 // A stream of the file: [offset, offset + size) counted from the header, read front to back.
 class Stream {
   public:
@@ -94,7 +91,7 @@ bool decode_unit(Body& body, int action, int u, int y, int units, std::vector<ui
     return true;
 }
 
-// Decodes the units (2 bytes, 4 pixels each) of `lines` lines of `units` units.
+// Decodes the units (2 bytes each) of `lines` lines of `units` units.
 bool decode_units(std::span<const uint8_t> file, const Header& h, int units, int lines,
                   std::vector<uint16_t>& out, std::string& error) {
     Body body(file, h);
@@ -121,8 +118,10 @@ bool decode_units(std::span<const uint8_t> file, const Header& h, int units, int
 bool decode_picture(std::span<const uint8_t> bytes, machine::Picture& picture, std::string& error) {
     Header h;
     if (!find_header(bytes, h, error)) return false;
-    if (h.screen_mode & mode_256_colours) {
-        error = "is a 256-colour MAG picture; the screen has 16 colours";
+    machine::Picture result;
+    const bool colours256 = h.screen_mode & mode_256_colours;
+    if (colours256 && !palette256_after(bytes, h, result.palette256)) {
+        error = "is a damaged MAG picture: its 256-colour palette is cut short";
         return false;
     }
     if (h.x_start > h.x_end || h.y_start > h.y_end) {
@@ -130,6 +129,9 @@ bool decode_picture(std::span<const uint8_t> bytes, machine::Picture& picture, s
         return false;
     }
     const int line_height = h.screen_mode & mode_200_lines ? 2 : 1;
+    // Every picture covers whole 8-pixel columns, a 256-colour one too (the format leaves that
+    // to the reader): 4 of its units of 2 pixels make a column, as 2 units of 4 pixels do in
+    // a 16-colour picture.
     const int x0 = h.x_start & ~7;
     const int width = (h.x_end | 7) - x0 + 1;
     const int lines = h.y_end - h.y_start + 1;
@@ -140,20 +142,25 @@ bool decode_picture(std::span<const uint8_t> bytes, machine::Picture& picture, s
         error = "does not fit on the 640 x 400 screen";
         return false;
     }
+    // A unit's 2 bytes hold 4 pixels of 4 bits, high nibble first, or 2 of 8 bits.
+    const int unit_pixels = colours256 ? 2 : 4, bits = colours256 ? 8 : 4;
+    const int units_a_line = width / unit_pixels;
     std::vector<uint16_t> units;
-    if (!decode_units(bytes, h, width / 4, lines, units, error)) return false;
+    if (!decode_units(bytes, h, units_a_line, lines, units, error)) return false;
 
-    machine::Picture result;
     result.x = x0;
     result.y = y0;
     result.width = width;
     result.height = lines * line_height;
+    result.screen = colours256 ? machine::ScreenMode::colours256 : machine::ScreenMode::colours16;
     result.palette = palette_after(bytes, h);
     result.pixels.resize(std::size_t(width) * result.height);
+    const int mask = (1 << bits) - 1;
     for (int y = 0; y < result.height; ++y) {
-        const uint16_t* line = &units[std::size_t(y / line_height) * (width / 4)];
+        const uint16_t* line = &units[std::size_t(y / line_height) * units_a_line];
         uint8_t* row = &result.pixels[std::size_t(y) * width];
-        for (int x = 0; x < width; ++x) row[x] = uint8_t(line[x / 4] >> (12 - 4 * (x % 4)) & 15);
+        for (int x = 0; x < width; ++x)
+            row[x] = uint8_t(line[x / unit_pixels] >> (16 - bits * (x % unit_pixels + 1)) & mask);
     }
     picture = std::move(result);
     return true;

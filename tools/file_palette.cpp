@@ -20,14 +20,6 @@ constexpr std::size_t max_file_size = 4u << 20;
 // The old format of 1 to 16 whole palettes, as kolva reads and saves it.
 constexpr uint16_t headerless_limit = 16;
 
-// An entry at 8 bits a level: a 24-bit entry's bytes as they are, a 12-bit entry's levels
-// spread over the byte.
-machine::PaletteEntry256 entry_256(const uint8_t* entry, uint8_t bits) {
-    if (bits == 12) return machine::to_8bit(kcf::decode_entry(entry, bits));
-    const auto [red, green, blue] = kcf::read_entry(entry, bits);
-    return {green, red, blue};
-}
-
 // The first set of a KCF file; its entries marked empty, and those past a set of fewer than 16
 // colours (256 for a file of more than 16 colours a palette), are not present: the driver
 // keeps its own there. Such a file's first 16 colours give the 16-colour palette too.
@@ -48,7 +40,7 @@ bool read_kcf_first_set(const kcf::Shape& shape, std::span<const uint8_t> bytes,
             palette.levels[i] = kcf::decode_entry(entry, bits);
         }
         palette.present256[i] = present;
-        palette.levels256[i] = entry_256(entry, bits);
+        palette.levels256[i] = kcf::decode_entry_8bit(entry, bits);
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include "machine/front_ends/failure_box.h"
 #include "machine/front_ends/front_end.h"
 #include "machine/host/machine.h"
+#include "machine/host/state.h"
 #include "tools/archive.h"
 #include "tools/commands.h"
 #include "tools/doll.h"
@@ -30,10 +31,9 @@ constexpr const char* usage_text =
     "                             comes from FILE (KCF, MAG or PNG) or the palette registers\n"
     "  hue98 [-b PERCENT] [-s SET] [-k KCF] DOLL.cnf\n"
     "                             the same with the palette of a KiSS doll's set\n"
-    "  load PICTURE               put a PNG (at most 16 colours) or MAG picture on the screen\n"
+    "  load PICTURE               put a PNG or MAG picture (up to 256 colours) on the screen\n"
     "  load [-s SET] [-k KCF] DOLL.cnf\n"
-    "                             put a set (0 to 9, default 0) of a KiSS doll on the screen,\n"
-    "                             with the cels and palette of its palette file KCF (default 0)\n"
+    "                             put a set (0 to 9, default 0) of a KiSS doll on the screen\n"
     "  edit [-s SET] [-k KCF] DOLL.cnf [-- KOLVA-OPTIONS]\n"
     "                             install the driver with the set's palette, put the set on the\n"
     "                             screen and edit the palette file KCF with kolva in the doll's\n"
@@ -108,11 +108,10 @@ bool number_option(const char* text, const char* what, long low, long high, int&
 
 // Draws the doll's set, printing the notes of what was left out; the message says that the
 // machine is unchanged when it cannot be drawn.
-bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::Picture& screen,
-               std::string* palette_file = nullptr) {
+bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::DrawnDoll& doll) {
     std::vector<std::string> notes;
     std::string error;
-    const bool drawn = tools::draw_doll(path, choice, screen, notes, error, palette_file);
+    const bool drawn = tools::draw_doll(path, choice, doll, notes, error);
     for (const std::string& note : notes)
         machine::print_escaped(stderr, "pc98: %s\n", note.c_str());
     if (!drawn) fail(error + "; the machine is unchanged");
@@ -156,9 +155,9 @@ int run_hue98(int argc, char** argv) {
         return status;
     std::optional<tools::FilePalette> palette;
     if (file && tools::is_doll_path(*file)) {
-        tools::Picture doll;
+        tools::DrawnDoll doll;
         if (!draw_doll(*file, choice, doll)) return 1;
-        palette = tools::picture_palette(doll);
+        palette = tools::picture_palette(doll.picture);
     } else if (file) {
         std::string error;
         palette.emplace();
@@ -183,9 +182,14 @@ int run_load(int argc, char** argv) {
     if (!file) return usage();
     const std::string& path = *file;
     tools::Picture picture;
+    machine::ScreenShows shows{
+        machine::ScreenShows::Kind::picture, tools::record_path(path), -1, {}};
     std::string error;
     if (tools::is_doll_path(path)) {
-        if (!draw_doll(path, choice, picture)) return 1;
+        tools::DrawnDoll doll;
+        if (!draw_doll(path, choice, doll)) return 1;
+        picture = std::move(doll.picture);
+        shows = std::move(doll.shows);
     } else if (!tools::read_picture(path, picture, error)) {
         return fail_file(path, error);
     }
@@ -196,6 +200,7 @@ int run_load(int argc, char** argv) {
         fail(error);
         return machine::shutdown(std::move(booted.machine), 1);
     }
+    booted.machine->state().screen_shows = std::move(shows);
     return machine::shutdown(std::move(booted.machine), 0);
 }
 
@@ -228,10 +233,11 @@ int run_edit(int argc, char** argv) {
     if (!tools::is_doll_path(*file)) return fail("edit takes a doll's .cnf file");
     const std::string kolva = machine::companion_program("kolva");
     if (kolva.empty()) return fail("kolva is not installed; the machine is unchanged");
-    tools::Picture picture;
+    tools::DrawnDoll drawn;
+    if (!draw_doll(*file, choice, drawn)) return 1;
+    const tools::Picture& picture = drawn.picture;
     // kolva opens the palette file by its name in the doll's folder, never as an option.
-    std::string kcf;
-    if (!draw_doll(*file, choice, picture, &kcf)) return 1;
+    std::string kcf = drawn.edited_file;
     if (kcf.starts_with('-')) kcf = "./" + kcf;
     const tools::FilePalette palette = tools::picture_palette(picture);
 
@@ -258,6 +264,7 @@ int run_edit(int argc, char** argv) {
         fail(error);
         return 1;  // the image is not written back: the machine stays as it was
     }
+    machine.state().screen_shows = drawn.shows;
 
     const std::filesystem::path doll = std::filesystem::absolute(*file);
     std::vector<std::string> arguments{kolva};

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -14,17 +15,6 @@
 
 namespace tools {
 namespace {
-
-struct Rgb {
-    uint8_t red = 0, green = 0, blue = 0;
-    auto operator<=>(const Rgb&) const = default;
-};
-
-machine::PaletteEntry levels_of(const Rgb& c) {
-    using machine::PaletteEntry;
-    return {PaletteEntry::from_8bit(c.green), PaletteEntry::from_8bit(c.red),
-            PaletteEntry::from_8bit(c.blue)};
-}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -39,7 +29,7 @@ struct Decoded {
     std::string png_error;  // libpng's reason for a damaged file
     uint32_t width = 0, height = 0;
     bool indexed = false;
-    std::vector<Rgb> plte;
+    std::vector<machine::PaletteEntry256> plte;
     std::vector<uint8_t> data;  // 1 byte an index or 3 bytes an RGB pixel
     std::vector<png_bytep> rows;
     ~Decoded() { png_destroy_read_struct(&png, &info, nullptr); }
@@ -70,10 +60,10 @@ bool decode(std::FILE* file, Decoded& d) {
         int count = 0;
         png_get_PLTE(d.png, d.info, &colors, &count);
         for (int i = 0; i < count; ++i)
-            d.plte.push_back({colors[i].red, colors[i].green, colors[i].blue});
+            d.plte.push_back({colors[i].green, colors[i].red, colors[i].blue});
         png_set_packing(d.png);
     } else {
-        // Transparency is not part of a 16-colour screen: alpha is dropped.
+        // Transparency is not part of a palette screen: alpha is dropped.
         png_set_strip_16(d.png);
         png_set_strip_alpha(d.png);
         png_set_expand_gray_1_2_4_to_8(d.png);
@@ -94,53 +84,39 @@ bool decode(std::FILE* file, Decoded& d) {
     return true;
 }
 
-// Numbers the distinct colours of the pixels in the order they first appear.
-bool number_colors(const std::vector<Rgb>& pixels, Picture& picture, std::string& error) {
-    std::map<Rgb, uint8_t> index_of;
-    picture.pixels.resize(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        auto [it, added] = index_of.try_emplace(pixels[i], uint8_t(index_of.size()));
-        if (added) {
-            if (index_of.size() > 16) {
-                error = "has more than 16 colours; the screen shows at most 16";
-                return false;
-            }
-            const Rgb& c = pixels[i];
-            picture.palette[it->second] = levels_of(c);
-        }
-        picture.pixels[i] = it->second;
-    }
-    return true;
-}
-
 bool to_picture(const Decoded& d, Picture& picture, std::string& error) {
     picture.width = int(d.width);
     picture.height = int(d.height);
     const std::size_t count = std::size_t(d.width) * d.height;
     if (d.indexed) {
-        bool fits = true;
-        for (uint8_t index : d.data) fits = fits && index < 16 && index < d.plte.size();
-        if (fits) {
-            picture.pixels = d.data;
-            for (std::size_t i = 0; i < d.plte.size() && i < 16; ++i) {
-                picture.palette[i] = levels_of(d.plte[i]);
-            }
-            return true;
-        }
-        std::vector<Rgb> pixels(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (d.data[i] >= d.plte.size()) {
+        for (std::size_t i = 0; i < d.plte.size() && i < picture.palette256.size(); ++i)
+            picture.palette256[i] = d.plte[i];
+        for (uint8_t index : d.data)
+            if (index >= d.plte.size()) {
                 error = "uses a colour that its palette does not hold";
                 return false;
             }
-            pixels[i] = d.plte[d.data[i]];
+        picture.pixels = d.data;
+    } else {
+        // The distinct colours, numbered in the order they first appear.
+        std::map<std::tuple<uint8_t, uint8_t, uint8_t>, uint8_t> number_of;
+        picture.pixels.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const uint8_t* rgb = &d.data[3 * i];
+            const auto [at, added] = number_of.try_emplace(std::tuple(rgb[0], rgb[1], rgb[2]),
+                                                           uint8_t(number_of.size()));
+            if (added) {
+                if (number_of.size() > picture.palette256.size()) {
+                    error = "has more than 256 colours; the screen shows at most 256";
+                    return false;
+                }
+                picture.palette256[at->second] = {rgb[1], rgb[0], rgb[2]};
+            }
+            picture.pixels[i] = at->second;
         }
-        return number_colors(pixels, picture, error);
     }
-    std::vector<Rgb> pixels(count);
-    for (std::size_t i = 0; i < count; ++i)
-        pixels[i] = {d.data[3 * i], d.data[3 * i + 1], d.data[3 * i + 2]};
-    return number_colors(pixels, picture, error);
+    choose_screen(picture);
+    return true;
 }
 
 }  // namespace

@@ -14,7 +14,13 @@ namespace tools {
 bool read_picture(const std::string& path, Picture& picture, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!machine::read_file(path, 4u << 20, bytes, error)) return false;
-    if (mag::has_signature(bytes)) return mag::decode_picture(bytes, picture, error);
+    if (mag::has_signature(bytes)) {
+        Picture decoded;
+        if (!mag::decode_picture(bytes, decoded, error)) return false;
+        if (decoded.screen == machine::ScreenMode::colours256) choose_screen(decoded);
+        picture = std::move(decoded);
+        return true;
+    }
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
         error = "is neither a PNG nor a MAG picture";
         return false;

@@ -1,4 +1,4 @@
-// A picture file for `pc98 load`: MAG by its signature, else PNG.
+// A picture file for `pc98 load`: MAG by its signature, else PNG, for the screen it needs.
 #pragma once
 
 #include <string>

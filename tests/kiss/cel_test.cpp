@@ -92,10 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "is larger than 4096 pixels a side (4097 x 1)"},
         RefuseCase{"too_tall", kissgs(0x20, 4, 1, 5000),
                    "is larger than 4096 pixels a side (1 x 5000)"},
-        RefuseCase{"colour_cel", kissgs(0x21, 32, 2, 1) + Bytes(8, 0xff),
-                   "is a 32-bit cel, which a 16-colour screen cannot show"},
-        RefuseCase{"colour_cel_marked_as_palette_cel", kissgs(0x20, 32, 1, 1) + Bytes(4, 0),
-                   "is a 32-bit cel, which a 16-colour screen cannot show"},
+        RefuseCase{
+            "colour_cel", kissgs(0x21, 32, 2, 1) + Bytes(8, 0xff),
+            "is a 32-bit cel: its pixels are colours of their own, not colour numbers, and a "
+            "screen of 16 or 256 colours shows only colour numbers"},
+        RefuseCase{
+            "colour_cel_marked_as_palette_cel", kissgs(0x20, 32, 1, 1) + Bytes(4, 0),
+            "is a 32-bit cel: its pixels are colours of their own, not colour numbers, and a "
+            "screen of 16 or 256 colours shows only colour numbers"},
         RefuseCase{"colour_cel_cut_short", kissgs(0x21, 32, 2, 1) + Bytes(7, 0),
                    "is cut short: 2 x 1 pixels need 40 bytes, it has 39"},
         RefuseCase{"palette_file", kissgs(0x10, 24, 16, 1), "is a palette file, not a cel"},

@@ -2,68 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "tests/kiss/compose_fixture.h"
+
 namespace {
 
-// A cel of one colour index, or of the pixels given row by row ('.' for 0), at its offset.
-kiss::Cel cel(std::vector<std::string> rows, int x_offset = 0, int y_offset = 0) {
-    kiss::Cel c;
-    c.width = int(rows[0].size());
-    c.height = int(rows.size());
-    c.x_offset = x_offset;
-    c.y_offset = y_offset;
-    for (const std::string& row : rows)
-        for (char p : row) {
-            const uint8_t index = p == '.' ? 0 : uint8_t(std::stoi(std::string(1, p), nullptr, 36));
-            c.pixels.push_back(index);
-            c.highest = std::max(c.highest, index);
-        }
-    return c;
-}
-
-struct Composed {
-    bool ok = false;
-    std::vector<std::string> playfield;  // its rows, colour 0 as '.'
-    std::vector<std::string> notes;
-    std::string error;
-    uint8_t border = 0;
-};
-
-// Composes the set of the configuration's text with the cels named; names missing from `cels`
-// did not load.
-Composed compose(const std::string& text, const std::map<std::string, kiss::Cel>& cels,
-                 kiss::Choice choice = {}) {
-    Composed result;
-    kiss::Config config;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    if (!kiss::parse_config({bytes, text.size()}, "d/doll.cnf", config, result.error))
-        return result;
-    std::vector<kiss::LoadedCel> loaded;
-    for (const kiss::CelLine& line : config.cels) {
-        const auto found = cels.find(line.file);
-        loaded.push_back(found == cels.end()
-                             ? kiss::LoadedCel{nullptr, "`d/" + line.file + "' is missing"}
-                             : kiss::LoadedCel{&found->second, ""});
-    }
-    kiss::Notes notes = config.warnings;
-    machine::Picture screen;
-    result.ok = kiss::compose(config, choice, loaded, screen, notes, result.error);
-    result.notes = notes.lines();
-    if (!result.ok) return result;
-    for (int y = 0; y < std::min(config.height, screen.height); ++y) {
-        std::string row;
-        for (int x = 0; x < std::min(config.width, screen.width); ++x) {
-            const uint8_t p = screen.at(x, y);
-            row += p ? "0123456789abcdef"[p] : '.';
-        }
-        result.playfield.push_back(row);
-    }
-    result.border = screen.at(screen.width - 1, screen.height - 1);
-    return result;
-}
+using namespace compose_test;
 
 struct PlaceCase {
     const char* name;
@@ -117,7 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
         // One cel named twice at one place, another between: the upper copy shows.
         PlaceCase{"one_cel_twice",
                   "(3,2)\n%p.kcf\n#0 f.cel\n#1 a.cel\n#0 f.cel\n$0 0,0 0,0\n",
-                  {"16.", "66."}}),
+                  {"16.", "66."}},
+        // An object written `*', or past a short set line, lies at 0,0.
+        PlaceCase{"absent_object_at_the_origin",
+                  "(4,2)\n%p.kcf\n#0 a.cel\n#1 d.cel\n$0 * 2,0\n",
+                  {"114.", "..4."}},
+        PlaceCase{"past_a_short_set_line",
+                  "(4,2)\n%p.kcf\n#0 d.cel\n#1 a.cel\n$0 3,0\n",
+                  {"11.4", "...4"}},
+        // Object 1's frame (8 wide) is wider than the playfield: object 0 may lie up to x 8
+        // - 2, past the playfield's right edge, where it is cut, but not pulled to 0.
+        // A palette screen has no colour between two entries: translucent cels are opaque.
+        PlaceCase{"translucent_drawn_opaque", "(2,1)\n%p.kcf\n#0 a.cel ;%t128\n$0 0,0\n", {"11"}},
+        PlaceCase{"beside_a_frame_wider_than_the_playfield",
+                  "(6,2)\n%p.kcf\n#0 a.cel\n#1 e.cel\n$0 5,0 0,1\n",
+                  {".....1", "5.5555"}}),
     [](const auto& test_case) { return test_case.param.name; });
 
 TEST(KissCompose, PlayfieldAndBorder) {
@@ -154,25 +114,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"11."},
                  {"`d/x.cel' is missing (`d/doll.cnf' line 3); the cel is left out"}},
+        // On the 256-colour screen, where file 0's 16 colours leave colour 16 undrawn.
         NoteCase{"pixels_above_15",
                  "(3,1)\n%p.kcf\n#0 wide.cel\n#0 a.cel\n$0 0,0\n",
                  {},
                  {"11."},
-                 {"`d/wide.cel' has 8-bit pixels above 15, which a 16-colour screen cannot show "
-                  "(`d/doll.cnf' line 3); the cel is left out"}},
+                 {"`d/wide.cel' (`d/doll.cnf' line 3) has colour numbers up to 16, past the 16 "
+                  "colours of its palette file `d/p.kcf'; those pixels are not drawn"}},
         NoteCase{
             "pixels_up_to_15", "(3,1)\n%p.kcf\n#0 top.cel\n#0 a.cel\n$0 0,0\n", {}, {"f1."}, {}},
+        // Object 1 lies past the set line's positions: at 0,0, without a word.
         NoteCase{"no_position",
                  "(3,1)\n%p.kcf\n#1 a.cel\n#1 a.cel\n#0 a.cel\n$0 1,0\n",
                  {},
-                 {".11"},
-                 {"`d/doll.cnf' line 6: set 0 gives no position for object 1; it is not drawn"}},
+                 {"111"},
+                 {}},
+        // Both files' cels, whichever the editor takes: file 1's colour 1 is entry 16.
         NoteCase{"other_palette_file",
                  "(3,1)\n%p.kcf\n%q.kcf\n#0 a.cel *1\n#1 a.cel *5\n$0 0,0 1,0\n",
                  {0, 1},
-                 {"11."},
-                 {"`d/doll.cnf' line 5: there is no palette file 5; the cel takes palette file 0",
-                  "`d/doll.cnf': set 0: 1 cel of another palette file than 1 is left out"}},
+                 {"gg1"},
+                 {"`d/doll.cnf' line 5: there is no palette file 5; the cel takes palette file 0"}},
         // Two % lines: files 0 and 1, so *2 is the first number past them.
         NoteCase{"palette_file_of_the_count",
                  "(3,1)\n%p.kcf\n%q.kcf\n#0 a.cel *2\n$0 0,0\n",
@@ -214,7 +176,8 @@ struct RefuseCase {
 class KissComposeRefuses : public testing::TestWithParam<RefuseCase> {};
 
 TEST_P(KissComposeRefuses, NamingTheConfiguration) {
-    const Composed r = compose(GetParam().text, {{"a.cel", cel({"1"})}}, GetParam().choice);
+    const Composed r = compose(GetParam().text, {{"a.cel", cel({"1"})}}, GetParam().choice,
+                               {{"gone.kcf", std::nullopt}});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, GetParam().error);
 }
@@ -235,14 +198,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 1},
                    "`d/doll.cnf' has no palette file 1: its % lines list 1"},
         RefuseCase{"nothing_to_draw",
-                   "%p.kcf\n#0 a.cel\n#1 x.cel\n$0 * 0,0\n",
+                   "%p.kcf\n#0 a.cel :1\n#1 x.cel\n$0 * 0,0\n$1\n",
                    {},
                    "`d/doll.cnf': set 0 (line 4) has no cel that can be drawn"},
-        RefuseCase{"nothing_of_that_palette_file",
-                   "%p.kcf\n%q.kcf\n#0 a.cel\n$0 0,0\n",
+        RefuseCase{"nothing_but_cels_of_an_unreadable_palette_file",
+                   "%p.kcf\n%gone.kcf\n#0 a.cel *1\n$0 0,0\n",
+                   {},
+                   "`d/doll.cnf': set 0 (line 4) has no cel that can be drawn"},
+        RefuseCase{"first_palette_file_unreadable",
+                   "%gone.kcf\n%q.kcf\n#0 a.cel *1\n$0 0,0\n",
+                   {},
+                   "`d/doll.cnf' line 1: palette file `d/gone.kcf' cannot be opened: No such "
+                   "file or directory"},
+        RefuseCase{"chosen_palette_file_unreadable",
+                   "%p.kcf\n%gone.kcf\n#0 a.cel\n$0 0,0\n",
                    {0, 1},
-                   "`d/doll.cnf': set 0 (line 4) has no cel that can be drawn with palette file "
-                   "1"}),
+                   "`d/doll.cnf' line 2: palette file `d/gone.kcf' cannot be opened: No such "
+                   "file or directory"}),
     [](const auto& test_case) { return test_case.param.name; });
 
 }  // namespace

@@ -128,6 +128,29 @@ TEST(KissConfig, LinesThatAreNoKindOfTheirOwn) {
     EXPECT_EQ(r.config.cels[0].file, "a.cel");
 }
 
+// Readings of real dolls, as viewers read them: a fix written as a dot alone is fix 0, a border
+// colour above 15 is one of the 256-colour screen.
+TEST(KissConfig, AsViewersReadRealDolls) {
+    const Read r = read(
+        "[200\n"
+        "#59.\tNAMIDA2.CEL\n"
+        "#5. a.cel :1\n"
+        "#6.3 b.cel\n"
+        "$0 0,0\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.config.warnings.kept().empty());
+    EXPECT_EQ(r.config.border, 200);
+    ASSERT_EQ(r.config.cels.size(), 3u);
+    EXPECT_EQ(r.config.cels[0].object, 59);
+    EXPECT_EQ(r.config.cels[0].fix, 0);
+    EXPECT_EQ(r.config.cels[0].file, "NAMIDA2.CEL");
+    EXPECT_EQ(r.config.cels[1].object, 5);
+    EXPECT_EQ(r.config.cels[1].fix, 0);
+    EXPECT_EQ(r.config.cels[1].file, "a.cel");
+    EXPECT_EQ(r.config.cels[1].sets, 0b10);
+    EXPECT_EQ(r.config.cels[2].fix, 3);
+}
+
 TEST(KissConfig, AtMostTenSets) {
     std::string text = "#0 a.cel\n";
     for (int i = 0; i < 11; ++i) text += "$" + std::to_string(i) + " 0,0\n";
@@ -165,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "`doll.cnf' line 1: the playfield size is not (width,height); 448 x 320 is used"},
         WarnCase{"empty_playfield", "(0,400)",
                  "`doll.cnf' line 1: the playfield size is not (width,height); 448 x 320 is used"},
-        WarnCase{"bad_border", "[16",
-                 "`doll.cnf' line 1: the border colour is not a colour number 0 to 15; 0 is used"},
+        WarnCase{"bad_border", "[256",
+                 "`doll.cnf' line 1: the border colour is not a colour number 0 to 255; 0 is used"},
         WarnCase{"cel_without_object", "#a.cel",
                  "`doll.cnf' line 1: a cel line without an object number is left out"},
         WarnCase{"cel_without_file", "#3 ; nothing",

@@ -1,5 +1,6 @@
-// The palette a set of a doll takes from a KCF file: the palette it names, or the first, and
-// the files refused as no palette file.
+// The palette a set of a doll takes from a KCF file: the palette it names, or the first, at the
+// 8 bits a level of the 256-colour screen and the 4 of the 16-colour one, and the files refused
+// as no palette file.
 #include "kiss/doll_palette.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ namespace {
 
 using kcf_test::Bytes;
 using machine::PaletteEntry;
+using machine::PaletteEntry256;
 
 Bytes kiss_header(uint8_t bits, uint16_t colors, uint16_t palettes, uint8_t mark = 0x10) {
     return kcf_test::header(mark, bits, colors, palettes);
@@ -53,26 +55,49 @@ TEST(DollPalette, TakesTheNamedPaletteOrTheFirst) {
         Bytes file;
         int number;
         int taken;
+        uint8_t bits;
     };
     const Case cases[] = {
-        {"24 bits, the second", kiss_file(24, 16, 3, 3), 1, 1},
-        {"12 bits, the third", kiss_file(12, 16, 3, 3), 2, 2},
-        {"256 colours", kiss_file(24, 256, 2, 2), 1, 1},
-        {"past the palettes: the first", kiss_file(24, 16, 3, 3), 3, 0},
-        {"headerless", headerless(4), 3, 3},
-        {"headerless with a tail", headerless(2, 20), 1, 1},
-        {"headerless, past its palettes", headerless(2, 20), 2, 0},
-        {"more records than counted", kiss_file(24, 16, 2, 3), 2, 0},
+        {"24 bits, the second", kiss_file(24, 16, 3, 3), 1, 1, 24},
+        {"12 bits, the third", kiss_file(12, 16, 3, 3), 2, 2, 12},
+        {"256 colours", kiss_file(24, 256, 2, 2), 1, 1, 24},
+        {"past the palettes: the first", kiss_file(24, 16, 3, 3), 3, 0, 24},
+        {"headerless", headerless(4), 3, 3, 12},
+        {"headerless with a tail", headerless(2, 20), 1, 1, 12},
+        {"headerless, past its palettes", headerless(2, 20), 2, 0, 12},
+        {"more records than counted", kiss_file(24, 16, 2, 3), 2, 0, 24},
     };
     for (const Case& c : cases) {
-        machine::Palette16 palette{};
+        kiss::PaletteFile file;
         std::string why;
-        ASSERT_TRUE(kiss::doll_palette(c.file, c.number, palette, why)) << c.name << ": " << why;
-        for (uint8_t k = 0; k < 16; ++k) {
-            const PaletteEntry want{k, uint8_t(c.taken), uint8_t(15 - k)};
-            EXPECT_EQ(palette[k], want) << c.name << " entry " << int(k);
+        ASSERT_TRUE(kiss::parse_palette_file(c.file, file, why)) << c.name << ": " << why;
+        const auto palette = file.palette(c.number);
+        ASSERT_EQ(int(palette.size()), file.colours) << c.name;
+        // The 24-bit files' low nibbles are noise (9) that the 16-colour screen drops; the
+        // 12-bit files' levels spread over the byte.
+        for (int k = 0; k < file.colours; ++k) {
+            const PaletteEntry want{uint8_t(k & 15), uint8_t(c.taken), uint8_t(15 - (k & 15))};
+            const PaletteEntry256& got = palette[k];
+            EXPECT_EQ(
+                (PaletteEntry{PaletteEntry::from_8bit(got.green), PaletteEntry::from_8bit(got.red),
+                              PaletteEntry::from_8bit(got.blue)}),
+                want)
+                << c.name << " entry " << int(k);
+            const auto byte = [&](uint8_t level) {
+                return c.bits == 12 ? PaletteEntry::to_8bit(level) : uint8_t(level << 4 | 0x09);
+            };
+            EXPECT_EQ(got, (PaletteEntry256{byte(want.green), byte(want.red), byte(want.blue)}))
+                << c.name << " entry " << int(k) << " at 8 bits";
         }
     }
+}
+
+TEST(DollPalette, FourBitLevelsAreThoseOfSeventeenTimesANibble) {
+    EXPECT_TRUE(kiss::has_4bit_levels({0x00, 0x11, 0xff}));
+    EXPECT_TRUE(kiss::has_4bit_levels({0x88, 0x44, 0xcc}));
+    EXPECT_FALSE(kiss::has_4bit_levels({0x80, 0x44, 0xcc}));
+    EXPECT_FALSE(kiss::has_4bit_levels({0x88, 0x45, 0xcc}));
+    EXPECT_FALSE(kiss::has_4bit_levels({0x88, 0x44, 0xfe}));
 }
 
 TEST(DollPalette, RefusesWhatIsNoPaletteFile) {
@@ -100,12 +125,13 @@ TEST(DollPalette, RefusesWhatIsNoPaletteFile) {
         {"shorter than a palette", Bytes(31, 0), short_file},
     };
     for (const Case& c : cases) {
-        machine::Palette16 palette{};
-        palette[3] = {1, 2, 3};
+        kiss::PaletteFile file;
+        file.entries.assign(16, PaletteEntry256{1, 2, 3});
         std::string why;
-        EXPECT_FALSE(kiss::doll_palette(c.file, 0, palette, why)) << c.name;
+        EXPECT_FALSE(kiss::parse_palette_file(c.file, file, why)) << c.name;
         EXPECT_EQ(why, c.why) << c.name;
-        EXPECT_EQ(palette[3], (PaletteEntry{1, 2, 3})) << c.name << ": the palette was changed";
+        EXPECT_EQ(file.entries, std::vector<PaletteEntry256>(16, PaletteEntry256{1, 2, 3}))
+            << c.name << ": the palette was changed";
     }
 }
 

@@ -13,12 +13,16 @@ void put_word(std::vector<uint8_t>& out, std::size_t at, uint32_t value, int byt
 }  // namespace
 
 MagEncoding encode_mag(const machine::Picture& picture, const MagOptions& options) {
-    const int units = picture.width / 4;
+    const bool colours256 = options.screen_mode & 0x80;
+    // A unit: 4 pixels of 4 bits, or 2 of 8 bits.
+    const int unit_pixels = colours256 ? 2 : 4, bits = colours256 ? 8 : 4;
+    const int units = picture.width / unit_pixels;
     std::vector<uint16_t> unit(std::size_t(units) * picture.height);
     for (int y = 0; y < picture.height; ++y)
         for (int u = 0; u < units; ++u) {
             uint16_t v = 0;
-            for (int k = 0; k < 4; ++k) v = uint16_t(v << 4 | picture.at(4 * u + k, y));
+            for (int k = 0; k < unit_pixels; ++k)
+                v = uint16_t(v << bits | picture.at(unit_pixels * u + k, y));
             unit[std::size_t(y) * units + u] = v;
         }
 
@@ -58,14 +62,15 @@ MagEncoding encode_mag(const machine::Picture& picture, const MagOptions& option
     const std::string lead = "MAKI02  PC98" + options.user + " " + options.comment + "\x1a";
     out.assign(lead.begin(), lead.end());
     result.header_at = out.size();
-    std::vector<uint8_t> header(32 + 48, 0);
+    const std::size_t palette_bytes = colours256 ? 768 : 48;
+    std::vector<uint8_t> header(32 + palette_bytes, 0);
     header[3] = options.screen_mode;
     const int x_start = picture.x + options.x_start_offset;
     put_word(header, 4, uint32_t(x_start), 2);
     put_word(header, 6, uint32_t(picture.y), 2);
     put_word(header, 8, uint32_t(picture.x + picture.width - 1), 2);
     put_word(header, 10, uint32_t(picture.y + picture.height - 1), 2);
-    const uint32_t flag_a_offset = 32 + 48;
+    const uint32_t flag_a_offset = uint32_t(32 + palette_bytes);
     const uint32_t flag_b_offset = flag_a_offset + uint32_t(flag_a.size());
     const uint32_t pixel_offset = flag_b_offset + uint32_t(flag_b.size());
     put_word(header, 12, flag_a_offset, 4);
@@ -73,11 +78,17 @@ MagEncoding encode_mag(const machine::Picture& picture, const MagOptions& option
     put_word(header, 20, uint32_t(flag_b.size()), 4);
     put_word(header, 24, pixel_offset, 4);
     put_word(header, 28, uint32_t(pixel.size()), 4);
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 16 && !colours256; ++i) {
         const machine::PaletteEntry& c = picture.palette[i];
         header[32 + 3 * i] = uint8_t(c.green << 4 | (i & 15));
         header[33 + 3 * i] = uint8_t(c.red << 4 | (15 - i));
         header[34 + 3 * i] = uint8_t(c.blue << 4 | 9);
+    }
+    for (int i = 0; i < 256 && colours256; ++i) {
+        const machine::PaletteEntry256& c = picture.palette256[i];
+        header[32 + 3 * i] = c.green;
+        header[33 + 3 * i] = c.red;
+        header[34 + 3 * i] = c.blue;
     }
     out.insert(out.end(), header.begin(), header.end());
     out.insert(out.end(), flag_a.begin(), flag_a.end());

@@ -11,7 +11,8 @@
 namespace mag_test {
 
 struct MagOptions {
-    uint8_t screen_mode = 0;  // bit 0: the picture's lines are 200-line lines
+    // Bit 0: the picture's lines are 200-line lines; bit 7: 256 colours, from `palette256`.
+    uint8_t screen_mode = 0;
     int x_start_offset = 0;   // added to the picture's x in the header (not a column start)
     int forced_position = 0;  // 1..15: the only copy position tried; 0: all of them
     std::string user = "tester";
@@ -27,7 +28,8 @@ struct MagEncoding {
 };
 
 // Encodes `picture` (x and width multiples of 8; y and height in the picture's own lines).
-// The palette goes out as level << 4 plus a low nibble of noise, which the decoder drops.
+// A 16-colour palette goes out as level << 4 plus a low nibble of noise, which the decoder
+// drops; a 256-colour one as it is.
 MagEncoding encode_mag(const machine::Picture& picture, const MagOptions& options = {});
 
 }  // namespace mag_test

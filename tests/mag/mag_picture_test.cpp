@@ -133,31 +133,43 @@ TEST(MagGeometry, TwoHundredLinePictureHasEveryLineDoubled) {
         for (int x = 0; x < 64; ++x) ASSERT_EQ(got.at(x, y), lines.at(x, y / 2)) << x << "," << y;
 }
 
-// A file written byte by byte, apart from the test encoder: two lines of 8 pixels at (8, 5).
-// Line 0: flag byte 0x01, unit 0 from the pixel data, unit 1 a copy of the unit to its left.
-// Line 1: flag B 0x45 turns the kept flag byte into 0x44: both units copy the line above.
-TEST(MagBytes, FlagsPixelOrderAndCopiesAsWritten) {
-    std::vector<uint8_t> b = {'M', 'A', 'K', 'I', '0', '2', ' ', ' ', 'P',
-                              'C', '9', '8', 'u', 's', 'e', 'r', 0x1a};
-    std::vector<uint8_t> header(32 + 48, 0);
-    const auto put = [&](std::size_t at, uint32_t v, int n) {
+using Bytes = std::vector<uint8_t>;
+
+// A file written byte by byte, apart from the test encoder: two lines of 8 pixels at (8, 5)
+// (x start 13: the column from 8), the bytes `colour` in its palette's entry `entry`, then flag
+// A, flag B and the pixel data one after another.
+Bytes two_lines_at_8_5(uint8_t screen_mode, std::size_t palette_size, int entry,
+                       const Bytes& colour, const Bytes& flag_a, const Bytes& flag_b,
+                       const Bytes& pixels) {
+    Bytes b = {'M', 'A', 'K', 'I', '0', '2', ' ', ' ', 'P',
+               'C', '9', '8', 'u', 's', 'e', 'r', 0x1a};
+    Bytes header(32 + palette_size, 0);
+    const auto put = [&](std::size_t at, std::size_t v, int n) {
         for (int i = 0; i < n; ++i) header[at + i] = uint8_t(v >> (8 * i));
     };
-    put(4, 13, 2);  // x start 13: the column from 8
+    header[3] = screen_mode;
+    put(4, 13, 2);
     put(6, 5, 2);
     put(8, 15, 2);
     put(10, 6, 2);
-    put(12, 80, 4);  // flag A: one byte
-    put(16, 81, 4);  // flag B: two bytes
-    put(20, 2, 4);
-    put(24, 83, 4);  // pixel data: one unit
-    put(28, 2, 4);
-    header[32 + 3 * 1] = 0xa7;  // entry 1: green 10, red 11, blue 12
-    header[32 + 3 * 1 + 1] = 0xb0;
-    header[32 + 3 * 1 + 2] = 0xcf;
-    b.insert(b.end(), header.begin(), header.end());
-    for (uint8_t byte : {0xc0, 0x01, 0x45, 0x12, 0x34}) b.push_back(byte);
+    put(12, header.size(), 4);
+    put(16, header.size() + flag_a.size(), 4);
+    put(20, flag_b.size(), 4);
+    put(24, header.size() + flag_a.size() + flag_b.size(), 4);
+    put(28, pixels.size(), 4);
+    std::copy(colour.begin(), colour.end(), header.begin() + 32 + 3 * entry);
+    for (const Bytes* part :
+         std::initializer_list<const Bytes*>{&header, &flag_a, &flag_b, &pixels})
+        b.insert(b.end(), part->begin(), part->end());
+    return b;
+}
 
+// Line 0: flag byte 0x01, unit 0 from the pixel data, unit 1 a copy of the unit to its left.
+// Line 1: flag B 0x45 turns the kept flag byte into 0x44: both units copy the line above.
+TEST(MagBytes, FlagsPixelOrderAndCopiesAsWritten) {
+    // Entry 1: green 10, red 11, blue 12, the low nibbles no levels.
+    const Bytes b =
+        two_lines_at_8_5(0, 48, 1, {0xa7, 0xb0, 0xcf}, {0xc0}, {0x01, 0x45}, {0x12, 0x34});
     const Picture got = decode_ok(b);
     EXPECT_EQ(got.x, 8);
     EXPECT_EQ(got.y, 5);
@@ -165,6 +177,76 @@ TEST(MagBytes, FlagsPixelOrderAndCopiesAsWritten) {
     ASSERT_EQ(got.height, 2);
     EXPECT_EQ(got.pixels, (std::vector<uint8_t>{1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4}));
     EXPECT_EQ(got.palette[1], (machine::PaletteEntry{10, 11, 12}));
+}
+
+// A 256-colour picture of the colours 0 to 255 in turns, with flat areas and noise.
+Picture known_picture256(int x, int y, int width, int height) {
+    Picture p = known_picture(x, y, width, height);
+    uint32_t seed = 7;
+    for (std::size_t i = 0; i < p.pixels.size(); ++i)
+        p.pixels[i] = uint8_t(p.pixels[i] * 16 + (i % 5 == 0 ? next_random(seed) % 16 : 3));
+    for (int i = 0; i < 256; ++i)
+        p.palette256[std::size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 37)};
+    for (int i = 0; i < 16; ++i)
+        p.palette[std::size_t(i)] = machine::PaletteEntry{uint8_t(i >> 4), uint8_t((255 - i) >> 4),
+                                                          uint8_t(uint8_t(i * 37) >> 4)};
+    p.screen = machine::ScreenMode::colours256;
+    return p;
+}
+
+TEST_P(MagRoundTrip, DecodesBackToTheSamePixelsIn256Colours) {
+    const Geometry& g = GetParam();
+    const Picture want = known_picture256(g.x, g.y, g.width, g.height);
+    MagOptions options;
+    options.screen_mode = 0x80;
+    const Picture got = decode_ok(encode_mag(want, options).bytes);
+    expect_same(got, want);
+    EXPECT_EQ(got.screen, machine::ScreenMode::colours256);
+    EXPECT_EQ(got.palette256, want.palette256);
+}
+
+// The same two lines of 8 pixels at (8, 5) in 256 colours: a unit is 2 pixels, so a line has 4
+// units and 2 flag bytes. Line 0: flag bytes 0x01 (unit 0 from the pixel data, unit 1 a copy of
+// unit 0) and 0x00 (units 2 and 3 from the pixel data). Line 1: flag B's 0x45 and 0x44 turn
+// both into 0x44: every unit copies the line above.
+TEST(MagBytes, TwoPixelUnitsIn256Colours) {
+    // Flag A's bits 1, 0 (line 0), 1, 1 (line 1); three units of pixel data.
+    const Bytes b = two_lines_at_8_5(0x80, 768, 200, {10, 20, 30}, {0xb0}, {0x01, 0x45, 0x44},
+                                     {0x12, 0xc8, 0x05, 0xff, 0x80, 0x01});
+    const Picture got = decode_ok(b);
+    EXPECT_EQ(got.x, 8);
+    EXPECT_EQ(got.y, 5);
+    ASSERT_EQ(got.width, 8);
+    ASSERT_EQ(got.height, 2);
+    const std::vector<uint8_t> line{0x12, 0xc8, 0x12, 0xc8, 0x05, 0xff, 0x80, 0x01};
+    std::vector<uint8_t> both = line;
+    both.insert(both.end(), line.begin(), line.end());
+    EXPECT_EQ(got.pixels, both);
+    EXPECT_EQ(got.palette256[200], (machine::PaletteEntry256{10, 20, 30}));
+    EXPECT_EQ(got.screen, machine::ScreenMode::colours256);
+}
+
+// The host tool shows a 256-colour picture of at most 16 colours on the 16-colour screen.
+TEST(MagFile, A256ColourPictureOfFewColoursOnThe16ColourScreen) {
+    Picture few = known_picture256(0, 0, 16, 4);
+    for (uint8_t& p : few.pixels) p = uint8_t(p % 16);
+    Picture many = known_picture256(0, 0, 16, 4);
+    MagOptions options;
+    options.screen_mode = 0x80;
+    test_support::ScratchDir scratch{"mag_file"};
+    const std::string path = scratch.path("256.mag");
+    for (const auto& [picture, screen] : {std::pair{few, machine::ScreenMode::colours16},
+                                          std::pair{many, machine::ScreenMode::colours256}}) {
+        const auto bytes = encode_mag(picture, options).bytes;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        Picture got;
+        std::string error;
+        ASSERT_TRUE(tools::read_picture(path, got, error)) << error;
+        EXPECT_EQ(got.screen, screen);
+        EXPECT_EQ(got.pixels, picture.pixels);
+        EXPECT_EQ(got.palette, picture.palette);
+    }
 }
 
 TEST(MagPalette, LevelsAreTheHighNibbles) {
@@ -244,8 +326,12 @@ INSTANTIATE_TEST_SUITE_P(
                "header is cut short"},
         Damage{"palette_cut", [](MagEncoding& m) { m.bytes.resize(m.header_at + 60); },
                "header is cut short"},
-        Damage{"256_colours", [](MagEncoding& m) { m.bytes[m.header_at + 3] |= 0x80; },
-               "256-colour"},
+        Damage{"256_colour_palette_cut",
+               [](MagEncoding& m) {
+                   m.bytes[m.header_at + 3] |= 0x80;
+                   m.bytes.resize(m.header_at + 32 + 767);
+               },
+               "256-colour palette is cut short"},
         Damage{"end_before_start",
                [](MagEncoding& m) { m.bytes[m.header_at + 8] = 0, m.bytes[m.header_at + 4] = 9; },
                "end lies before its start"},

@@ -122,16 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"mag_bottom_right", 560, 300, 80, 100, LoadCase::mag}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(LoadRefused, APngOfSeventeenColoursLeavesNothingToLoad) {
+TEST(LoadRefused, APngOf257ColoursLeavesNothingToLoad) {
     std::vector<tools_test::Rgb8> pixels;
-    for (int i = 0; i < 17; ++i) pixels.push_back({uint8_t(i * 15), 0, 0});
+    for (int i = 0; i < 257; ++i) pixels.push_back({uint8_t(i), uint8_t(i >> 8), 0});
     test_support::ScratchDir scratch{"commands_test"};
-    const std::string path = scratch.path("17.png");
-    tools_test::write_rgb_png(path, 17, 1, pixels);
+    const std::string path = scratch.path("257.png");
+    tools_test::write_rgb_png(path, 257, 1, pixels);
     Picture picture;
     std::string error;
     EXPECT_FALSE(tools::read_picture(path, picture, error));
-    EXPECT_NE(error.find("more than 16 colours"), std::string::npos) << error;
+    EXPECT_NE(error.find("more than 256 colours"), std::string::npos) << error;
 }
 
 TEST(LoadRefused, AFileThatIsNoPictureIsNamedAsSuch) {

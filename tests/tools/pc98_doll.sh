@@ -78,11 +78,11 @@ doll && printf '\x01\x10\x01\x00\x22' >"$work/doll/hat.cel"
 warned "a cel wider than 4096" "hat.cel' is larger than 4096 pixels a side (4097 x 1)" \
     set1-without-hat.txt -s 1 "$work/doll/fixture.cnf"
 doll && { kissgs_cel 20 08 02 02; printf '\x03\x10\x03\x03'; } >"$work/doll/shoe.cel"
-warned "an 8-bit cel with a pixel above 15" "shoe.cel' has 8-bit pixels above 15" \
-    set1-without-shoe.txt -s 1 "$work/doll/fixture.cnf"
-grep -qF "line 6); the cel is left out" "$work/warnings" || failed "the shoe's line"
+warned "an 8-bit cel with a pixel above 15" \
+    "shoe.cel' (\`$work/doll/fixture.cnf' line 6) has colour numbers up to 16, past the 16 colours of its palette file \`$work/doll/fixture.kcf'; those pixels are not drawn" \
+    set1-shoe-above-15.txt -s 1 "$work/doll/fixture.cnf"
 doll && { kissgs_cel 21 20 03 01; head -c 12 /dev/zero; } >"$work/doll/hat.cel"
-warned "a 32-bit cel" "hat.cel' is a 32-bit cel, which a 16-colour screen cannot show" \
+warned "a 32-bit cel" "hat.cel' is a 32-bit cel: its pixels are colours of their own" \
     set1-without-hat.txt -s 1 "$work/doll/fixture.cnf"
 doll && { kissgs_cel 20 20 03 01; head -c 12 /dev/zero; } >"$work/doll/hat.cel"
 warned "a 32-bit cel marked as a palette cel" "hat.cel' is a 32-bit cel" \
@@ -93,10 +93,11 @@ warned "a cel name in another case" "" set1.txt -s 1 "$work/doll/fixture.cnf"
 [[ -s $work/warnings ]] && failed "a name in another case: a warning"
 doll && sed -i 's/^#2 shoe.cel :1 /#2 shoe.cel *1 :1/' "$work/doll/fixture.cnf" &&
     sed -i 's/^%fixture.kcf\r$/%fixture.kcf\r\n%fixture.kcf\r/' "$work/doll/fixture.cnf"
-warned "a cel of another palette file" "set 1: 1 cel of another palette file than 0 is left out" \
-    set1-without-shoe.txt -s 1 "$work/doll/fixture.cnf"
-warned "the cels of palette file 1" "set 1: 3 cels of other palette files than 1 are left out" \
-    set1-palette-file-1.txt -s 1 -k 1 "$work/doll/fixture.cnf"
+# Palette file 1 is the same file again, at entries 16-30 of the 256-colour screen: the same
+# colours, whichever file -k gives the editor.
+warned "a cel of another palette file" "" set1.txt -s 1 "$work/doll/fixture.cnf"
+[[ -s $work/warnings ]] && failed "a cel of another palette file: a warning"
+warned "the cels of palette file 1" "" set1.txt -s 1 -k 1 "$work/doll/fixture.cnf"
 # Warnings name a cel as the configuration writes it (body.cel is BODY.CEL in the folder).
 doll && head -c 8 "$fixture/BODY.CEL" >"$work/doll/BODY.CEL"
 says "a damaged cel named in another case" "\`$work/doll/body.cel' is cut short" "$work/doll/fixture.cnf"
@@ -115,10 +116,10 @@ says "many warnings" "10 more warnings" "$work/doll/fixture.cnf"
 doll && truncate -s 64 "$work/doll/fixture.kcf" && sed -i 's/^\$0 /$7 /' "$work/doll/fixture.cnf"
 warned "a set's palette past the palette file's" "" set0.txt "$work/doll/fixture.cnf"
 doll && sed -i 's/^\$0 .*/$0 1,1 1,1 8,3\r/' "$work/doll/fixture.cnf"
-warned "a set line too short for the objects" \
-    "fixture.cnf' line 10: set 0 gives no position for object 3; it is not drawn" \
-    set0-short-line.txt "$work/doll/fixture.cnf"
-grep -qF "no position for object 4" "$work/warnings" || failed "object 4's warning"
+warned "a set line too short for the objects" "" set0-short-line.txt "$work/doll/fixture.cnf"
+[[ -s $work/warnings ]] && failed "a set line too short: a warning"
+doll && sed -i 's/^\$0 .*/$0 * * * * *\r/' "$work/doll/fixture.cnf"
+warned "a set of objects written *" "" set0-all-absent.txt "$work/doll/fixture.cnf"
 doll && sed -i 's/^(12,6)/(700,500)/' "$work/doll/fixture.cnf"
 "$bin/pc98" load "$work/doll/fixture.cnf" >"$work/out" 2>"$work/err" || failed "a large playfield"
 grep -qF "the playfield of 700 x 500 is cut at the screen's 640 x 400" "$work/err" ||
@@ -163,9 +164,6 @@ refused "a set line with a bad palette number" "fixture.cnf' line 10: the set's 
 refused "a set no line defines" "fixture.cnf' has no set 2: its \$ lines define sets 0 to 1" \
     "$bin/pc98" load -s 2 "$fixture/fixture.cnf"
 refused "hue98 of a set no line defines" "has no set 2" "$bin/pc98" hue98 -s 2 "$fixture/fixture.cnf"
-doll && sed -i 's/^\$0 .*/$0 * * * * */' "$work/doll/fixture.cnf"
-refused "a set of absent objects" "fixture.cnf': set 0 (line 10) has no cel that can be drawn" \
-    "$bin/pc98" load "$work/doll/fixture.cnf"
 doll && for cel in hat shoe star back; do rm "$work/doll/$cel.cel"; done && rm "$work/doll/BODY.CEL"
 refused "a set whose cels are all missing" "set 1 (line 11) has no cel that can be drawn" \
     "$bin/pc98" load -s 1 "$work/doll/fixture.cnf"

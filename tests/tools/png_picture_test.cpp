@@ -139,6 +139,76 @@ INSTANTIATE_TEST_SUITE_P(Depths, PngGray,
                          ::testing::Values(GrayCase{1, 1}, GrayCase{4, 1}, GrayCase{8, 17},
                                            GrayCase{16, 4369}));
 
+std::vector<Rgb8> colors_17() {
+    std::vector<Rgb8> pixels;
+    for (int i = 0; i < 17; ++i) pixels.push_back(color_of(i % 16));
+    // The 17th differs from colour 0 only below the high nibble: still a colour of its own.
+    pixels[16].red = uint8_t(color_of(0).red + 1);
+    return pixels;
+}
+
+// Pictures of more than 16 colours go to the 256-colour screen with their 8-bit levels: an
+// indexed one keeps its numbers, a truecolour one gets its colours numbered in the order they
+// first appear.
+TEST(PngRead256, MoreThan16ColoursKeepTheirLevels) {
+    test_support::ScratchDir scratch{"png_test"};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> pixels;  // the picture's colour numbers
+        std::vector<Rgb8> colours;    // by colour number
+        bool indexed;
+    };
+    std::vector<uint8_t> seventeen_at_15;
+    std::vector<Rgb8> palette_32(32);
+    for (int i = 0; i < 17; ++i) {
+        seventeen_at_15.push_back(uint8_t(15 + i));
+        palette_32[std::size_t(15 + i)] = colors_17()[std::size_t(i)];
+    }
+    std::vector<uint8_t> all_256, in_order_17;
+    std::vector<Rgb8> colours_256;
+    for (int i = 0; i < 256; ++i) {
+        all_256.push_back(uint8_t(255 - i));
+        colours_256.push_back({uint8_t(i), uint8_t(i * 7), uint8_t(255 - i)});
+    }
+    for (int i = 0; i < 17; ++i) in_order_17.push_back(uint8_t(i));
+    const Case cases[] = {
+        {"17 indexed colours at entries 15 to 31", seventeen_at_15, palette_32, true},
+        {"256 indexed colours", all_256, colours_256, true},
+        {"17 truecolour colours", in_order_17, colors_17(), false},
+        {"256 truecolour colours", all_256, colours_256, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratch.path("in.png");
+        const int width = int(c.pixels.size());
+        if (c.indexed) {
+            tools_test::write_indexed_png(path, width, 1, c.pixels, c.colours, 8);
+        } else {
+            std::vector<Rgb8> rgb;
+            for (uint8_t n : c.pixels) rgb.push_back(c.colours[n]);
+            tools_test::write_rgb_png(path, width, 1, rgb);
+        }
+        tools::Picture picture;
+        std::string error;
+        ASSERT_TRUE(tools::read_png_picture(path, picture, error)) << c.name << ": " << error;
+        EXPECT_EQ(picture.screen, machine::ScreenMode::colours256) << c.name;
+        ASSERT_EQ(picture.width, width) << c.name;
+        for (int x = 0; x < width; ++x) {
+            // Truecolour pictures are numbered in the order of their colours here.
+            const uint8_t number = c.indexed ? c.pixels[std::size_t(x)] : uint8_t(x);
+            ASSERT_EQ(picture.pixels[std::size_t(x)], number) << c.name << " pixel " << x;
+            const Rgb8 rgb = c.colours[c.pixels[std::size_t(x)]];
+            ASSERT_EQ(picture.palette256[number],
+                      (machine::PaletteEntry256{rgb.green, rgb.red, rgb.blue}))
+                << c.name << " colour " << int(number);
+        }
+        const machine::PaletteEntry256 first = picture.palette256[0];
+        EXPECT_EQ(picture.palette[0],
+                  (machine::PaletteEntry{uint8_t(first.green >> 4), uint8_t(first.red >> 4),
+                                         uint8_t(first.blue >> 4)}))
+            << c.name << ": the 16-colour palette";
+    }
+}
+
 struct Refusal {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -162,14 +232,6 @@ TEST_P(PngRefused, GivesAClearMessageAndLeavesThePictureAlone) {
     EXPECT_EQ(picture.pixels, (std::vector<uint8_t>{1, 2, 3}));
 }
 
-std::vector<Rgb8> colors_17() {
-    std::vector<Rgb8> pixels;
-    for (int i = 0; i < 17; ++i) pixels.push_back(color_of(i % 16));
-    // The 17th differs from colour 0 only below the high nibble: still a colour of its own.
-    pixels[16].red = uint8_t(color_of(0).red + 1);
-    return pixels;
-}
-
 void write_text(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
 }
@@ -183,36 +245,29 @@ void write_cut_png(const std::string& path) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, PngRefused,
-    ::testing::Values(
-        Refusal{"seventeen_rgb_colours",
-                [](const std::string& p) { tools_test::write_rgb_png(p, 17, 1, colors_17()); },
-                "more than 16 colours"},
-        Refusal{"seventeen_indexed_entries",
-                [](const std::string& p) {
-                    std::vector<Rgb8> palette(32);
-                    std::vector<uint8_t> indices;
-                    for (int i = 0; i < 17; ++i) {
-                        palette[15 + i] = color_of(i % 16);
-                        indices.push_back(uint8_t(15 + i));
-                    }
-                    palette[31] = {7, 7, 7};
-                    tools_test::write_indexed_png(p, 17, 1, indices, palette);
-                },
-                "more than 16 colours"},
-        Refusal{"too_wide",
-                [](const std::string& p) {
-                    tools_test::write_rgb_png(p, 641, 1, std::vector<Rgb8>(641));
-                },
-                "at most 640 x 400"},
-        Refusal{"too_tall",
-                [](const std::string& p) {
-                    tools_test::write_rgb_png(p, 1, 401, std::vector<Rgb8>(401));
-                },
-                "at most 640 x 400"},
-        Refusal{"text_file", [](const std::string& p) { write_text(p, "not a picture at all"); },
-                "not a PNG"},
-        Refusal{"cut_short", write_cut_png, "damaged PNG"},
-        Refusal{"missing", [](const std::string&) {}, "cannot be opened"}),
+    ::testing::Values(Refusal{"more_than_256_rgb_colours",
+                              [](const std::string& p) {
+                                  std::vector<Rgb8> pixels;
+                                  for (int i = 0; i < 257; ++i)
+                                      pixels.push_back({uint8_t(i), uint8_t(i >> 8), 9});
+                                  tools_test::write_rgb_png(p, 257, 1, pixels);
+                              },
+                              "more than 256 colours"},
+                      Refusal{"too_wide",
+                              [](const std::string& p) {
+                                  tools_test::write_rgb_png(p, 641, 1, std::vector<Rgb8>(641));
+                              },
+                              "at most 640 x 400"},
+                      Refusal{"too_tall",
+                              [](const std::string& p) {
+                                  tools_test::write_rgb_png(p, 1, 401, std::vector<Rgb8>(401));
+                              },
+                              "at most 640 x 400"},
+                      Refusal{"text_file",
+                              [](const std::string& p) { write_text(p, "not a picture at all"); },
+                              "not a PNG"},
+                      Refusal{"cut_short", write_cut_png, "damaged PNG"},
+                      Refusal{"missing", [](const std::string&) {}, "cannot be opened"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -1,17 +1,20 @@
 // Pictures for the whole-program runs of pc98:
-//   test_pictures seventeen OUT.png     a truecolour PNG of 17 colours
-//   test_pictures mag IN.png OUT.mag    the picture as MAG, through the tests' encoder
+//   test_pictures colours N OUT.png     a truecolour PNG of N colours in a row of whole 8-pixel
+//                                       columns, the colours over again to its end
+//   test_pictures mag IN.png OUT.mag    the picture as MAG, through the tests' encoder (of 256
+//                                       colours for a picture of more than 16)
 //   test_pictures same A.png B.png      exit 0 when every pixel has the same colour in both
 //   test_pictures scaled A.png B.png N  the same, B being A scaled N times by repeating pixels
 //   test_pictures grid EXPECTED B.png   exit 0 when B.png shows the grid of EXPECTED at its
 //                                       top-left and the border colour everywhere else (any
-//                                       colour for `border = any`)
+//                                       colour for `border = any`); grid_file.h tells its form
 //   test_pictures recoloured A.png B.png X0 Y0 X1 Y1
 //                                       exit 0 when the box from X0,Y0 to X1,Y1 (inclusive)
 //                                       shows in B the picture A shows there, each colour of A
 //                                       shown throughout in one colour of its own in B, and A
 //                                       shows more than one colour there
 //   test_pictures centred A.png B.png N the same, A scaled N times in the middle of B on black
+//   test_pictures corner A.png B.png    exit 0 when B shows A at its top-left corner
 //   test_pictures windows BEFORE.png BARE.png AFTER.png BARE_AFTER.png
 //                                       exit 0 when AFTER shows, inside the box of windows that
 //                                       BEFORE shows over BARE (where the two differ), what
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "tests/mag/mag_encoder.h"
+#include "tests/tools/grid_file.h"
 #include "tests/tools/png_writer.h"
 #include "tools/png_picture.h"
 
@@ -67,23 +71,31 @@ bool read_rgb(const char* path, RgbImage& image) {
     return true;
 }
 
-int same(const char* a, const char* b, int scale, bool centred = false) {
+// Where B holds A: all of it, in the middle on black, or at its top-left corner (the rest of B
+// any colour).
+enum class Place { whole, centred, corner };
+
+int same(const char* a, const char* b, int scale, Place place = Place::whole) {
     RgbImage pa, pb;
     if (!read_rgb(a, pa) || !read_rgb(b, pb)) return 2;
-    const bool fits = centred ? pa.width * scale <= pb.width && pa.height * scale <= pb.height
-                              : pa.width * scale == pb.width && pa.height * scale == pb.height;
+    const bool fits = place == Place::whole
+                          ? pa.width * scale == pb.width && pa.height * scale == pb.height
+                          : pa.width * scale <= pb.width && pa.height * scale <= pb.height;
     if (!fits) {
         std::fprintf(stderr, "test_pictures: %d x %d does not hold %d x %d scaled %d times\n",
                      pb.width, pb.height, pa.width, pa.height, scale);
         return 1;
     }
-    const int left = (pb.width - pa.width * scale) / 2, top = (pb.height - pa.height * scale) / 2;
+    const bool centred = place == Place::centred;
+    const int left = centred ? (pb.width - pa.width * scale) / 2 : 0;
+    const int top = centred ? (pb.height - pa.height * scale) / 2 : 0;
     constexpr uint8_t black[3] = {0, 0, 0};
     for (int y = 0; y < pb.height; ++y)
         for (int x = 0; x < pb.width; ++x) {
             const int ax = x - left, ay = y - top;
             const bool inside =
                 ax >= 0 && ay >= 0 && ax < pa.width * scale && ay < pa.height * scale;
+            if (!inside && place == Place::corner) continue;
             if (std::memcmp(inside ? pa.at(ax / scale, ay / scale) : black, pb.at(x, y), 3) != 0) {
                 std::fprintf(stderr, "test_pictures: pixel %d,%d differs\n", x, y);
                 return 1;
@@ -92,52 +104,11 @@ int same(const char* a, const char* b, int scale, bool centred = false) {
     return 0;
 }
 
-// EXPECTED holds lines `C = RGB` (a grid character and its colour as three 4-bit levels in hex,
-// then any words), a line `border = RGB`, a line `grid`, then the rows of grid characters.
-// Lines before `grid` that start with `;` are comments.
 int grid(const char* expected_path, const char* picture_path) {
-    std::ifstream in(expected_path);
-    std::map<char, std::array<uint8_t, 3>> colours;
-    std::array<uint8_t, 3> border{};
-    bool has_border = false, any_border = false;
-    std::vector<std::string> rows;
-    bool in_grid = false;
-    auto colour = [](const std::string& hex, std::array<uint8_t, 3>& rgb) {
-        if (hex.size() != 3) return false;
-        for (int c = 0; c < 3; ++c) rgb[c] = uint8_t(std::stoi(hex.substr(c, 1), nullptr, 16) * 17);
-        return true;
-    };
-    for (std::string line; std::getline(in, line);) {
-        if (in_grid) {
-            if (!line.empty()) rows.push_back(line);
-            continue;
-        }
-        if (line.empty() || line[0] == ';') continue;
-        if (line == "grid") {
-            in_grid = true;
-            continue;
-        }
-        std::istringstream words(line);
-        std::string key, equals, hex;
-        words >> key >> equals >> hex;
-        std::array<uint8_t, 3> rgb{};
-        if (key == "border" && equals == "=" && hex == "any") {
-            has_border = any_border = true;
-            continue;
-        }
-        if (equals != "=" || !colour(hex, rgb)) {
-            std::fprintf(stderr, "test_pictures: %s: bad line `%s'\n", expected_path, line.c_str());
-            return 2;
-        }
-        if (key == "border") {
-            border = rgb;
-            has_border = true;
-        } else if (key.size() == 1) {
-            colours[key[0]] = rgb;
-        }
-    }
-    if (!has_border || rows.empty()) {
-        std::fprintf(stderr, "test_pictures: %s: no border or no grid\n", expected_path);
+    tools_test::Grid expected;
+    std::string error;
+    if (!tools_test::read_grid(expected_path, expected, error)) {
+        std::fprintf(stderr, "test_pictures: %s\n", error.c_str());
         return 2;
     }
     RgbImage picture;
@@ -145,24 +116,16 @@ int grid(const char* expected_path, const char* picture_path) {
     int differences = 0;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
-            std::array<uint8_t, 3> want = border;
-            char c = ' ';
-            const bool in_grid_area = y < int(rows.size()) && x < int(rows[y].size());
-            if (!in_grid_area && any_border) continue;
-            if (in_grid_area) {
-                c = rows[y][x];
-                if (!colours.count(c)) {
-                    std::fprintf(stderr, "test_pictures: no colour for `%c'\n", c);
-                    return 2;
-                }
-                want = colours[c];
-            }
+            const std::optional<tools_test::Rgb> want = expected.at(x, y);
+            if (!want) continue;
+            const bool in_grid = y < int(expected.rows.size()) && x < int(expected.rows[y].size());
+            const char c = in_grid ? expected.rows[y][x] : ' ';
             const uint8_t* got = picture.at(x, y);
-            if (std::memcmp(got, want.data(), 3) != 0 && ++differences <= 10)
+            if (std::memcmp(got, want->data(), 3) != 0 && ++differences <= 10)
                 std::fprintf(stderr,
                              "test_pictures: pixel %d,%d is %02x%02x%02x, expected %02x%02x%02x "
                              "(`%c')\n",
-                             x, y, got[0], got[1], got[2], want[0], want[1], want[2], c);
+                             x, y, got[0], got[1], got[2], (*want)[0], (*want)[1], (*want)[2], c);
         }
     if (differences) std::fprintf(stderr, "test_pictures: %d pixels differ\n", differences);
     return differences ? 1 : 0;
@@ -235,16 +198,21 @@ int windows(const char* before, const char* bare, const char* after, const char*
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "seventeen") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "colours") == 0) {
+        const int count = std::atoi(argv[2]), width = (count + 7) / 8 * 8;
         std::vector<tools_test::Rgb8> pixels;
-        for (int i = 0; i < 17; ++i) pixels.push_back({uint8_t(i * 15), uint8_t(255 - i), 0});
-        tools_test::write_rgb_png(argv[2], 17, 1, pixels);
+        for (int i = 0; i < width; ++i)
+            pixels.push_back(
+                {uint8_t(i % count * 15), uint8_t(255 - i % count), uint8_t(i % count >> 8)});
+        tools_test::write_rgb_png(argv[3], width, 1, pixels);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "mag") == 0) {
         tools::Picture picture;
         if (!read(argv[2], picture)) return 2;
-        const auto bytes = mag_test::encode_mag(picture).bytes;
+        mag_test::MagOptions options;
+        if (picture.screen == machine::ScreenMode::colours256) options.screen_mode = 0x80;
+        const auto bytes = mag_test::encode_mag(picture, options).bytes;
         std::ofstream(argv[3], std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return 0;
@@ -259,9 +227,12 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "windows") == 0)
         return windows(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 5 && std::strcmp(argv[1], "centred") == 0)
-        return same(argv[2], argv[3], std::atoi(argv[4]), true);
+        return same(argv[2], argv[3], std::atoi(argv[4]), Place::centred);
+    if (argc == 4 && std::strcmp(argv[1], "corner") == 0)
+        return same(argv[2], argv[3], 1, Place::corner);
     std::fprintf(stderr,
-                 "usage: test_pictures seventeen OUT | mag IN OUT | same A B | "
-                 "scaled A B N | centred A B N | grid EXPECTED B | recoloured A B X0 Y0 X1 Y1\n");
+                 "usage: test_pictures colours N OUT | mag IN OUT | same A B | "
+                 "scaled A B N | centred A B N | corner A B | grid EXPECTED B | "
+                 "recoloured A B X0 Y0 X1 Y1\n");
     return 2;
 }
