@@ -45,9 +45,8 @@ void choose_screen(Picture& picture) {
     } else {
         picture.screen = machine::ScreenMode::colours256;
     }
-    std::transform(picture.palette256.begin(), picture.palette256.begin() + 16,
-                   picture.palette.begin(),
-                   [](const machine::PaletteEntry256& c) { return machine::from_8bit(c); });
+    for (std::size_t i = 0; i < picture.palette.size(); ++i)
+        picture.palette[i] = machine::from_8bit(picture.palette256[i]);
 }
 
 std::string record_path(const std::string& path) {

@@ -25,16 +25,12 @@ constexpr std::string_view magic = "in-place backup 1\n";
 // A backup's head is a few lines; anything longer is no head of one.
 constexpr std::size_t head_limit = 4096;
 
-void append(std::vector<uint8_t>& out, std::string_view text) {
-    out.insert(out.end(), text.begin(), text.end());
+std::string line(std::string_view key, uint64_t a) {
+    return std::string(key) + " " + std::to_string(a) + "\n";
 }
 
-void append_line(std::vector<uint8_t>& out, std::string_view key, uint64_t a) {
-    append(out, std::string(key) + " " + std::to_string(a) + "\n");
-}
-
-void append_line(std::vector<uint8_t>& out, std::string_view key, uint64_t a, uint32_t b) {
-    append(out, std::string(key) + " " + std::to_string(a) + " " + std::to_string(b) + "\n");
+std::string line(std::string_view key, uint64_t a, uint32_t b) {
+    return std::string(key) + " " + std::to_string(a) + " " + std::to_string(b) + "\n";
 }
 
 // Reads a head line by line; every read fails once one has failed.
@@ -169,14 +165,16 @@ uint32_t crc32_of(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> backup_bytes(const InPlaceBackup& backup) {
+    std::string head(magic);
+    head += "file " + std::to_string(backup.file_name.size()) + " " + backup.file_name + "\n";
+    head += line("device", backup.device);
+    head += line("inode", backup.inode);
+    head += line("old", backup.old_bytes.size(), crc32_of(backup.old_bytes));
+    head += line("new", backup.new_size, backup.new_crc);
+    head += line("head", crc32_of({reinterpret_cast<const uint8_t*>(head.data()), head.size()}));
     std::vector<uint8_t> out;
-    append(out, magic);
-    append(out, "file " + std::to_string(backup.file_name.size()) + " " + backup.file_name + "\n");
-    append_line(out, "device", backup.device);
-    append_line(out, "inode", backup.inode);
-    append_line(out, "old", backup.old_bytes.size(), crc32_of(backup.old_bytes));
-    append_line(out, "new", backup.new_size, backup.new_crc);
-    append_line(out, "head", crc32_of(out));
+    out.reserve(head.size() + backup.old_bytes.size());
+    out.assign(head.begin(), head.end());
     out.insert(out.end(), backup.old_bytes.begin(), backup.old_bytes.end());
     return out;
 }

@@ -85,8 +85,9 @@ TEST(Describe, RecordsWhatIsLeftOverAndSoundness) {
     };
     auto kiss = [](uint8_t bits, uint16_t colors, uint16_t palettes, std::size_t body,
                    uint8_t mark = 0x10) {
-        Bytes bytes = header(mark, bits, colors, palettes);
-        bytes.resize(32 + body, 0);
+        const Bytes head = header(mark, bits, colors, palettes);
+        Bytes bytes(head.size() + body, 0);
+        std::copy(head.begin(), head.end(), bytes.begin());
         return bytes;
     };
     const Case cases[] = {
