@@ -12,6 +12,14 @@
 namespace tools {
 namespace {
 
+bool has_extension(const std::string& path, const char* extension) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return tail == extension;
+}
+
 bool compose_doll(const std::string& path, const DollChoice& choice, DrawnDoll& doll,
                   kiss::Notes& notes, std::string& error) {
     kiss::Config config;
@@ -43,25 +51,47 @@ bool compose_doll(const std::string& path, const DollChoice& choice, DrawnDoll& 
 }  // namespace
 
 bool is_doll_path(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return tail == ".cnf";
+    return has_extension(path, ".cnf");
+}
+
+bool is_palette_file_path(const std::string& path) {
+    return has_extension(path, ".kcf");
+}
+
+bool draw_doll(const std::string& path, const DollChoice& choice, DrawnDoll& doll,
+               kiss::Notes& notes, std::string& error) {
+    bool drawn = false;
+    try {
+        drawn = compose_doll(path, choice, doll, notes, error);
+    } catch (const std::bad_alloc&) {
+        error = kiss::quoted(path) + ": there is not enough memory to draw the doll";
+    }
+    if (drawn) doll.shows.warnings = recorded_warnings(notes);
+    return drawn;
 }
 
 bool draw_doll(const std::string& path, const DollChoice& choice, DrawnDoll& doll,
                std::vector<std::string>& notes, std::string& error) {
     kiss::Notes doll_notes;
-    bool drawn = false;
-    try {
-        drawn = compose_doll(path, choice, doll, doll_notes, error);
-    } catch (const std::bad_alloc&) {
-        error = kiss::quoted(path) + ": there is not enough memory to draw the doll";
-    }
+    const bool drawn = draw_doll(path, choice, doll, doll_notes, error);
     const std::vector<std::string> lines = doll_notes.lines();
     notes.insert(notes.end(), lines.begin(), lines.end());
     return drawn;
+}
+
+machine::ScreenWarnings recorded_warnings(const kiss::Notes& notes) {
+    machine::ScreenWarnings warnings;
+    const std::size_t kept =
+        std::min(notes.kept().size(), machine::ScreenWarnings::lines_limit);
+    for (std::size_t i = 0; i < kept; ++i) {
+        std::string line = notes.kept()[i];
+        std::replace(line.begin(), line.end(), '\0', '?');
+        if (line.size() > machine::ScreenWarnings::line_limit)
+            line = line.substr(0, machine::ScreenWarnings::line_limit - 3) + "...";
+        warnings.lines.push_back(std::move(line));
+    }
+    warnings.more = uint32_t(notes.kept().size() - kept + notes.dropped());
+    return warnings;
 }
 
 }  // namespace tools

@@ -252,6 +252,8 @@ class Machine {
     void set_front_end(std::unique_ptr<FrontEnd> front_end);
     // Names what the program works on in the window's title (UTF-8); without a window, nothing.
     void set_window_title(const std::string& title);
+    // The bell, seen on the desktop where a window shows the machine; without one, nothing.
+    void bell();
 
   private:
     friend Boot boot_machine(const char* program, bool changes_machine, bool fresh,
