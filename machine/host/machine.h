@@ -241,6 +241,8 @@ class Machine {
 
     // Ends the program's run: its DOS blocks are freed and the snapshot is written.
     void end_program();
+    // shutdown() then writes no image back: the image stays as the program found it, or absent.
+    void leave_image_as_found() { writes_back_ = false; }
 
     // The SIGTERM or SIGHUP that asks the program to stop (stop_signals.h), or 0; caught only
     // for a program booted to change the machine.
