@@ -20,10 +20,12 @@ bool has_extension(const std::string& path, const char* extension) {
     return tail == extension;
 }
 
-bool compose_doll(const std::string& path, const DollChoice& choice, DrawnDoll& doll,
-                  kiss::Notes& notes, std::string& error) {
+bool compose_doll(const std::string& path, const DollChoice& choice, DollNames names,
+                  DrawnDoll& doll, kiss::Notes& notes, std::string& error) {
     kiss::Config config;
-    if (!kiss::read_config_file(path, config, error)) return false;
+    const std::string name =
+        names == DollNames::in_folder ? std::filesystem::path(path).filename().string() : path;
+    if (!kiss::read_config_file(path, config, error, name)) return false;
     notes = config.warnings;
     if (!kiss::check_choice(config, choice, error)) return false;
     kiss::Folder folder(std::filesystem::path(path).parent_path());
@@ -59,12 +61,15 @@ bool is_palette_file_path(const std::string& path) {
 }
 
 bool draw_doll(const std::string& path, const DollChoice& choice, DrawnDoll& doll,
-               kiss::Notes& notes, std::string& error) {
+               kiss::Notes& notes, std::string& error, DollNames names) {
     bool drawn = false;
     try {
-        drawn = compose_doll(path, choice, doll, notes, error);
+        drawn = compose_doll(path, choice, names, doll, notes, error);
     } catch (const std::bad_alloc&) {
-        error = kiss::quoted(path) + ": there is not enough memory to draw the doll";
+        error = kiss::quoted(names == DollNames::in_folder
+                                 ? std::filesystem::path(path).filename().string()
+                                 : path) +
+                ": there is not enough memory to draw the doll";
     }
     if (drawn) doll.shows.warnings = recorded_warnings(notes);
     return drawn;

@@ -12,6 +12,11 @@ namespace tools {
 
 using DollChoice = kiss::Choice;
 
+// What the messages about a doll call its files: their paths as given, or their names in the
+// doll's folder (as `pc98 edit` and the editor's set keys call them, so that the same warning
+// reads the same however the doll was named).
+enum class DollNames { paths, in_folder };
+
 // A configuration file, told by its name: one ending in ".cnf", in any case.
 bool is_doll_path(const std::string& path);
 // A palette file, told by its name: one ending in ".kcf", in any case.
@@ -32,7 +37,7 @@ struct DrawnDoll {
 // false with a message naming the file (and the line) when nothing sound can be shown, or when
 // the memory runs out.
 bool draw_doll(const std::string& path, const DollChoice& choice, DrawnDoll& doll,
-               kiss::Notes& notes, std::string& error);
+               kiss::Notes& notes, std::string& error, DollNames names = DollNames::paths);
 // The same with the notes' lines, the count of the rest the last.
 bool draw_doll(const std::string& path, const DollChoice& choice, DrawnDoll& doll,
                std::vector<std::string>& notes, std::string& error);

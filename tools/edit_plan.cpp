@@ -11,7 +11,7 @@ namespace tools {
 bool plan_doll_edit(const std::string& path, const DollChoice& choice, EditPlan& plan,
                     kiss::Notes& notes, std::string& error) {
     DrawnDoll drawn;
-    if (!draw_doll(path, choice, drawn, notes, error)) return false;
+    if (!draw_doll(path, choice, drawn, notes, error, DollNames::in_folder)) return false;
     EditPlan result;
     result.palette = picture_palette(drawn.picture);
     result.picture = std::move(drawn.picture);

@@ -36,7 +36,7 @@ constexpr const char* usage_text =
     "  load PICTURE               put a PNG or MAG picture (up to 256 colours) on the screen\n"
     "  load [-q] [-s SET] [-k KCF] DOLL.cnf\n"
     "                             put a set (0 to 9, default 0) of a KiSS doll on the screen;\n"
-    "                             -q keeps its warnings for `pc98 info' alone\n"
+    "                             -q keeps its warnings for `pc98 info' and the editor\n"
     "  edit [-s SET] [-k KCF] DOLL.cnf [-- KOLVA-OPTIONS]\n"
     "                             install the driver with the set's palette, put the set on the\n"
     "                             screen and edit the palette file KCF with kolva in the doll's\n"
@@ -127,13 +127,14 @@ bool number_option(const char* text, const char* what, long low, long high, int&
 }
 
 // Draws the doll's set, printing the notes of what was left out (only those of a refusal when
-// `quiet`: the record keeps the others); the message says that the machine is unchanged when
-// it cannot be drawn.
+// `quiet`: the record keeps the others, naming the files as the editor's set keys name them);
+// the message says that the machine is unchanged when it cannot be drawn.
 bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::DrawnDoll& doll,
                bool quiet = false) {
     kiss::Notes notes;
     std::string error;
-    const bool drawn = tools::draw_doll(path, choice, doll, notes, error);
+    const bool drawn = tools::draw_doll(path, choice, doll, notes, error,
+                                        quiet ? tools::DollNames::in_folder : tools::DollNames::paths);
     if (!drawn || !quiet) print_notes(notes);
     if (!drawn) refuse(error, notes);
     return drawn;
