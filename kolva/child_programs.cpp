@@ -6,8 +6,8 @@
 #include "kolva/app.h"
 #include "kolva/main_loop.h"
 #include "kolva/run_warnings.h"
-#include "machine/host/state.h"
 #include "machine/dos/child_process.h"
+#include "machine/host/state.h"
 
 namespace kolva {
 namespace {
@@ -34,10 +34,10 @@ void switch_doll_set(App& app, int set) {
     const std::string palette_file = std::to_string(app.doll->palette_file);
     // The snapshot is the editor's, at its own end; the warnings go to the record, and the
     // editor gives those not given yet.
-    const int status = app.machine.run_program(
-        {machine::companion_program("pc98"), "load", "-q", "-s", set_text, "-k", palette_file,
-         app.doll->config},
-        "", {"PC98_SNAPSHOT="});
+    const int status =
+        app.machine.run_program({machine::companion_program("pc98"), "load", "-q", "-s", set_text,
+                                 "-k", palette_file, app.doll->config},
+                                "", {"PC98_SNAPSHOT="});
     if (status != 0) {
         zet::ZetBell(app.zet);
         return;

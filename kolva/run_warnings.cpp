@@ -29,12 +29,11 @@ void give_new_warnings(App& app) {
     if (more) machine::print_escaped(stderr, "%s%u more warnings\n", head.c_str(), unsigned(more));
     if (!app.desktop_boxes) return;
     const std::string doll = std::filesystem::path(shows.path).filename().string();
-    const std::string what = shows.set >= 0
-                                 ? "set " + std::to_string(shows.set) + " of " + doll
-                                 : doll;
-    machine::show_warning_box("kolva: warnings about " + what,
-                              "The screen shows " + what + ", with these warnings:\n\n" +
-                                  machine::box_list(lines, more));
+    const std::string what =
+        shows.set >= 0 ? "set " + std::to_string(shows.set) + " of " + doll : doll;
+    machine::show_warning_box(
+        "kolva: warnings about " + what,
+        "The screen shows " + what + ", with these warnings:\n\n" + machine::box_list(lines, more));
 }
 
 }  // namespace kolva

@@ -77,7 +77,8 @@ void print_screen_shows(std::FILE* out, const machine::ScreenShows& shows) {
     }
     for (const std::string& line : shows.warnings.lines)
         machine::print_escaped(out, "  warning: %s\n", line.c_str());
-    if (shows.warnings.more) std::fprintf(out, "  %u more warnings\n", unsigned(shows.warnings.more));
+    if (shows.warnings.more)
+        std::fprintf(out, "  %u more warnings\n", unsigned(shows.warnings.more));
 }
 
 }  // namespace

@@ -13,11 +13,7 @@ namespace tools {
 namespace {
 
 bool has_extension(const std::string& path, const char* extension) {
-    if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return tail == extension;
+    return path.size() >= 4 && kiss::folded(path.substr(path.size() - 4)) == extension;
 }
 
 bool compose_doll(const std::string& path, const DollChoice& choice, DollNames names,
@@ -86,8 +82,7 @@ bool draw_doll(const std::string& path, const DollChoice& choice, DrawnDoll& dol
 
 machine::ScreenWarnings recorded_warnings(const kiss::Notes& notes) {
     machine::ScreenWarnings warnings;
-    const std::size_t kept =
-        std::min(notes.kept().size(), machine::ScreenWarnings::lines_limit);
+    const std::size_t kept = std::min(notes.kept().size(), machine::ScreenWarnings::lines_limit);
     for (std::size_t i = 0; i < kept; ++i) {
         std::string line = notes.kept()[i];
         std::replace(line.begin(), line.end(), '\0', '?');

@@ -15,11 +15,11 @@
 namespace tools {
 
 struct EditPlan {
-    Picture picture;  // the whole screen
-    FilePalette palette;  // the driver's
-    machine::ScreenShows shows;  // with the warnings given
-    std::filesystem::path folder;  // kolva runs here...
-    std::string kcf;               // ...on this file, as its entry there
+    Picture picture;                 // the whole screen
+    FilePalette palette;             // the driver's
+    machine::ScreenShows shows;      // with the warnings given
+    std::filesystem::path folder;    // kolva runs here...
+    std::string kcf;                 // ...on this file, as its entry there
     std::optional<DollChoice> doll;  // for a doll (its configuration shows.path), set and file
 };
 

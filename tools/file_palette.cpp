@@ -2,8 +2,8 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <vector>
@@ -29,7 +29,8 @@ FilePalette read_kcf_set(const kcf::Shape& shape, std::span<const uint8_t> bytes
     FilePalette palette;
     const uint8_t bits = shape.format->bits;
     const int colours = shape.format->colors;
-    const uint8_t* entry = bytes.data() + shape.header_bytes() + number * shape.format->record_size();
+    const uint8_t* entry =
+        bytes.data() + shape.header_bytes() + number * shape.format->record_size();
     if (colours > 16) palette.screen = machine::ScreenMode::colours256;
     for (int i = 0; i < 256 && i < colours; ++i, entry += kcf::entry_bytes(bits)) {
         const bool present = !kcf::marked_empty(entry, bits);
@@ -85,7 +86,6 @@ bool read_file_palette(const std::string& path, FilePalette& palette, std::strin
     palette = result;
     return true;
 }
-
 
 bool read_kcf_palettes(const std::string& path, KcfPalettes& palettes, std::string& error) {
     std::vector<uint8_t> bytes;

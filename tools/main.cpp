@@ -133,8 +133,9 @@ bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::
                bool quiet = false) {
     kiss::Notes notes;
     std::string error;
-    const bool drawn = tools::draw_doll(path, choice, doll, notes, error,
-                                        quiet ? tools::DollNames::in_folder : tools::DollNames::paths);
+    const bool drawn =
+        tools::draw_doll(path, choice, doll, notes, error,
+                         quiet ? tools::DollNames::in_folder : tools::DollNames::paths);
     if (!drawn || !quiet) print_notes(notes);
     if (!drawn) refuse(error, notes);
     return drawn;
@@ -315,10 +316,10 @@ int run_edit(int argc, char** argv) {
     arguments.push_back(plan.kcf);
     std::vector<std::string> environment;
     if (plan.doll)
-        environment = {std::string(kolva::doll_variable) + "=" + plan.shows.path,
-                       std::string(kolva::doll_set_variable) + "=" + std::to_string(plan.doll->set),
-                       std::string(kolva::doll_kcf_variable) + "=" +
-                           std::to_string(plan.doll->palette_file)};
+        environment = {
+            std::string(kolva::doll_variable) + "=" + plan.shows.path,
+            std::string(kolva::doll_set_variable) + "=" + std::to_string(plan.doll->set),
+            std::string(kolva::doll_kcf_variable) + "=" + std::to_string(plan.doll->palette_file)};
     const int status = machine.run_program(arguments, plan.folder.string(), environment);
     if (status == 127) fail("`" + kolva + "' could not be started");
     return machine::shutdown(std::move(booted.machine), status);

@@ -11,12 +11,6 @@
 namespace tools {
 namespace {
 
-std::string folded(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return name;
-}
-
 // The configurations of the folder by name in any case (then as written, for names that differ
 // only in case).
 std::vector<std::filesystem::path> configurations(const std::filesystem::path& folder) {
@@ -26,7 +20,8 @@ std::vector<std::filesystem::path> configurations(const std::filesystem::path& f
          it.increment(ec))
         if (is_doll_path(it->path().filename().string())) found.push_back(it->path());
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        const std::string fa = folded(a.filename().string()), fb = folded(b.filename().string());
+        const std::string fa = kiss::folded(a.filename().string()),
+                          fb = kiss::folded(b.filename().string());
         return fa != fb ? fa < fb : a.filename() < b.filename();
     });
     return found;
@@ -51,8 +46,7 @@ std::optional<NamingDoll> find_naming_doll(const std::string& palette_file) {
     for (const std::filesystem::path& path : configurations(folder)) {
         kiss::Config config;
         std::string error;
-        if (!kiss::read_config_file(path.string(), config, error) || config.sets.empty())
-            continue;
+        if (!kiss::read_config_file(path.string(), config, error) || config.sets.empty()) continue;
         kiss::Folder files(folder);
         for (std::size_t k = 0; k < config.palette_files.size(); ++k) {
             std::filesystem::path found;

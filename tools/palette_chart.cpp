@@ -33,8 +33,7 @@ ChartColours chart_colours(const KcfPalettes& palettes) {
 
 void fill(Picture& screen, int x, int y, int width, int height, uint8_t colour) {
     for (int row = y; row < y + height; ++row)
-        std::fill_n(screen.pixels.begin() + std::ptrdiff_t(row) * screen.width + x, width,
-                    colour);
+        std::fill_n(screen.pixels.begin() + std::ptrdiff_t(row) * screen.width + x, width, colour);
 }
 
 // The number in the text font, its glyphs' tops at `top`.
@@ -90,7 +89,8 @@ Picture draw_chart(const KcfPalettes& palettes) {
         if (first.present256[std::size_t(i)])
             screen.palette256[std::size_t(i)] = first.levels256[std::size_t(i)];
     for (int i = 0; i < 16; ++i)
-        if (first.present[std::size_t(i)]) screen.palette[std::size_t(i)] = first.levels[std::size_t(i)];
+        if (first.present[std::size_t(i)])
+            screen.palette[std::size_t(i)] = first.levels[std::size_t(i)];
     return screen;
 }
 

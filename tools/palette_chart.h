@@ -18,7 +18,7 @@
 namespace tools {
 
 struct ChartLayout {
-    static constexpr int left = 8, top = 8;  // the chart's top-left corner
+    static constexpr int left = 8, top = 8;   // the chart's top-left corner
     static constexpr int swatches_left = 32;  // the numbers lie between left and here
     static constexpr int band_gap = 4;        // rows of background between two bands
 

@@ -48,9 +48,8 @@ void show_warning_box(const std::string& title, const std::string& message) {
 
 std::string box_list(const std::vector<std::string>& lines, std::size_t more) {
     // The line that counts the rest takes the place of the last line a box shows.
-    const std::size_t shown = lines.size() + (more ? 1 : 0) > box_lines_at_most
-                                  ? box_lines_at_most - 1
-                                  : lines.size();
+    const std::size_t shown =
+        lines.size() + (more ? 1 : 0) > box_lines_at_most ? box_lines_at_most - 1 : lines.size();
     std::string list;
     for (std::size_t i = 0; i < shown; ++i) list += (i ? "\n" : "") + lines[i];
     if (const std::size_t rest = lines.size() - shown + more)

@@ -56,15 +56,17 @@ struct ScreenShows {
             return text.size() <= limit && text.find('\0') == std::string::npos;
         };
         if (kind == Kind::unknown)
-            return path.empty() && set == -1 && palette_files.empty() && warnings == ScreenWarnings{};
+            return path.empty() && set == -1 && palette_files.empty() &&
+                   warnings == ScreenWarnings{};
         if (kind != Kind::picture && kind != Kind::doll && kind != Kind::chart) return false;
         if (!text_sound(path, path_limit) || !path.starts_with('/')) return false;
         if (set < -1 || set > highest_set || palette_files.size() > palette_files_limit)
             return false;
         if (warnings.lines.size() > ScreenWarnings::lines_limit ||
-            !std::all_of(warnings.lines.begin(), warnings.lines.end(), [&](const std::string& line) {
-                return text_sound(line, ScreenWarnings::line_limit);
-            }))
+            !std::all_of(warnings.lines.begin(), warnings.lines.end(),
+                         [&](const std::string& line) {
+                             return text_sound(line, ScreenWarnings::line_limit);
+                         }))
             return false;
         return std::all_of(palette_files.begin(), palette_files.end(),
                            [&](const PaletteFilePlace& f) {

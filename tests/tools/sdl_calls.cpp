@@ -108,8 +108,8 @@ int SDL_FlashWindow(SDL_Window* window, SDL_FlashOperation operation) {
 
 int SDL_ShowSimpleMessageBox(Uint32 flags, const char* title, const char* message,
                              SDL_Window* window) {
-    static const auto real = next<int (*)(Uint32, const char*, const char*, SDL_Window*)>(
-        "SDL_ShowSimpleMessageBox");
+    static const auto real =
+        next<int (*)(Uint32, const char*, const char*, SDL_Window*)>("SDL_ShowSimpleMessageBox");
     std::string text = std::string("box ") + title + "\n" + message;
     for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
         end = text.find('\n', at);
