@@ -95,7 +95,8 @@ const std::array<Image, 3>& bases() {
         m.state().screen_shows = {machine::ScreenShows::Kind::doll,
                                   "/dolls/doll.cnf",
                                   1,
-                                  {{"a.kcf", 0, 16}, {"b.kcf", 16, 15}, {"c.kcf", 0, 0}}};
+                                  {{"a.kcf", 0, 16}, {"b.kcf", 16, 15}, {"c.kcf", 0, 0}},
+                                  {{"a warning"}, 2}};
         return std::array<Image, 3>{image_of(m, 2), sixteen, old};
     }();
     return images;

@@ -258,8 +258,14 @@ bool compose(const Config& config, const Choice& choice, const DollFiles& files,
     const std::vector<ColourMap> maps = colour_maps(places);
     note_colours_past_the_file(config, chosen, files, maps, notes);
     if (chosen.empty()) {
+        // Why, in a word: the warnings before it name each cel left out.
+        const auto listed = std::count_if(config.cels.begin(), config.cels.end(),
+                                          [&](const CelLine& c) { return c.shown_in(choice.set); });
         error = quoted(config.name) + ": set " + std::to_string(choice.set) + " (line " +
-                std::to_string(set.line) + ") has no cel that can be drawn";
+                std::to_string(set.line) + ") has no cel that can be drawn: " +
+                (listed == 0   ? "no cel line is in the set"
+                 : listed == 1 ? "its one cel is left out"
+                               : "all its " + std::to_string(listed) + " cels are left out");
         return false;
     }
     note_playfield_cut(config, notes);

@@ -273,13 +273,15 @@ bool parse_config(std::span<const uint8_t> bytes, const std::string& name, Confi
     return true;
 }
 
-bool read_config_file(const std::string& path, Config& config, std::string& error) {
+bool read_config_file(const std::string& path, Config& config, std::string& error,
+                      const std::string& name) {
+    const std::string& called = name.empty() ? path : name;
     std::vector<uint8_t> bytes;
     if (std::string why; !read_bytes(path, max_config_size, bytes, why)) {
-        error = quoted(path) + " " + why;
+        error = quoted(called) + " " + why;
         return false;
     }
-    return parse_config(bytes, path, config, error);
+    return parse_config(bytes, called, config, error);
 }
 
 bool is_doll_file_name(const std::string& name) {

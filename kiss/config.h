@@ -58,7 +58,9 @@ struct Config {
 bool parse_config(std::span<const uint8_t> text, const std::string& name, Config& config,
                   std::string& error);
 
-bool read_config_file(const std::string& path, Config& config, std::string& error);
+// Reads the configuration file at `path`; its messages call it `name`, or its path without one.
+bool read_config_file(const std::string& path, Config& config, std::string& error,
+                      const std::string& name = "");
 
 // A file name as a configuration file may give one: the characters of DOS names and at most one
 // dot, so that it names a file beside the configuration and nowhere else.

@@ -12,13 +12,14 @@
 #include "kiss/config.h"
 
 namespace kiss {
-namespace {
 
 std::string folded(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
     return name;
 }
+
+namespace {
 
 std::string system_reason() {
     return std::generic_category().message(errno);

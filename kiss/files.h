@@ -17,6 +17,9 @@ namespace kiss {
 bool read_bytes(const std::filesystem::path& path, std::size_t max_size,
                 std::vector<uint8_t>& bytes, std::string& why);
 
+// A name with its letters A to Z in lower case, as names that differ only in case are matched.
+std::string folded(std::string name);
+
 // The folder of a doll, listed once on the first look-up and then searched by name.
 class Folder {
   public:

@@ -3,16 +3,21 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "machine/front_ends/failure_box.h"
+#include "machine/host/state.h"
 #include "pc98/put_error.h"
 
 namespace kolva {
 
 App::App(machine::Machine& m)
-    : machine(m), display(m), zet(display), palette(m, [](std::string_view bytes) {
-          std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-      }) {}
+    : machine(m),
+      display(m),
+      zet(display),
+      palette(m,
+              [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stderr); }),
+      warnings(std::as_const(m).state().screen_shows.warnings) {}
 
 int App::put_error(const char* format, ...) {
     std::va_list args;

@@ -13,6 +13,7 @@
 #include "kolva/editor_state.h"
 #include "kolva/files/file_selector.h"
 #include "kolva/main_window.h"
+#include "kolva/run_warnings.h"
 #include "kolva/settings/options.h"
 #include "kolva/settings/settings.h"
 #include "machine/host/machine.h"
@@ -49,6 +50,8 @@ struct App {
     AboutWindow about;
     // The doll under the editor when `pc98 edit` started it; its set follows the set keys.
     std::optional<DollInfo> doll = doll_from_environment();
+    // The warnings about the screen given this run, from those its drawer gave on.
+    RunWarnings warnings;
     std::string window_title;   // as last given to the machine
     std::string start_failure;  // what ended the start-up, for the desktop's message box
     // Whether the bank's alerts are shown in a box on the desktop as well; the program sets it

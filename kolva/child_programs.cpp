@@ -1,10 +1,13 @@
 #include "kolva/child_programs.h"
 
 #include <string>
+#include <utility>
 
 #include "kolva/app.h"
 #include "kolva/main_loop.h"
+#include "kolva/run_warnings.h"
 #include "machine/dos/child_process.h"
+#include "machine/host/state.h"
 
 namespace kolva {
 namespace {
@@ -20,6 +23,8 @@ void redraw_windows(App& app) {
 
 void run_shell(App& app) {
     app.machine.run_command_processor(shell_command_line);
+    // What the shell's programs drew they said there.
+    app.warnings.take_new(std::as_const(app.machine).state().screen_shows.warnings);
     redraw_windows(app);
 }
 
@@ -27,14 +32,17 @@ void switch_doll_set(App& app, int set) {
     if (!app.doll) return;
     const std::string set_text = std::to_string(set);
     const std::string palette_file = std::to_string(app.doll->palette_file);
-    // The snapshot is the editor's, at its own end.
-    const int status = app.machine.run_program({machine::companion_program("pc98"), "load", "-s",
-                                                set_text, "-k", palette_file, app.doll->config},
-                                               "", {"PC98_SNAPSHOT="});
+    // The snapshot is the editor's, at its own end; the warnings go to the record, and the
+    // editor gives those not given yet.
+    const int status =
+        app.machine.run_program({machine::companion_program("pc98"), "load", "-q", "-s", set_text,
+                                 "-k", palette_file, app.doll->config},
+                                "", {"PC98_SNAPSHOT="});
     if (status != 0) {
         zet::ZetBell(app.zet);
         return;
     }
+    give_new_warnings(app);
     app.doll->set = set;
     redraw_windows(app);
 }

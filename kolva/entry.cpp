@@ -28,7 +28,7 @@ void pass_options_down(App& app) {
 // What follows the missing driver's message: how to give the machine one.
 constexpr const char* no_driver_hint =
     "the machine has no palette driver: prepare it with `pc98 hue98 FILE' (FILE a KCF file, a "
-    "picture or a doll's .cnf), or start with `pc98 edit DOLL.cnf'";
+    "picture or a doll's .cnf), or start with `pc98 edit FILE.kcf' or `pc98 edit DOLL.cnf'";
 constexpr const char* screen256_hint =
     "the picture stays on the screen: `pc98 show' shows it, and `pc98 reset' gives a 16-colour "
     "machine";

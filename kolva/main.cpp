@@ -47,6 +47,8 @@ int run(int argc, char** argv) {
         return ended.status;
     }
     if (const int signal = boot.machine->stop_signal()) status = 128 + signal;
+    // A start that failed changed nothing to keep: no image is written, nor made new.
+    if (!start_failure.empty()) boot.machine->leave_image_as_found();
     status = machine::shutdown(std::move(boot.machine), status);
     // Once the window is gone and the image is free for the program that mends the failure.
     if (failure_box && !start_failure.empty()) machine::show_failure_box("kolva", start_failure);

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "kiss/files.h"
 #include "lzh/unpack.h"
 #include "machine/dos/console.h"
 #include "tools/doll.h"
@@ -25,14 +26,8 @@ constexpr int search_depth = 4;
 // The others named on the line; more are counted.
 constexpr std::size_t others_named = 5;
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return text;
-}
-
 std::string archive_extension(const std::string& path) {
-    return path.size() < 4 ? std::string() : lower(path.substr(path.size() - 4));
+    return path.size() < 4 ? std::string() : kiss::folded(path.substr(path.size() - 4));
 }
 
 // The configurations in the folder, relative to it, in the order they are offered: fewer
@@ -47,7 +42,8 @@ std::vector<std::string> configurations(const fs::path& folder) {
         std::error_code ignored;
         if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
         const std::string relative = it->path().lexically_relative(folder).string();
-        if (is_doll_path(relative)) found.emplace_back(it.depth(), lower(relative), relative);
+        if (is_doll_path(relative))
+            found.emplace_back(it.depth(), kiss::folded(relative), relative);
     }
     std::sort(found.begin(), found.end());
     std::vector<std::string> names;

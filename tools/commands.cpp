@@ -61,6 +61,9 @@ void print_screen_shows(std::FILE* out, const machine::ScreenShows& shows) {
     }
     if (shows.kind == Kind::picture)
         machine::print_escaped(out, "the screen shows: the picture %s\n", shows.path.c_str());
+    else if (shows.kind == Kind::chart)
+        machine::print_escaped(out, "the screen shows: a chart of the palettes of %s\n",
+                               shows.path.c_str());
     else
         machine::print_escaped(out, "the screen shows: set %d of the doll %s\n", shows.set,
                                shows.path.c_str());
@@ -72,6 +75,10 @@ void print_screen_shows(std::FILE* out, const machine::ScreenShows& shows) {
             machine::print_escaped(out, "  palette file %s: entries %u to %u\n", file.name.c_str(),
                                    unsigned(file.first), unsigned(file.first + file.count - 1));
     }
+    for (const std::string& line : shows.warnings.lines)
+        machine::print_escaped(out, "  warning: %s\n", line.c_str());
+    if (shows.warnings.more)
+        std::fprintf(out, "  %u more warnings\n", unsigned(shows.warnings.more));
 }
 
 }  // namespace

@@ -12,10 +12,16 @@
 namespace tools {
 namespace {
 
-bool compose_doll(const std::string& path, const DollChoice& choice, DrawnDoll& doll,
-                  kiss::Notes& notes, std::string& error) {
+bool has_extension(const std::string& path, const char* extension) {
+    return path.size() >= 4 && kiss::folded(path.substr(path.size() - 4)) == extension;
+}
+
+bool compose_doll(const std::string& path, const DollChoice& choice, DollNames names,
+                  DrawnDoll& doll, kiss::Notes& notes, std::string& error) {
     kiss::Config config;
-    if (!kiss::read_config_file(path, config, error)) return false;
+    const std::string name =
+        names == DollNames::in_folder ? std::filesystem::path(path).filename().string() : path;
+    if (!kiss::read_config_file(path, config, error, name)) return false;
     notes = config.warnings;
     if (!kiss::check_choice(config, choice, error)) return false;
     kiss::Folder folder(std::filesystem::path(path).parent_path());
@@ -43,25 +49,49 @@ bool compose_doll(const std::string& path, const DollChoice& choice, DrawnDoll& 
 }  // namespace
 
 bool is_doll_path(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return tail == ".cnf";
+    return has_extension(path, ".cnf");
+}
+
+bool is_palette_file_path(const std::string& path) {
+    return has_extension(path, ".kcf");
+}
+
+bool draw_doll(const std::string& path, const DollChoice& choice, DrawnDoll& doll,
+               kiss::Notes& notes, std::string& error, DollNames names) {
+    bool drawn = false;
+    try {
+        drawn = compose_doll(path, choice, names, doll, notes, error);
+    } catch (const std::bad_alloc&) {
+        error = kiss::quoted(names == DollNames::in_folder
+                                 ? std::filesystem::path(path).filename().string()
+                                 : path) +
+                ": there is not enough memory to draw the doll";
+    }
+    if (drawn) doll.shows.warnings = recorded_warnings(notes);
+    return drawn;
 }
 
 bool draw_doll(const std::string& path, const DollChoice& choice, DrawnDoll& doll,
                std::vector<std::string>& notes, std::string& error) {
     kiss::Notes doll_notes;
-    bool drawn = false;
-    try {
-        drawn = compose_doll(path, choice, doll, doll_notes, error);
-    } catch (const std::bad_alloc&) {
-        error = kiss::quoted(path) + ": there is not enough memory to draw the doll";
-    }
+    const bool drawn = draw_doll(path, choice, doll, doll_notes, error);
     const std::vector<std::string> lines = doll_notes.lines();
     notes.insert(notes.end(), lines.begin(), lines.end());
     return drawn;
+}
+
+machine::ScreenWarnings recorded_warnings(const kiss::Notes& notes) {
+    machine::ScreenWarnings warnings;
+    const std::size_t kept = std::min(notes.kept().size(), machine::ScreenWarnings::lines_limit);
+    for (std::size_t i = 0; i < kept; ++i) {
+        std::string line = notes.kept()[i];
+        std::replace(line.begin(), line.end(), '\0', '?');
+        if (line.size() > machine::ScreenWarnings::line_limit)
+            line = line.substr(0, machine::ScreenWarnings::line_limit - 3) + "...";
+        warnings.lines.push_back(std::move(line));
+    }
+    warnings.more = uint32_t(notes.kept().size() - kept + notes.dropped());
+    return warnings;
 }
 
 }  // namespace tools

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "machine/chips/palette.h"
 #include "machine/chips/screen.h"
@@ -22,6 +23,16 @@ struct FilePalette {
 };
 
 bool read_file_palette(const std::string& path, FilePalette& palette, std::string& error);
+
+// The sets of a KCF file, as many as kolva edits: each of `colours` entries (at most 256).
+struct KcfPalettes {
+    int colours = 16;
+    std::vector<FilePalette> sets;
+};
+
+// False with the reason (to follow the file's name) when the file cannot be read, is no KCF
+// file or holds no set.
+bool read_kcf_palettes(const std::string& path, KcfPalettes& palettes, std::string& error);
 
 // The palette a picture (or a doll's set drawn as one) gives the driver: all its colours, for
 // the screen it needs.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kiss/notes.h"
 #include "kolva/doll_info.h"
 #include "machine/dos/child_process.h"
 #include "machine/dos/console.h"
@@ -19,6 +20,7 @@
 #include "tools/archive.h"
 #include "tools/commands.h"
 #include "tools/doll.h"
+#include "tools/edit_plan.h"
 #include "tools/file_palette.h"
 #include "tools/picture.h"
 #include "tools/read_picture.h"
@@ -32,8 +34,9 @@ constexpr const char* usage_text =
     "  hue98 [-b PERCENT] [-s SET] [-k KCF] DOLL.cnf\n"
     "                             the same with the palette of a KiSS doll's set\n"
     "  load PICTURE               put a PNG or MAG picture (up to 256 colours) on the screen\n"
-    "  load [-s SET] [-k KCF] DOLL.cnf\n"
-    "                             put a set (0 to 9, default 0) of a KiSS doll on the screen\n"
+    "  load [-q] [-s SET] [-k KCF] DOLL.cnf\n"
+    "                             put a set (0 to 9, default 0) of a KiSS doll on the screen;\n"
+    "                             -q keeps its warnings for `pc98 info' and the editor\n"
     "  edit [-s SET] [-k KCF] DOLL.cnf [-- KOLVA-OPTIONS]\n"
     "                             install the driver with the set's palette, put the set on the\n"
     "                             screen and edit the palette file KCF with kolva in the doll's\n"
@@ -41,6 +44,9 @@ constexpr const char* usage_text =
     "  edit [-s SET] [-k KCF] DOLL.lzh [-- KOLVA-OPTIONS]\n"
     "                             the same with a doll's LZH archive, unpacked once into the\n"
     "                             folder DOLL beside it\n"
+    "  edit FILE.kcf [-- KOLVA-OPTIONS]\n"
+    "                             edit a colour file over the doll beside it that shows it,\n"
+    "                             or else over a chart of its palettes\n"
     "  snap FILE.png              write the screen as a PNG\n"
     "  show                       show the screen in a window until it is closed\n"
     "  info                       the image's path, DOS memory and the palette driver\n"
@@ -67,14 +73,28 @@ int version() {
 bool failures_in_box = false;
 constexpr const char* editor_start_command = "edit";
 
-int fail(const std::string& message) {
+// The message on standard error; the box shows `plain` where it is given.
+int fail(const std::string& message, const std::string& plain = "") {
     machine::print_escaped(stderr, "pc98: %s\n", message.c_str());
-    if (failures_in_box) machine::show_failure_box("pc98 edit", message);
+    if (failures_in_box) machine::show_failure_box("pc98 edit", plain.empty() ? message : plain);
     return 1;
 }
 
-int fail_file(const std::string& path, const std::string& why) {
-    return fail("`" + path + "' " + why + "; the machine is unchanged");
+// A refusal that leaves the machine as it was; the box shows the warnings that led to it
+// below the message.
+int refuse(const std::string& message, const kiss::Notes& notes = {}) {
+    const std::string reasons =
+        notes.kept().empty() ? "" : "\n\n" + machine::box_list(notes.kept(), notes.dropped());
+    return fail(message + "; the machine is unchanged", message + reasons);
+}
+
+int fail_file(const std::string& path, const std::string& why, const kiss::Notes& notes = {}) {
+    return refuse("`" + path + "' " + why, notes);
+}
+
+void print_notes(const kiss::Notes& notes) {
+    for (const std::string& note : notes.lines())
+        machine::print_escaped(stderr, "pc98: %s\n", note.c_str());
 }
 
 // The machine image the way boot() finds it, for `info`.
@@ -106,25 +126,31 @@ bool number_option(const char* text, const char* what, long low, long high, int&
     return true;
 }
 
-// Draws the doll's set, printing the notes of what was left out; the message says that the
-// machine is unchanged when it cannot be drawn.
-bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::DrawnDoll& doll) {
-    std::vector<std::string> notes;
+// Draws the doll's set, printing the notes of what was left out (only those of a refusal when
+// `quiet`: the record keeps the others, naming the files as the editor's set keys name them);
+// the message says that the machine is unchanged when it cannot be drawn.
+bool draw_doll(const std::string& path, const tools::DollChoice& choice, tools::DrawnDoll& doll,
+               bool quiet = false) {
+    kiss::Notes notes;
     std::string error;
-    const bool drawn = tools::draw_doll(path, choice, doll, notes, error);
-    for (const std::string& note : notes)
-        machine::print_escaped(stderr, "pc98: %s\n", note.c_str());
-    if (!drawn) fail(error + "; the machine is unchanged");
+    const bool drawn =
+        tools::draw_doll(path, choice, doll, notes, error,
+                         quiet ? tools::DollNames::in_folder : tools::DollNames::paths);
+    if (!drawn || !quiet) print_notes(notes);
+    if (!drawn) refuse(error, notes);
     return drawn;
 }
 
-// The options of the commands that take a doll: -s SET and -k KCF, and -b PERCENT where
-// `brightness` is given. Returns 0 when they are sound, else the command's exit status.
+// The options of the commands that take a doll: -s SET and -k KCF, -b PERCENT where
+// `brightness` is given and -q where `quiet` is. Returns 0 when they are sound, else the
+// command's exit status.
 int parse_options(int argc, char** argv, int* brightness, tools::DollChoice& choice, bool& chosen,
-                  std::optional<std::string>& file) {
+                  std::optional<std::string>& file, bool* quiet = nullptr) {
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "-b" && brightness) {
+        if (option == "-q" && quiet) {
+            *quiet = true;
+        } else if (option == "-b" && brightness) {
             if (++i == argc) return usage();
             // Above 100 the levels would pass 15, which the palette cannot show.
             if (!number_option(argv[i], "brightness", 0, 100, *brightness)) return 1;
@@ -176,18 +202,20 @@ int run_hue98(int argc, char** argv) {
 
 int run_load(int argc, char** argv) {
     tools::DollChoice choice;
-    bool chosen = false;
+    bool chosen = false, quiet = false;
     std::optional<std::string> file;
-    if (const int status = parse_options(argc, argv, nullptr, choice, chosen, file)) return status;
+    if (const int status = parse_options(argc, argv, nullptr, choice, chosen, file, &quiet))
+        return status;
     if (!file) return usage();
     const std::string& path = *file;
     tools::Picture picture;
-    machine::ScreenShows shows{
-        machine::ScreenShows::Kind::picture, tools::record_path(path), -1, {}};
+    machine::ScreenShows shows;
+    shows.kind = machine::ScreenShows::Kind::picture;
+    shows.path = tools::record_path(path);
     std::string error;
     if (tools::is_doll_path(path)) {
         tools::DrawnDoll doll;
-        if (!draw_doll(path, choice, doll)) return 1;
+        if (!draw_doll(path, choice, doll, quiet)) return 1;
         picture = std::move(doll.picture);
         shows = std::move(doll.shows);
     } else if (!tools::read_picture(path, picture, error)) {
@@ -217,6 +245,19 @@ void restore_variable(const char* name, const std::optional<std::string>& value)
         unsetenv(name);
 }
 
+// The warnings of what is drawn, in one box before the editor opens.
+void show_warnings(const machine::ScreenShows& shows) {
+    const machine::ScreenWarnings& warnings = shows.warnings;
+    if (!failures_in_box || (warnings.lines.empty() && warnings.more == 0)) return;
+    const std::string name = std::filesystem::path(shows.path).filename().string();
+    const std::string what = shows.kind == machine::ScreenShows::Kind::doll
+                                 ? "Set " + std::to_string(shows.set) + " of " + name
+                                 : "The chart of " + name;
+    machine::show_warning_box("pc98 edit: warnings about " + name,
+                              what + " is drawn, with these warnings:\n\n" +
+                                  machine::box_list(warnings.lines, warnings.more));
+}
+
 int run_edit(int argc, char** argv) {
     int options_end = 2;
     while (options_end < argc && std::strcmp(argv[options_end], "--") != 0) ++options_end;
@@ -230,16 +271,21 @@ int run_edit(int argc, char** argv) {
     if (const int status = parse_options(options_end, argv, nullptr, choice, chosen, file))
         return status;
     if (!file) return usage();
-    if (!tools::is_doll_path(*file)) return fail("edit takes a doll's .cnf file");
+    const bool doll = tools::is_doll_path(*file);
+    if (!doll && !tools::is_palette_file_path(*file))
+        return fail("edit takes a doll's .cnf file or a .kcf colour file");
     const std::string kolva = machine::companion_program("kolva");
     if (kolva.empty()) return fail("kolva is not installed; the machine is unchanged");
-    tools::DrawnDoll drawn;
-    if (!draw_doll(*file, choice, drawn)) return 1;
-    const tools::Picture& picture = drawn.picture;
-    // kolva opens the palette file by its name in the doll's folder, never as an option.
-    std::string kcf = drawn.edited_file;
-    if (kcf.starts_with('-')) kcf = "./" + kcf;
-    const tools::FilePalette palette = tools::picture_palette(picture);
+    tools::EditPlan plan;
+    kiss::Notes notes;
+    std::string error;
+    const bool planned = doll ? tools::plan_doll_edit(*file, choice, plan, notes, error)
+                              : tools::plan_colour_file_edit(*file, plan, notes, error);
+    print_notes(notes);
+    if (!planned) return refuse(error, notes);
+    show_warnings(plan.shows);
+    // kolva opens the palette file by its name in its folder, never as an option.
+    if (plan.kcf.starts_with('-')) plan.kcf = "./" + plan.kcf;
 
     // kolva gets the environment pc98 was started with; pc98 itself draws without a window.
     const char* editor_variables[] = {"PC98_DISPLAY", "PC98_INPUT", "PC98_SNAPSHOT"};
@@ -249,7 +295,7 @@ int run_edit(int argc, char** argv) {
     unsetenv("PC98_SNAPSHOT");
     machine::Boot booted = machine::boot("pc98", true);
     for (std::size_t i = 0; i < saved.size(); ++i) restore_variable(editor_variables[i], saved[i]);
-    // kolva runs in the doll's folder: a script or snapshot named from here stays where it is.
+    // kolva runs in the file's folder: a script or snapshot named from here stays where it is.
     for (const char* name : {"PC98_INPUT", "PC98_SNAPSHOT"})
         if (const char* path = std::getenv(name); path && *path && *path != '/')
             setenv(name, std::filesystem::absolute(path).c_str(), 1);
@@ -258,23 +304,23 @@ int run_edit(int argc, char** argv) {
         return booted.status;
     }
     machine::Machine& machine = *booted.machine;
-    std::string error;
-    if (!tools::install_driver(machine, 100, palette, error) ||
-        !tools::load_picture(machine, picture, error)) {
+    if (!tools::install_driver(machine, 100, plan.palette, error) ||
+        !tools::load_picture(machine, plan.picture, error)) {
         fail(error);
         return 1;  // the image is not written back: the machine stays as it was
     }
-    machine.state().screen_shows = drawn.shows;
+    machine.state().screen_shows = plan.shows;
 
-    const std::filesystem::path doll = std::filesystem::absolute(*file);
     std::vector<std::string> arguments{kolva};
     arguments.insert(arguments.end(), argv + std::min(options_end + 1, argc), argv + argc);
-    arguments.push_back(kcf);
-    const int status = machine.run_program(
-        arguments, doll.parent_path().string(),
-        {std::string(kolva::doll_variable) + "=" + doll.string(),
-         std::string(kolva::doll_set_variable) + "=" + std::to_string(choice.set),
-         std::string(kolva::doll_kcf_variable) + "=" + std::to_string(choice.palette_file)});
+    arguments.push_back(plan.kcf);
+    std::vector<std::string> environment;
+    if (plan.doll)
+        environment = {
+            std::string(kolva::doll_variable) + "=" + plan.shows.path,
+            std::string(kolva::doll_set_variable) + "=" + std::to_string(plan.doll->set),
+            std::string(kolva::doll_kcf_variable) + "=" + std::to_string(plan.doll->palette_file)};
+    const int status = machine.run_program(arguments, plan.folder.string(), environment);
     if (status == 127) fail("`" + kolva + "' could not be started");
     return machine::shutdown(std::move(booted.machine), status);
 }

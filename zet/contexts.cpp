@@ -76,8 +76,10 @@ int ZetGetGeometry(Zet& z, ZetWindow w, int16_t* x, int16_t* y, int16_t* width, 
     return 0;
 }
 
-void ZetBell(Zet& /*z*/) {
+// Heard in the terminal, and seen on the desktop where a window shows the machine.
+void ZetBell(Zet& z) {
     std::fputc('\a', stderr);
+    z.pc98.machine().bell();
 }
 
 }  // namespace zet

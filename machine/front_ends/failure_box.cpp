@@ -15,6 +15,13 @@ bool set(const char* name) {
     return value && *value;
 }
 
+void show_box(const char* entry, const std::string& title, const std::string& message) {
+    using Show = bool (*)(const char* title, const char* text);
+    std::string unused;
+    const auto show = reinterpret_cast<Show>(sdl_library_entry(entry, unused));
+    if (show) show(title.c_str(), message.c_str());
+}
+
 }  // namespace
 
 bool desktop_box_wanted() {
@@ -28,14 +35,26 @@ bool failure_box_wanted() {
 }
 
 void show_error_box(const std::string& title, const std::string& message) {
-    using Show = bool (*)(const char* title, const char* text);
-    std::string unused;
-    const auto show = reinterpret_cast<Show>(sdl_library_entry("pc98_show_error_box", unused));
-    if (show) show(title.c_str(), message.c_str());
+    show_box("pc98_show_error_box", title, message);
 }
 
 void show_failure_box(const std::string& program, const std::string& message) {
     show_error_box(program + " cannot start", message);
+}
+
+void show_warning_box(const std::string& title, const std::string& message) {
+    show_box("pc98_show_warning_box", title, message);
+}
+
+std::string box_list(const std::vector<std::string>& lines, std::size_t more) {
+    // The line that counts the rest takes the place of the last line a box shows.
+    const std::size_t shown =
+        lines.size() + (more ? 1 : 0) > box_lines_at_most ? box_lines_at_most - 1 : lines.size();
+    std::string list;
+    for (std::size_t i = 0; i < shown; ++i) list += (i ? "\n" : "") + lines[i];
+    if (const std::size_t rest = lines.size() - shown + more)
+        list += (shown ? "\n" : "") + std::to_string(rest) + " more";
+    return list;
 }
 
 }  // namespace machine

@@ -3,7 +3,9 @@
 // user must act on go to a box of the same kind.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace machine {
 
@@ -22,5 +24,15 @@ void show_error_box(const std::string& title, const std::string& message);
 
 // show_error_box titled "PROGRAM cannot start".
 void show_failure_box(const std::string& program, const std::string& message);
+
+// The same box for warnings: what was left out, and the program goes on once it is closed.
+void show_warning_box(const std::string& title, const std::string& message);
+
+// The most lines of a list that a box shows.
+inline constexpr std::size_t box_lines_at_most = 12;
+
+// A list for a box: one line each, and when the list holds more than a box shows, or `more`
+// lines were never listed, a last line "N more" that counts them.
+std::string box_list(const std::vector<std::string>& lines, std::size_t more = 0);
 
 }  // namespace machine

@@ -43,6 +43,8 @@ class FrontEnd {
     virtual void wait(std::chrono::steady_clock::time_point deadline) = 0;
     // Names what the program works on, as UTF-8; a front end without a window ignores it.
     virtual void set_title(const std::string&) {}
+    // The program rang the bell; a front end with a window shows it on the desktop.
+    virtual void bell() {}
 };
 
 // How a front end is started.

@@ -277,6 +277,12 @@ class SdlFrontEnd final : public FrontEnd {
             nothing ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     }
 
+    // The desktop draws the eye to the window: a focused window's flash is the window manager's
+    // to show or not.
+    void bell() override {
+        if (window_) SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+    }
+
     void set_title(const std::string& title) override {
         // X11 takes a title in the character set of the locale, and the programs keep the C
         // locale, which has nothing beyond ASCII: such a title is set in the host's UTF-8
@@ -618,4 +624,9 @@ extern "C" machine::FrontEnd* pc98_make_sdl_front_end(const machine::FrontEndOpt
 // A message box of an error, needing no window of the program's; false when none can be shown.
 extern "C" bool pc98_show_error_box(const char* title, const char* text) {
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) == 0;
+}
+
+// The same for warnings.
+extern "C" bool pc98_show_warning_box(const char* title, const char* text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, nullptr) == 0;
 }

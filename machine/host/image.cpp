@@ -26,14 +26,16 @@ namespace {
 constexpr char image_magic[8] = {'P', 'C', '9', '8', 'I', 'M', 'G', '\x1a'};
 // Version 1 held the 16-colour machine; version 2 adds the 256-colour screen and the record of
 // what the screen shows after the fields of version 1 (State::version2_fields); version 3 the
-// programs whose blocks the memory holds (State::version3_fields).
-constexpr uint32_t image_version = 3;
+// programs whose blocks the memory holds (State::version3_fields); version 4 the warnings given
+// when the screen was drawn (State::version4_fields).
+constexpr uint32_t image_version = 4;
 constexpr uint32_t first_image_version = 1;
 constexpr std::size_t header_bytes = sizeof image_magic + 3 * 4;
 // The record: kind, path, set, the number of palette files and each file's name and place.
 constexpr std::size_t largest_record =
     1 + 2 + ScreenShows::path_limit + 2 + 2 +
-    ScreenShows::palette_files_limit * (2 + ScreenShows::name_limit + 4);
+    ScreenShows::palette_files_limit * (2 + ScreenShows::name_limit + 4) + 2 + 4 +
+    ScreenWarnings::lines_limit * (2 + ScreenWarnings::line_limit);
 constexpr std::size_t largest_image =
     std::size_t(4) * plane_bytes + packed_bytes + sizeof(Palette256) + largest_record + 1024 * 1024;
 
@@ -73,6 +75,7 @@ struct Writer {
     void operator()(ScreenShows& shows) {
         const ScreenShows unknown;
         const ScreenShows& kept = shows.sound() ? shows : unknown;
+        kept_warnings = &kept == &unknown ? ScreenWarnings{} : shows.warnings;
         bytes.push_back(uint8_t(kept.kind));
         text(kept.path);
         word16(uint16_t(kept.set));
@@ -82,6 +85,13 @@ struct Writer {
             word16(file.first);
             word16(file.count);
         }
+    }
+    // The warnings of the record as written above: none for a record written as unknown.
+    ScreenWarnings kept_warnings;
+    void operator()(ScreenWarnings&) {
+        word16(uint16_t(kept_warnings.lines.size()));
+        for (const std::string& line : kept_warnings.lines) text(line);
+        word32(kept_warnings.more);
     }
     void word16(uint16_t v) {
         bytes.push_back(uint8_t(v));
@@ -195,6 +205,21 @@ struct Reader {
             shows.palette_files.push_back(std::move(file));
         }
         if (!shows.sound()) damaged = bad_record;
+    }
+    void operator()(ScreenWarnings& warnings) {
+        if (damaged) return;
+        const uint16_t lines = word16();
+        if (short_read) return;
+        if (lines > ScreenWarnings::lines_limit) {
+            damaged = bad_record;
+            return;
+        }
+        for (uint16_t i = 0; i < lines; ++i) {
+            std::string line;
+            if (!text(line, ScreenWarnings::line_limit)) return;
+            warnings.lines.push_back(std::move(line));
+        }
+        warnings.more = word32();
     }
     uint16_t word16() {
         uint8_t b[2] = {};
@@ -418,8 +443,10 @@ bool read_image(const std::string& path, ImageRead& loaded, std::string& error) 
     State::version1_fields(loaded, r);
     if (version >= 2) State::version2_fields(loaded, r);
     if (version >= 3) State::version3_fields(loaded, r);
+    if (version >= 4) State::version4_fields(loaded, r);
     // Read no further than a field that cannot be.
     if (r.short_read) return fail(error, path, "is truncated");
+    if (!r.damaged && !loaded.screen_shows.sound()) r.damaged = Reader::bad_record;
     if (r.damaged) return fail(error, path, std::string("is damaged (") + r.damaged + ")");
     uint32_t stored_crc = r.word32();
     if (r.short_read) return fail(error, path, "is truncated");

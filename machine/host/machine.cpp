@@ -246,6 +246,10 @@ void Machine::set_window_title(const std::string& title) {
     front_end_->set_title(title);
 }
 
+void Machine::bell() {
+    front_end_->bell();
+}
+
 void Machine::render_rgba(uint32_t* pixels) const {
     render_rows(*state_, pixels);
 }

@@ -241,6 +241,8 @@ class Machine {
 
     // Ends the program's run: its DOS blocks are freed and the snapshot is written.
     void end_program();
+    // shutdown() then writes no image back: the image stays as the program found it, or absent.
+    void leave_image_as_found() { writes_back_ = false; }
 
     // The SIGTERM or SIGHUP that asks the program to stop (stop_signals.h), or 0; caught only
     // for a program booted to change the machine.
@@ -252,6 +254,8 @@ class Machine {
     void set_front_end(std::unique_ptr<FrontEnd> front_end);
     // Names what the program works on in the window's title (UTF-8); without a window, nothing.
     void set_window_title(const std::string& title);
+    // The bell, seen on the desktop where a window shows the machine; without one, nothing.
+    void bell();
 
   private:
     friend Boot boot_machine(const char* program, bool changes_machine, bool fresh,

@@ -111,6 +111,7 @@ struct State : Chips {
         version1_fields(image, a);
         version2_fields(image, a);
         version3_fields(image, a);
+        version4_fields(image, a);
     }
     // The fields of an image of version 1, the 16-colour machine.
     template <class Image, class A>
@@ -136,6 +137,11 @@ struct State : Chips {
     template <class Image, class A>
     static void version3_fields(Image& image, A& a) {
         a(image.held);
+    }
+    // What version 4 adds: the warnings given when the screen was drawn.
+    template <class Image, class A>
+    static void version4_fields(Image& image, A& a) {
+        a(image.screen_shows.warnings);
     }
 
     // Takes the image's fields of `from`, each one that `fields` lists.

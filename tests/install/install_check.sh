@@ -63,8 +63,9 @@ if command -v desktop-file-validate >/dev/null; then
             fail "the desktop entry $entry: $problems"
     done
 fi
-grep -qx 'Exec=kolva %f' "$applications/kolva.desktop" ||
-    fail "the desktop entry does not open a file in kolva"
+# A KCF file opens on any machine: pc98 edit puts the driver and the file's doll or chart there.
+grep -qx 'Exec=pc98 edit %f' "$applications/kolva.desktop" ||
+    fail "the desktop entry does not open a file with pc98 edit"
 # A doll's configuration is a text file; "*.cnf" also names other programs' files (my.cnf),
 # which keep their own program, so the doll's entry claims no file type of its own. Dolls are
 # passed around as LZH archives, which it opens too.
@@ -191,16 +192,18 @@ grep -qi "kolvastat\|state" "$top/second.err" &&
 cmp -s "$user/first.png" "$user/second.png" ||
     fail "the second run did not open the main window where the first left it"
 
-# The desktop entry's command on a KCF file, started in the home folder as a desktop starts it:
-# kolva edits that file and saves it at the end, which replaces it by a new file. The main window
-# lies at 402, 65 since the drag above: a click on a cell of set 0, one on its red button.
+# The desktop entry's command on a KCF file, started in the home folder as a desktop starts it,
+# on a machine image that is not there yet: kolva edits that file over the chart of its palettes
+# and saves it at the end, which replaces it by a new file. The main window lies at 402, 65 since
+# the drag above: a click on a cell of set 0, one on its red button.
 printf 'click left 410 142\nclick left 411 74\nkey esc\n' >"$top/edit.input"
 chmod 644 "$top/edit.input"
 command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/kolva.desktop")
 run_user cp "$doc/samples/doll.kcf" "$user/home/opened.kcf"
 before=$(stat -c %i "$user/home/opened.kcf")
-cwd=$user/home run_user env PC98_INPUT="$top/edit.input" ${command//%f/$user/home/opened.kcf} \
-    >/dev/null 2>"$top/desktop.err" || fail "the desktop entry's command: $(cat "$top/desktop.err")"
+cwd=$user/home run_user env PC98_INPUT="$top/edit.input" PC98_MACHINE="$user/new-machine.img" \
+    ${command//%f/$user/home/opened.kcf} >/dev/null 2>"$top/desktop.err" ||
+    fail "the desktop entry's command: $(cat "$top/desktop.err")"
 [[ $(stat -c %i "$user/home/opened.kcf") != "$before" ]] ||
     fail "the desktop entry's command did not save the file it was given"
 

@@ -200,11 +200,23 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"nothing_to_draw",
                    "%p.kcf\n#0 a.cel :1\n#1 x.cel\n$0 * 0,0\n$1\n",
                    {},
-                   "`d/doll.cnf': set 0 (line 4) has no cel that can be drawn"},
+                   "`d/doll.cnf': set 0 (line 4) has no cel that can be drawn: its one cel is "
+                   "left out"},
+        RefuseCase{"no_cel_in_the_set",
+                   "%p.kcf\n#0 a.cel :1\n$0 0,0\n$1\n",
+                   {},
+                   "`d/doll.cnf': set 0 (line 3) has no cel that can be drawn: no cel line is in "
+                   "the set"},
         RefuseCase{"nothing_but_cels_of_an_unreadable_palette_file",
                    "%p.kcf\n%gone.kcf\n#0 a.cel *1\n$0 0,0\n",
                    {},
-                   "`d/doll.cnf': set 0 (line 4) has no cel that can be drawn"},
+                   "`d/doll.cnf': set 0 (line 4) has no cel that can be drawn: its one cel is "
+                   "left out"},
+        RefuseCase{"all_cels_left_out",
+                   "%p.kcf\n%gone.kcf\n#0 a.cel *1\n#0 a.cel *1 :0\n$0 0,0\n",
+                   {},
+                   "`d/doll.cnf': set 0 (line 5) has no cel that can be drawn: all its 2 cels "
+                   "are left out"},
         RefuseCase{"first_palette_file_unreadable",
                    "%gone.kcf\n%q.kcf\n#0 a.cel *1\n$0 0,0\n",
                    {},

@@ -100,7 +100,8 @@ TEST_F(Entry, ADamagedChainIsReportedBeforeTheMissingDriver) {
     EXPECT_EQ(run({"-i", program_dir_option.c_str()}), -1);
     const std::string hint =
         "the machine has no palette driver: prepare it with `pc98 hue98 FILE' (FILE a KCF file, "
-        "a picture or a doll's .cnf), or start with `pc98 edit DOLL.cnf'";
+        "a picture or a doll's .cnf), or start with `pc98 edit FILE.kcf' or `pc98 edit "
+        "DOLL.cnf'";
     EXPECT_EQ(err,
               " MCB chain broken!\n kolva:Resident palette not found!\a\n kolva: " + hint + "\n");
     EXPECT_EQ(app.start_failure, "Resident palette not found!\n\n" + hint);

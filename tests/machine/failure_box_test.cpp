@@ -96,5 +96,28 @@ TEST_F(FailureBox, IsWantedOnADesktopWithNoTerminalUnlessTheMachineRunsWithoutAW
     }
 }
 
+// One line each; what a box cannot show, and what was never listed, is counted on the last line.
+TEST(BoxList, ShowsEachLineThenCountsTheRest) {
+    auto numbered = [](std::size_t n) {
+        std::vector<std::string> lines;
+        for (std::size_t i = 1; i <= n; ++i) lines.push_back("w" + std::to_string(i));
+        return lines;
+    };
+    auto joined = [&](std::size_t n, const std::string& last) {
+        std::string text;
+        for (const std::string& line : numbered(n)) text += line + "\n";
+        return last.empty() ? text.substr(0, text.size() - 1) : text + last;
+    };
+    static_assert(box_lines_at_most == 12);
+    EXPECT_EQ(box_list({}), "");
+    EXPECT_EQ(box_list({}, 4), "4 more");
+    EXPECT_EQ(box_list(numbered(1)), "w1");
+    EXPECT_EQ(box_list(numbered(12)), joined(12, ""));
+    EXPECT_EQ(box_list(numbered(13)), joined(11, "2 more"));
+    EXPECT_EQ(box_list(numbered(11), 1), joined(11, "1 more"));
+    EXPECT_EQ(box_list(numbered(12), 1), joined(11, "2 more"));
+    EXPECT_EQ(box_list(numbered(20), 30), joined(11, "39 more"));
+}
+
 }  // namespace
 }  // namespace machine

@@ -79,7 +79,14 @@ class ImageTest : public ::testing::Test {
         return {ScreenShows::Kind::doll,
                 "/home/artist/dolls/doll.cnf",
                 2,
-                {{"doll.kcf", 0, 16}, {"Shoes.KCF", 16, 15}, {"big.kcf", 0, 0}}};
+                {{"doll.kcf", 0, 16}, {"Shoes.KCF", 16, 15}, {"big.kcf", 0, 0}},
+                {{"`doll.cnf' line 7: a cel is left out", "the border colour is past 15"}, 3}};
+    }
+    // The bytes the warnings of shows() take at the image's end, before the checksum.
+    static std::size_t warnings_bytes() {
+        std::size_t n = 2 + 4;
+        for (const std::string& line : shows().warnings.lines) n += 2 + line.size();
+        return n;
     }
     test_support::ScratchDir scratch{"image"};
     const fs::path& dir = scratch.root();
@@ -179,7 +186,7 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     auto longer = bytes;
     longer.push_back(0);
     auto version = bytes;
-    version[8] = 4;  // a version to come
+    version[8] = 5;  // a version to come
     auto version_zero = bytes;
     version_zero[8] = 0;
     // A byte changed and the checksum made right again: the loader must still check the value.
@@ -202,6 +209,8 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
     const std::size_t set_at = record_at + 3 + shows().path.size();
     const std::size_t first_file_at = set_at + 4;
     const std::size_t first_place_at = first_file_at + 2 + shows().palette_files[0].name.size();
+    // Version 4's warnings: the number of lines, each line with its length, the count of more.
+    const std::size_t warnings_at = bytes.size() - 4 - warnings_bytes();
     const Case cases[] = {
         {"empty", {}, "is not a machine image"},
         {"foreign",
@@ -215,7 +224,7 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
         {"plane byte flipped", flipped(100), "is damaged"},
         {"memory byte flipped", flipped(bytes.size() - 100), "is damaged"},
         {"checksum flipped", flipped(bytes.size() - 2), "is damaged"},
-        {"other version", version, "has version 4"},
+        {"other version", version, "has version 5"},
         {"version before the first", version_zero, "has version 0"},
         {"size flipped", flipped(16), "is damaged"},
         {"tile turn past the last tile", resealed(grcg_at + 5, 4), "bad register values"},
@@ -229,7 +238,7 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
         {"linear window past 1", resealed(registers_at + 3, 0x81), "bad register values"},
         {"packed screen's mark past 1", resealed(registers_at + 4, 2), "bad mark"},
         {"packed screen marked blank", resealed(registers_at + 4, 0), "is damaged"},
-        {"screen of an unknown kind", resealed(record_at, 3), "bad record"},
+        {"screen of an unknown kind", resealed(record_at, 4), "bad record"},
         {"path not absolute", resealed(record_at + 3, 'h'), "bad record"},
         {"path with a zero byte", resealed(record_at + 5, 0), "bad record"},
         {"path longer than its bound", resealed(record_at + 2, 0x20), "bad record"},
@@ -239,6 +248,11 @@ TEST_F(ImageTest, DamagedImagesAreRefusedAndChangeNothing) {
         {"more palette files than the bound", resealed(set_at + 3, 0x40), "bad record"},
         {"name longer than its bound", resealed(first_file_at + 1, 1), "bad record"},
         {"place past the 256 entries", resealed(first_place_at + 1, 1), "bad record"},
+        {"more warning lines than the bound", resealed(warnings_at, 33), "bad record"},
+        {"warning longer than its bound", resealed(warnings_at + 3, 0x10), "bad record"},
+        {"warning with a zero byte", resealed(warnings_at + 4, 0), "bad record"},
+        {"warning running past the end", resealed(warnings_at + 2, 0xff), "is truncated"},
+        {"warnings cut", cut(warnings_at + 3), "is truncated"},
         {"record cut", cut(record_at + 10), "is truncated"},
         {"packed screen cut", cut(registers_at + 1000), "is truncated"},
     };
@@ -294,6 +308,30 @@ std::vector<char> version1_image(const Planes& planes, MemoryBytes& memory) {
     return b;
 }
 
+// An image of version 3, before the warnings: today's image without them. It loads with the
+// record it holds and no warnings.
+TEST_F(ImageTest, AVersion3ImageLoadsWithoutWarnings) {
+    std::string error;
+    const fs::path path = dir / "version3.img";
+    {
+        Machine m(quiet_config());
+        change_everything(m);
+        ASSERT_TRUE(m.save_image(path.string(), error)) << error;
+    }
+    std::vector<char> b = read_all(path);
+    b.erase(b.end() - 4 - std::ptrdiff_t(warnings_bytes()), b.end());
+    b[8] = 3;
+    const uint32_t crc = uint32_t(
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(b.data()), uInt(b.size())));
+    for (int i = 0; i < 4; ++i) b.push_back(char(crc >> (8 * i)));
+    write_all(path, b);
+    Machine loaded(quiet_config());
+    ASSERT_TRUE(loaded.load_image(path.string(), error)) << error;
+    ScreenShows without = shows();
+    without.warnings = {};
+    EXPECT_EQ(loaded.state().screen_shows, without);
+}
+
 TEST_F(ImageTest, AVersion1ImageBootsAsA16ColourMachine) {
     Planes planes;
     for (int p = 0; p < 4; ++p)
@@ -331,7 +369,7 @@ TEST_F(ImageTest, AVersion1ImageBootsAsA16ColourMachine) {
     // Written back, it is an image of today's version.
     const fs::path again = dir / "again.img";
     ASSERT_TRUE(m.save_image(again.string(), error)) << error;
-    EXPECT_EQ(read_all(again)[8], 3);
+    EXPECT_EQ(read_all(again)[8], 4);
     Machine reloaded(quiet_config());
     ASSERT_TRUE(reloaded.load_image(again.string(), error)) << error;
     EXPECT_EQ(reloaded.screen_mode(), ScreenMode::colours256);
@@ -352,10 +390,10 @@ TEST_F(ImageTest, ABlankPackedScreenIsAMarkAlone) {
     ASSERT_TRUE(Machine(quiet_config(512)).save_image(blank.string(), error)) << error;
     // The fields of version 1, the 256 entries, the registers, the mark, the record of an
     // unknown screen (kind, path length, set, palette files), the places of the programs whose
-    // blocks it holds and the checksum.
+    // blocks it holds, no warnings (their lines and the count of more) and the checksum.
     const std::size_t version1 = 20 + 4 * plane_bytes + 6 + 49 + 141 + 2 + 512 * 1024;
     EXPECT_EQ(fs::file_size(blank),
-              version1 + 768 + 4 + 1 + (1 + 2 + 2 + 2) + HeldPrograms::most * 10 + 4);
+              version1 + 768 + 4 + 1 + (1 + 2 + 2 + 2) + HeldPrograms::most * 10 + (2 + 4) + 4);
 
     Machine m(quiet_config());
     m.outp(port_mode_flip_flop_2, 0x07);
@@ -383,6 +421,14 @@ TEST_F(ImageTest, ARecordTheImageCannotKeepIsWrittenAsUnknown) {
         with([](ScreenShows& r) { r.palette_files[0].name.assign(256, 'a'); }),
         with([](ScreenShows& r) { r.palette_files.resize(ScreenShows::palette_files_limit + 1); }),
         with([](ScreenShows& r) { r.kind = ScreenShows::Kind::unknown; }),
+        with([](ScreenShows& r) { r.kind = ScreenShows::Kind(4); }),
+        with([](ScreenShows& r) { r.warnings.lines.resize(ScreenWarnings::lines_limit + 1); }),
+        with([](ScreenShows& r) { r.warnings.lines[0].assign(1025, 'w'); }),
+        with([](ScreenShows& r) { r.warnings.lines[1] += '\0'; }),
+        with([](ScreenShows& r) {
+            r = ScreenShows{};
+            r.warnings.more = 1;
+        }),
     };
     std::string error;
     for (const ScreenShows& shows : unsound) {
@@ -401,6 +447,9 @@ TEST_F(ImageTest, ARecordTheImageCannotKeepIsWrittenAsUnknown) {
     largest.set = 9;
     largest.palette_files.assign(ScreenShows::palette_files_limit,
                                  {std::string(ScreenShows::name_limit, 'n'), 255, 1});
+    largest.warnings = {std::vector<std::string>(ScreenWarnings::lines_limit,
+                                                 std::string(ScreenWarnings::line_limit, 'w')),
+                        0xffffffff};
     ASSERT_TRUE(largest.sound());
     Machine m(quiet_config());
     m.state().screen_shows = largest;
@@ -520,9 +569,10 @@ TEST_F(HeldBlocksTest, AProgramThatFindsNoHolderFreesThemAndSaysSo) {
 
 TEST_F(HeldBlocksTest, AnImageOfAnEarlierVersionHoldsNone) {
     std::vector<char> bytes = read_all(image_with_held_blocks());
-    // Version 2 ends before the record: the record and the checksum go, the checksum comes back.
+    // Version 2 ends before the record: the record, the warnings of version 4 (none: their
+    // count and the count of more) and the checksum go, the checksum comes back.
     constexpr std::size_t record_bytes = HeldPrograms::most * 10;
-    bytes.resize(bytes.size() - 4 - record_bytes);
+    bytes.resize(bytes.size() - 4 - (2 + 4) - record_bytes);
     bytes[8] = 2;
     const uint32_t crc = uint32_t(crc32(
         crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));

@@ -184,7 +184,8 @@ TEST(Reset256, GivesA16ColourMachineWithNothingRecorded) {
     Machine m;
     std::string error;
     ASSERT_TRUE(tools::load_picture(m, picture256(0, 0, 640, 400), error)) << error;
-    m.state().screen_shows = {machine::ScreenShows::Kind::picture, "/pictures/a.png", -1, {}};
+    m.state().screen_shows = {
+        machine::ScreenShows::Kind::picture, "/pictures/a.png", -1, {}, {{"a warning"}, 0}};
     m.memory_write(machine::register_bank_a8, 3);
     ASSERT_TRUE(tools::reset_machine(m, 640, error)) << error;
     const machine::State& s = std::as_const(m).state();
@@ -216,13 +217,17 @@ TEST(Info256, SaysWhichScreenWhatItShowsAndTheDriversForm) {
     m.state().screen_shows = {machine::ScreenShows::Kind::doll,
                               "/dolls/d/doll.cnf",
                               3,
-                              {{"a.kcf", 0, 16}, {"b.kcf", 16, 15}, {"c.kcf", 0, 0}}};
+                              {{"a.kcf", 0, 16}, {"b.kcf", 16, 15}, {"c.kcf", 0, 0}},
+                              {{"`doll.cnf' line 4: a cel is left out", "the border is cut"}, 7}};
     text = info_of(m);
     EXPECT_NE(text.find("screen: 256 colours"), std::string::npos) << text;
     EXPECT_NE(text.find("the screen shows: set 3 of the doll /dolls/d/doll.cnf\n"
                         "  palette file a.kcf: entries 0 to 15\n"
                         "  palette file b.kcf: entries 16 to 30\n"
-                        "  palette file c.kcf: left out, it did not fit\n"),
+                        "  palette file c.kcf: left out, it did not fit\n"
+                        "  warning: `doll.cnf' line 4: a cel is left out\n"
+                        "  warning: the border is cut\n"
+                        "  7 more warnings\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("brightness 100%, 256-colour form"), std::string::npos) << text;
@@ -233,6 +238,15 @@ TEST(Info256, SaysWhichScreenWhatItShowsAndTheDriversForm) {
     const std::size_t row = text.find("\n     16- 31: ", text.find("its 256 colours"));
     ASSERT_NE(row, std::string::npos) << text;
     EXPECT_EQ(text.substr(row + 21, 6), entry) << text;
+
+    m.state().screen_shows = {
+        machine::ScreenShows::Kind::chart, "/dolls/d/c.kcf", -1, {{"c.kcf", 0, 256}}, {}};
+    text = info_of(m);
+    EXPECT_NE(text.find("the screen shows: a chart of the palettes of /dolls/d/c.kcf\n"
+                        "  palette file c.kcf: entries 0 to 255\n"
+                        "memory blocks"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Preloaded into a program (LD_PRELOAD) by the window tests and benchmarks: logs the program's
 // presents (of a renderer or of the window's own pixels), uploads (texture updates and locks,
-// the window's updated rectangles) and idle waits to the file named by SDL_CALLS_LOG, one line
-// a call
-// ("present", "upload BYTES", "idle"; SDL_CALLS_IDLE=0 leaves out the idle lines, for
-// measurements of an idle program), and passes every call on to SDL.
+// the window's updated rectangles), idle waits, window flashes and message boxes to the file
+// named by SDL_CALLS_LOG, one line a call
+// ("present", "upload BYTES", "idle", "flash", "box TITLE" and a line "text LINE" for each line
+// of the box's text; SDL_CALLS_IDLE=0 leaves out the idle lines, for measurements of an idle
+// program), and passes every call on to SDL.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -12,18 +13,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
-void log_line(const char* text) {
+void log_line(const std::string& text) {
     static const int fd = [] {
         const char* path = std::getenv("SDL_CALLS_LOG");
         return path ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
     }();
     if (fd < 0) return;
-    char line[64];
-    const int n = std::snprintf(line, sizeof line, "%s\n", text);
-    if (::write(fd, line, std::size_t(n)) != n) return;  // a lost line shows in the counts
+    const std::string line = text + "\n";
+    // A lost line shows in the counts.
+    if (::write(fd, line.data(), line.size()) != ssize_t(line.size())) return;
 }
 
 template <class F>
@@ -96,6 +98,25 @@ int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
     const int got = real(event, timeout);
     if (!got && logged) log_line("idle");
     return got;
+}
+
+int SDL_FlashWindow(SDL_Window* window, SDL_FlashOperation operation) {
+    static const auto real = next<int (*)(SDL_Window*, SDL_FlashOperation)>("SDL_FlashWindow");
+    log_line("flash");
+    return real(window, operation);
+}
+
+int SDL_ShowSimpleMessageBox(Uint32 flags, const char* title, const char* message,
+                             SDL_Window* window) {
+    static const auto real =
+        next<int (*)(Uint32, const char*, const char*, SDL_Window*)>("SDL_ShowSimpleMessageBox");
+    std::string text = std::string("box ") + title + "\n" + message;
+    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        log_line((at ? "text " : "") + text.substr(at, end - at));
+    }
+    return real(flags, title, message, window);
 }
 
 }  // extern "C"
