@@ -76,8 +76,9 @@ struct UiColorChange {
 
 // Matches the interface colours to `palette` by the colour mode: 0 never, 1 the window pair
 // (window_color2_index the XOR partner of window_color_index, pc98::xor_color: 15 - it among
-// 16 entries), 2 each of the four on its own. Among 256 entries the distances are taken at
-// their 8 bits; the lowest-numbered of the nearest entries wins.
+// 16 entries), 2 each of the four on its own. Of 256 entries, the row of 16 (entries 16k to
+// 16k + 15) whose matches lie nearest in all gives them, the lowest such row, its distances
+// taken at 8 bits.
 UiColorChange match_ui_colors(pc98::UiColors& colors, const Settings& settings, int16_t color_mode,
                               const machine::Palette16& palette);
 UiColorChange match_ui_colors(pc98::UiColors& colors, const Settings& settings, int16_t color_mode,
