@@ -33,6 +33,69 @@ constexpr uint64_t every_byte(uint8_t value) {
     return uint64_t(value) * 0x0101010101010101u;
 }
 
+// Sixteen pixels, and the bit of its mask that each of them takes.
+using Pixels = uint8_t __attribute__((vector_size(16)));
+constexpr Pixels pixel_bits{0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01,
+                            0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
+// Sixteen masks, each over the eight pixels it covers: eight vectors of two masks, by doubling
+// the bytes, then their pairs, then their fours, as the unpacking instructions do.
+using Words = uint16_t __attribute__((vector_size(16)));
+using Doubles = uint32_t __attribute__((vector_size(16)));
+void spread(Pixels m, Pixels out[8]) {
+    const Pixels bytes[2] = {
+        __builtin_shufflevector(m, m, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7),
+        __builtin_shufflevector(m, m, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15)};
+    for (int h = 0; h < 2; ++h) {
+        const Words w = reinterpret_cast<Words>(bytes[h]);
+        const Doubles fours[2] = {
+            reinterpret_cast<Doubles>(__builtin_shufflevector(w, w, 0, 0, 1, 1, 2, 2, 3, 3)),
+            reinterpret_cast<Doubles>(__builtin_shufflevector(w, w, 4, 4, 5, 5, 6, 6, 7, 7))};
+        for (int q = 0; q < 2; ++q) {
+            out[4 * h + 2 * q] =
+                reinterpret_cast<Pixels>(__builtin_shufflevector(fours[q], fours[q], 0, 0, 1, 1));
+            out[4 * h + 2 * q + 1] =
+                reinterpret_cast<Pixels>(__builtin_shufflevector(fours[q], fours[q], 2, 2, 3, 3));
+        }
+    }
+}
+
+// Eight pixels of a mask merged: the ink where it has them, or their colours' XOR partners.
+template <bool flip>
+void merge_eight(uint8_t* at, uint8_t mask, uint64_t ink) {
+    const uint64_t lanes = mask_lanes[mask];
+    uint64_t eight;
+    std::memcpy(&eight, at, sizeof eight);
+    eight = flip ? eight ^ (ink & lanes) : eight ^ ((eight ^ ink) & lanes);
+    std::memcpy(at, &eight, sizeof eight);
+}
+
+template <bool flip>
+[[gnu::always_inline]] inline void merge_sixteen(uint8_t* at, Pixels spread_masks, Pixels ink) {
+    const Pixels chosen = reinterpret_cast<Pixels>((spread_masks & pixel_bits) != 0);
+    Pixels sixteen;
+    std::memcpy(&sixteen, at, sizeof sixteen);
+    sixteen = flip ? sixteen ^ (ink & chosen) : sixteen ^ ((sixteen ^ ink) & chosen);
+    std::memcpy(at, &sixteen, sizeof sixteen);
+}
+
+// A row of `columns` masks merged into its pixels, 128 pixels at a time while 16 masks last.
+template <bool flip>
+void merge_row(uint8_t* pixels, const uint8_t* masks, int columns, uint8_t ink) {
+    int i = 0;
+    const Pixels inks = Pixels{} + ink;
+    for (; i + 16 <= columns; i += 16) {
+        Pixels m;
+        std::memcpy(&m, masks + i, sizeof m);
+        Pixels spread_masks[8];
+        spread(m, spread_masks);
+        for (int j = 0; j < 8; ++j)
+            merge_sixteen<flip>(pixels + 8 * i + 16 * j, spread_masks[j], inks);
+    }
+    for (; i < columns; ++i)
+        if (masks[i]) merge_eight<flip>(pixels + 8 * i, masks[i], every_byte(ink));
+}
+
 // The masks of a span's byte columns, as the planes take them.
 int span_masks(int x_begin, int x_end, uint8_t pattern_byte, uint8_t* masks) {
     const int first = x_begin >> 3;
@@ -60,21 +123,9 @@ void PackedWriter::merge_rows(int y, int rows, int first_column, int columns, co
     pixels_.resize(std::size_t(width) * rows);
     uint8_t* row = pixels_.data();
     machine_.linear_read_rect(address, width, uint32_t(rows), row);
-    const uint64_t ink = merge == Merge::color ? every_byte(color_) : every_byte(xor_bits);
-    for (int r = 0; r < rows; ++r, row += width) {
-        const uint8_t* row_masks = masks + r * stride;
-        for (int i = 0; i < columns; ++i) {
-            if (row_masks[i] == 0) continue;
-            const uint64_t lanes = mask_lanes[row_masks[i]];
-            uint64_t eight;
-            std::memcpy(&eight, row + 8 * i, sizeof eight);
-            if constexpr (merge == Merge::color)
-                eight = (eight & ~lanes) | (ink & lanes);
-            else
-                eight ^= ink & lanes;
-            std::memcpy(row + 8 * i, &eight, sizeof eight);
-        }
-    }
+    for (int r = 0; r < rows; ++r, row += width)
+        merge_row<merge == Merge::flip>(row, masks + r * stride, columns,
+                                        merge == Merge::flip ? xor_bits : color_);
     machine_.linear_write_rect(address, width, uint32_t(rows), pixels_.data());
 }
 
