@@ -56,6 +56,20 @@ struct ScreenRig {
     Rig rig;
 };
 
+// Whether two copies of both screens hold the same packed pixels in columns x0 to x1 - 1 of
+// rows y0 to y1 - 1.
+::testing::AssertionResult same_pixels(const Bytes& a, const Bytes& b, int x0, int y0, int x1,
+                                       int y1) {
+    const std::size_t packed_start = 4 * machine::plane_bytes;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i = packed_start + std::size_t(y * 640 + x);
+            if (a[i] != b[i])
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") differs";
+        }
+    return ::testing::AssertionSuccess();
+}
+
 using WindowCase = std::tuple<ScreenMode, Geometry, int>;  // screen, client, memory in KB
 
 class WindowRoundTrip : public ::testing::TestWithParam<WindowCase> {};
@@ -164,13 +178,7 @@ TEST(ScreenSwitch, AnAreaSavedAgainOnTheOtherScreenTakesALargerBlock) {
     const Bytes saved = s.bytes();
     s.paint(3);
     ASSERT_EQ(restore_area(c, &store), 0);
-    const std::size_t packed_start = 4 * machine::plane_bytes;
-    const Bytes now = s.bytes();
-    for (int y = 41; y < 151; ++y)
-        for (int x = 96; x < 304; ++x) {
-            const std::size_t i = packed_start + std::size_t(y * 640 + x);
-            ASSERT_EQ(now[i], saved[i]) << x << ", " << y;
-        }
+    EXPECT_TRUE(same_pixels(s.bytes(), saved, 96, 41, 304, 151));
     release_area(c, &store);
     s.rig.machine->farfree(guard);
 }
@@ -206,13 +214,7 @@ TEST(ScreenSwitch, AnAreaSavedAgainInTheFileKeepsOffTheNextOne) {
     EXPECT_GT(first.file_offset, second.file_offset);
     s.paint(5);
     ASSERT_EQ(restore_area(c256, &second), 0);
-    const std::size_t packed_start = 4 * machine::plane_bytes;
-    const Bytes now = s.bytes();
-    for (int y = 40; y < 60; ++y)
-        for (int x = 8; x < 184; ++x) {
-            const std::size_t i = packed_start + std::size_t(y * 640 + x);
-            ASSERT_EQ(now[i], second_saved[i]) << x << ", " << y;
-        }
+    EXPECT_TRUE(same_pixels(s.bytes(), second_saved, 8, 40, 184, 60));
     release_area(c256, &first);
     release_area(c256, &second);
 }
