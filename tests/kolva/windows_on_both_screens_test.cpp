@@ -153,7 +153,9 @@ void open_windows(const std::vector<Editor*>& editors) {
     for (Editor* e : editors) least = std::min(least, e->machine.farcoreleft());
     for (Editor* e : editors) {
         const uint32_t surplus = e->machine.farcoreleft() - least;
-        if (surplus > 0) ASSERT_FALSE(e->machine.farmalloc(surplus - 16).is_null());
+        if (surplus > 0) {
+            ASSERT_FALSE(e->machine.farmalloc(surplus - 16).is_null());
+        }
         ASSERT_EQ(e->machine.farcoreleft(), least);
         draw_about(e->app.about, app_labels(e->app), e->machine);
     }

@@ -111,7 +111,9 @@ TEST_P(PrimitiveTest, DrawsTheSamePixelsOnBothScreensInTheMappedColours) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(c.xor_drawing ? changed : painted, 0) << "the case draws nothing";
-    if (c.xor_drawing) EXPECT_EQ(painted, 0);
+    if (c.xor_drawing) {
+        EXPECT_EQ(painted, 0);
+    }
     for (Screen* s : {&planes, &partners, &packed}) {
         EXPECT_EQ(s->machine.bracket_violations(), 0u);
         EXPECT_EQ(s->machine.unmapped_memory_accesses(), 0u);
