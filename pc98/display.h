@@ -38,7 +38,7 @@ class Display {
     // screen the primitives draw on.
     void graphics_start();
     // Picks the screen shown for the primitives and the backing store, as graphics_start does;
-    // again after a child program, which may have switched screens.
+    // again, outside a drawing stretch, after a child program, which may have switched screens.
     void pick_screen();
     machine::ScreenMode screen() const { return screen_; }
     void grcg_on();
