@@ -13,9 +13,10 @@ namespace kolva {
 namespace {
 
 // Every window saves what now lies under it and is drawn again, from the bottom up, as when
-// a window above another moves.
+// a window above another moves: on the screen the child left, which may be the other one.
 void redraw_windows(App& app) {
     app.view.outline.drawn = false;  // the outline went with the screen it was drawn on
+    app.display.pick_screen();
     zet::send_rebacking(app.zet, zet::root_window);
 }
 

@@ -29,9 +29,6 @@ void pass_options_down(App& app) {
 constexpr const char* no_driver_hint =
     "the machine has no palette driver: prepare it with `pc98 hue98 FILE' (FILE a KCF file, a "
     "picture or a doll's .cnf), or start with `pc98 edit FILE.kcf' or `pc98 edit DOLL.cnf'";
-constexpr const char* screen256_hint =
-    "the picture stays on the screen: `pc98 show' shows it, and `pc98 reset' gives a 16-colour "
-    "machine";
 
 // Reports what ends the start-up, with a line of how to mend it when there is one, and keeps
 // both for the desktop.
@@ -77,13 +74,6 @@ int run_kolva(App& app, int argc, const char* const* argv) {
     if (!read_command_line(options, argc, argv)) return show_usage();
     pass_options_down(app);
 
-    // The editor's windows are drawn into the 16-colour planes only, so far.
-    if (app.machine.screen_mode() == machine::ScreenMode::colours256) {
-        refuse_start(app,
-                     "This kolva edits on the 16-colour screen only; the screen shows 256 colours!",
-                     screen256_hint);
-        return startup_failure;
-    }
     if (!options.skip_setup && !check_mouse(app)) return startup_failure;
 
     choose_settings_dirs(app.machine, options);

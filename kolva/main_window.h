@@ -75,11 +75,16 @@ struct UiColorChange {
 };
 
 // Matches the interface colours to `palette` by the colour mode: 0 never, 1 the window pair
-// (window_color2_index 15 - window_color_index), 2 each of the four on its own.
+// (window_color2_index the XOR partner of window_color_index, pc98::xor_color: 15 - it among
+// 16 entries), 2 each of the four on its own. Of 256 entries, the row of 16 (entries 16k to
+// 16k + 15) whose matches lie nearest in all gives them, the lowest such row, its distances
+// taken at 8 bits.
 UiColorChange match_ui_colors(pc98::UiColors& colors, const Settings& settings, int16_t color_mode,
                               const machine::Palette16& palette);
-// Re-matches them to the driver's palette by the editor's colour mode; new drawing contexts
-// when an index changed.
+UiColorChange match_ui_colors(pc98::UiColors& colors, const Settings& settings, int16_t color_mode,
+                              const machine::Palette256& palette);
+// Re-matches them to the driver's palette by the editor's colour mode, its 256 entries on the
+// 256-colour screen; new drawing contexts when an index changed.
 UiColorChange choose_ui_colors(App& app);
 int16_t nearest_plain(const machine::Palette16& palette, const machine::PaletteEntry& target);
 int16_t nearest_weighted(const machine::Palette16& palette, const machine::PaletteEntry& target);

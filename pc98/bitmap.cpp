@@ -35,11 +35,10 @@ void Display::put_bitmap(int16_t x, int16_t y, int16_t width, int16_t rows, cons
             }
             out = graphics.line_buffer.data();
         }
-        for (int i = 0; i < out_bytes; ++i) {
-            const int column = first_column + i;
-            if (column < 0 || column >= bytes_per_row) continue;
-            machine_.grcg_write(uint16_t(screen_row * bytes_per_row + column), out[i]);
-        }
+        const int begin = std::max(0, -first_column);
+        const int end = std::min(out_bytes, bytes_per_row - first_column);
+        if (begin < end)
+            writer_->mask_rows(screen_row, 1, first_column + begin, end - begin, out + begin, 0);
     }
 }
 

@@ -1,9 +1,9 @@
-// The PC-9801 display and input layer: mouse link, drawing primitives over the GRCG and the
-// four planes, bitmap fonts and buttons, and the tick timer. One Display per machine owns all
-// of this layer's state.
+// The PC-9801 display and input layer: mouse link, drawing primitives on either screen (the
+// four planes through the GRCG, or the PC-9821's packed screen of 256 colours), bitmap fonts
+// and buttons, and the tick timer. One Display per machine owns all of this layer's state.
 //
 // Coordinates are absolute screen pixels. Shapes are meant to lie inside the screen; any part
-// outside it is left undrawn, so nothing is ever written outside the planes.
+// outside it is left undrawn, so nothing is ever written outside the screen.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include "machine/host/machine.h"
 #include "pc98/fonts.h"
 #include "pc98/graphics.h"
+#include "pc98/packed_writer.h"
+#include "pc98/plane_writer.h"
 #include "pc98/pointer.h"
 #include "pc98/tick_timer.h"
 
@@ -32,13 +34,19 @@ class Display {
     void cursor_hide();       // calls the driver only when the cursor is shown
 
     // --- Graphics primitives -------------------------------------------------------------
-    void graphics_start();  // 640 x 400, 16 colours; the planes keep their picture
+    // 640 x 400 on the screen shown, 16 or 256 colours, which keeps its picture; picks the
+    // screen the primitives draw on.
+    void graphics_start();
+    // Picks the screen shown for the primitives and the backing store, as graphics_start does;
+    // again, outside a drawing stretch, after a child program, which may have switched screens.
+    void pick_screen();
+    machine::ScreenMode screen() const { return screen_; }
     void grcg_on();
     void grcg_off();
     void set_tile_color(int16_t color);
     void set_pattern(const uint8_t* pattern);  // null selects solid_pattern
 
-    // These need the GRCG on (draw_begin).
+    // These need the GRCG on (draw_begin) on the 16-colour screen.
     void hline(int16_t x, int16_t y, int16_t length, int16_t color);
     void vline(int16_t x, int16_t y, int16_t length, int16_t color);
     void line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t color);
@@ -50,7 +58,8 @@ class Display {
     void bar_panel(int16_t x, int16_t y, int16_t w, int16_t h, int16_t fill, int16_t light,
                    int16_t dark, int16_t bar_length, int16_t bar_color);
 
-    // These need the GRCG off; every affected pixel's colour c becomes 15 - c.
+    // These need the GRCG off; every affected pixel's colour c becomes xor_color(c), 15 - c on
+    // the 16-colour screen.
     void xor_hline(int16_t x, int16_t y, int16_t length);
     void xor_vline(int16_t x, int16_t y, int16_t length);
     void xor_box(int16_t x, int16_t y, int16_t w, int16_t h);  // hides the cursor itself
@@ -91,14 +100,14 @@ class Display {
     };
 
     const Glyph* glyph(int16_t font, int index) const;  // null outside the font
-    void grcg_span(int y, int rows, int x_begin, int x_end, uint8_t pattern_byte);
-    void xor_span(int y, int x_begin, int x_end, uint8_t pattern_byte);
-    bool pattern_uniform() const;  // the same pattern byte on every row
-    void fill_full_rows(int first_row, int last_row);
     bool draw_text_band(int16_t font, int16_t x, int16_t y, const char* s);
     void draw_text_rows(int16_t font, int16_t x, int16_t y, const char* s);
 
     machine::Machine& machine_;
+    PlaneWriter planes_{machine_};
+    PackedWriter packed_{machine_};
+    ScreenWriter* writer_ = &planes_;  // until graphics start, the planes
+    machine::ScreenMode screen_ = machine::ScreenMode::colours16;
     MouseLink mouse_;
     std::vector<uint8_t> text_masks_;  // draw_text's masks, a screen row of bytes a glyph row
 };

@@ -14,8 +14,6 @@ constexpr uint16_t bios_graphics_on = 0x4000;    // AH = 40h
 constexpr uint16_t bios_display_area = 0x4200;   // AH = 42h
 constexpr uint16_t area_640x400_color = 0xc000;  // CH = C0h: 640 x 400, colour, bank 0
 
-constexpr std::array<int16_t, 4> plane_bits{1, 2, 4, 8};
-
 }  // namespace
 
 Display::Display(machine::Machine& machine) : tick_timer(machine), machine_(machine) {
@@ -35,26 +33,33 @@ void Display::graphics_start() {
     machine_.outp(machine::port_mode_flip_flop_2, color_mode_analog);
     machine_.outp(machine::port_display_page, 0);
     machine_.outp(machine::port_drawing_page, 0);
+    pick_screen();
+}
+
+void Display::pick_screen() {
+    screen_ = machine_.screen_mode();
+    writer_ = screen_ == machine::ScreenMode::colours256 ? static_cast<ScreenWriter*>(&packed_)
+                                                         : &planes_;
+    graphics.tile_color = no_tile_color;  // this writer has no colour yet
+    writer_->start();
 }
 
 void Display::grcg_on() {
     if (graphics.grcg_on) return;
     graphics.tile_color = no_tile_color;
-    machine_.outp(machine::port_grcg_mode, grcg_mode_rmw);
+    writer_->drawing(true);
     graphics.grcg_on = true;
 }
 
 void Display::grcg_off() {
     if (!graphics.grcg_on) return;
-    machine_.outp(machine::port_grcg_mode, grcg_mode_off);
+    writer_->drawing(false);
     graphics.grcg_on = false;
 }
 
 void Display::set_tile_color(int16_t color) {
     if (color == graphics.tile_color) return;
-    for (int16_t bit : plane_bits) {
-        machine_.outp(machine::port_grcg_tile, (color & bit) ? graphics.tile_byte : uint8_t(0));
-    }
+    writer_->set_color(color, graphics.tile_byte);
     graphics.tile_color = color;
 }
 
@@ -64,8 +69,7 @@ void Display::set_pattern(const uint8_t* pattern) {
 
 int16_t Display::get_pixel(int16_t x, int16_t y) {
     if (x < 0 || x >= machine::screen_width || y < 0 || y >= machine::screen_height) return 0;
-    return int16_t(machine::pixel_index(
-        [&](int plane, uint16_t offset) { return machine_.vram_read(plane, offset); }, x, y));
+    return writer_->pixel(x, y);
 }
 
 void Display::draw_begin() {

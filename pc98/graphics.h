@@ -1,4 +1,4 @@
-// State and constant tables of the drawing primitives over the GRCG and the four planes.
+// State and constant tables of the drawing primitives, on either screen.
 #pragma once
 
 #include <array>
@@ -21,6 +21,14 @@ inline constexpr std::array<uint8_t, 8> checker_pattern{0x55, 0xaa, 0x55, 0xaa,
 // Any 8-byte window starting at phase 0..7 is a pattern: stripe_pattern.data() + phase.
 inline constexpr std::array<uint8_t, 16> stripe_pattern{
     0xf0, 0xe1, 0xc3, 0x87, 0x0f, 0x1e, 0x3c, 0x78, 0xf0, 0xe1, 0xc3, 0x87, 0x0f, 0x1e, 0x3c, 0x78};
+
+// What an XOR drawing does to a pixel's colour: on the planes every plane flips, so colour c
+// becomes 15 - c; on the packed screen the same four low bits flip. Colours 0 to 15 thus pair
+// alike on both screens, and every other one pairs within its own row of 16 entries.
+constexpr uint8_t xor_bits = 0x0f;
+constexpr int16_t xor_color(int16_t color) {
+    return int16_t(color ^ xor_bits);
+}
 
 constexpr int16_t no_tile_color = -1;
 

@@ -1,5 +1,5 @@
-// Spans, lines and boxes. Every shape is cut to the screen first: on screen the bytes written
-// are exactly those of the unclipped shape, and nothing lands outside the planes.
+// Spans, lines and boxes. Every shape is cut to the screen first: on screen the pixels written
+// are exactly those of the unclipped shape, and nothing lands outside the screen.
 #include <algorithm>
 #include <cstdlib>
 
@@ -21,56 +21,19 @@ bool column_on_screen(int x) {
 
 }  // namespace
 
-// Pixels x_begin to x_end - 1 of `rows` rows from row y on, all on screen, through the GRCG.
-void Display::grcg_span(int y, int rows, int x_begin, int x_end, uint8_t pattern_byte) {
-    const int first = x_begin >> 3;
-    const int last = x_end >> 3;
-    const machine::SpanMasks masks{uint8_t(left_edge_masks[x_begin & 7] & pattern_byte),
-                                   pattern_byte,
-                                   uint8_t(right_edge_masks[x_end & 7] & pattern_byte)};
-    machine_.grcg_fill_span_rows(uint16_t(y * 80 + first), uint16_t(last - first + 1),
-                                 uint16_t(rows), masks);
-}
-
-// The same span XORed into each plane in turn, GRCG off.
-void Display::xor_span(int y, int x_begin, int x_end, uint8_t pattern_byte) {
-    uint8_t left = left_edge_masks[x_begin & 7] & pattern_byte;
-    uint8_t right = right_edge_masks[x_end & 7] & pattern_byte;
-    const int first = x_begin >> 3;
-    const int last = x_end >> 3;
-    if (last == first) {
-        left &= right;
-        right = 0;
-    }
-    const auto offset = uint16_t(y * 80 + first);
-    const int middle = std::max(last - first - 1, 0);
-    for (int plane = 0; plane < 4; ++plane) {
-        auto flip = [&](uint16_t at, uint8_t mask) {
-            machine_.vram_write(plane, at, machine_.vram_read(plane, at) ^ mask);
-        };
-        flip(offset, left);
-        for (int i = 1; i <= middle; ++i) flip(uint16_t(offset + i), pattern_byte);
-        if (right) flip(uint16_t(offset + 1 + middle), right);
-    }
-}
-
 void Display::hline(int16_t x, int16_t y, int16_t length, int16_t color) {
     set_tile_color(color);
     const int begin = std::max<int>(x, 0);
     const int end = std::min<int>(x + length, screen_width);
     if (!row_on_screen(y) || begin >= end) return;
-    grcg_span(y, 1, begin, end, graphics.pattern[y & 7]);
+    writer_->fill(y, 1, begin, end, graphics.pattern);
 }
 
 void Display::vline(int16_t x, int16_t y, int16_t length, int16_t color) {
     set_tile_color(color);
     if (!column_on_screen(x)) return;
-    const uint8_t mask = machine::pixel_mask(x);
-    const int end = std::min<int>(y + length, screen_height);
-    for (int row = std::max<int>(y, 0); row < end; ++row) {
-        machine_.grcg_write(uint16_t(machine::plane_offset(x, row)),
-                            mask & graphics.pattern[row & 7]);
-    }
+    writer_->column(x, std::max<int>(y, 0), std::min<int>(y + length, screen_height),
+                    graphics.pattern);
 }
 
 void Display::line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t color) {
@@ -82,9 +45,7 @@ void Display::line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t color
     int x = x0;
     int y = y0;
     auto plot = [&] {
-        if (column_on_screen(x) && row_on_screen(y)) {
-            machine_.grcg_write(uint16_t(machine::plane_offset(x, y)), machine::pixel_mask(x));
-        }
+        if (column_on_screen(x) && row_on_screen(y)) writer_->point(x, y);
     };
     if (dx > dy) {
         int e = dx >> 1;
@@ -111,29 +72,7 @@ void Display::line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t color
     }
 }
 
-bool Display::pattern_uniform() const {
-    const uint8_t* p = graphics.pattern;
-    return std::all_of(p, p + 8, [p](uint8_t b) { return b == p[0]; });
-}
-
-// Rows that span the whole screen width follow each other in the plane without a gap, and
-// every byte of such a row takes the pattern byte whole: one block fill covers them all when
-// the pattern is the same on every row.
-void Display::fill_full_rows(int first_row, int last_row) {
-    const uint8_t* p = graphics.pattern;
-    constexpr int row_bytes = screen_width / 8;
-    if (pattern_uniform()) {
-        machine_.grcg_fill(uint16_t(first_row * row_bytes), p[0],
-                           uint16_t((last_row - first_row) * row_bytes));
-        return;
-    }
-    for (int row = first_row; row < last_row; ++row) {
-        machine_.grcg_fill(uint16_t(row * row_bytes), p[row & 7], row_bytes);
-    }
-}
-
-// One span a row, as hline would draw them, and one call for them all when the pattern is the
-// same on every row; the tile is loaded only when a row is drawn.
+// The colour is loaded only when a row is drawn.
 void Display::fill_box(int16_t x, int16_t y, int16_t w, int16_t h, int16_t color) {
     if (h <= 0) return;
     set_tile_color(color);
@@ -143,17 +82,7 @@ void Display::fill_box(int16_t x, int16_t y, int16_t w, int16_t h, int16_t color
     const int first_row = std::max<int>(y, 0);
     const int last_row = std::min<int>(y + h, screen_height);
     if (first_row >= last_row) return;
-    if (begin == 0 && end == screen_width) {
-        fill_full_rows(first_row, last_row);
-        return;
-    }
-    if (pattern_uniform()) {
-        grcg_span(first_row, last_row - first_row, begin, end, graphics.pattern[0]);
-        return;
-    }
-    for (int row = first_row; row < last_row; ++row) {
-        grcg_span(row, 1, begin, end, graphics.pattern[row & 7]);
-    }
+    writer_->fill(first_row, last_row - first_row, begin, end, graphics.pattern);
 }
 
 void Display::bevel_box(int16_t x, int16_t y, int16_t w, int16_t h, int16_t light, int16_t dark) {
@@ -181,21 +110,13 @@ void Display::xor_hline(int16_t x, int16_t y, int16_t length) {
     const int begin = std::max<int>(x, 0);
     const int end = std::min<int>(x + length, screen_width);
     if (!row_on_screen(y) || begin >= end) return;
-    xor_span(y, begin, end, graphics.pattern[y & 7]);
+    writer_->xor_span(y, begin, end, graphics.pattern[y & 7]);
 }
 
 void Display::xor_vline(int16_t x, int16_t y, int16_t length) {
     if (!column_on_screen(x)) return;
-    const uint8_t mask = machine::pixel_mask(x);
-    const int begin = std::max<int>(y, 0);
-    const int end = std::min<int>(y + length, screen_height);
-    for (int plane = 0; plane < 4; ++plane) {
-        for (int row = begin; row < end; ++row) {
-            const auto at = uint16_t(machine::plane_offset(x, row));
-            machine_.vram_write(plane, at,
-                                machine_.vram_read(plane, at) ^ (mask & graphics.pattern[row & 7]));
-        }
-    }
+    writer_->xor_column(x, std::max<int>(y, 0), std::min<int>(y + length, screen_height),
+                        graphics.pattern);
 }
 
 void Display::xor_box(int16_t x, int16_t y, int16_t w, int16_t h) {

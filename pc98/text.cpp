@@ -233,12 +233,8 @@ bool Display::draw_text_band(int16_t font, int16_t x, int16_t y, const char* s) 
         transpose(columns + band_margin + line.low + block * 16, out);
         for (int r = 0; r < band_rows; ++r) rows[r][block] = out[r];
     }
-    for (int r = 0; r < line.rows; ++r) {
-        const int row = line.first_row + r;
-        machine_.grcg_write_row(uint16_t((y + row) * bytes_per_row + line.low),
-                                reinterpret_cast<const uint8_t*>(rows[row]),
-                                uint16_t(line.high - line.low));
-    }
+    writer_->mask_rows(y + line.first_row, line.rows, line.low, line.high - line.low,
+                       reinterpret_cast<const uint8_t*>(rows[line.first_row]), bytes_per_row);
     return true;
 }
 
@@ -267,12 +263,9 @@ void Display::draw_text_rows(int16_t font, int16_t x, int16_t y, const char* s) 
     }
     if (!line.any) return;
     set_tile_color(graphics.bitmap_color);
-    for (int r = 0; r < line.rows && line.low < line.high; ++r) {
-        const int screen_row = y + line.first_row + r;
-        machine_.grcg_write_row(uint16_t(screen_row * bytes_per_row + line.low),
-                                &text_masks_[std::size_t(r) * bytes_per_row + line.low],
-                                uint16_t(line.high - line.low));
-    }
+    if (line.low < line.high)
+        writer_->mask_rows(y + line.first_row, line.rows, line.low, line.high - line.low,
+                           &text_masks_[std::size_t(line.low)], bytes_per_row);
 }
 
 void Display::draw_label(int16_t font, int16_t x, int16_t y, const char* s) {

@@ -13,17 +13,6 @@ namespace {
 constexpr int header_bytes = 8;
 constexpr int block_slack = 16;  // the block is 16 bytes longer than the rows
 
-struct AreaHeader {
-    int16_t column = 0;
-    int16_t row = 0;
-    int16_t bytes_per_row = 0;  // B, bytes of one plane in a row
-    int16_t rows = 0;
-
-    int32_t row_bytes() const { return bytes_per_row > 0 ? 4 * bytes_per_row : 0; }
-    int32_t row_count() const { return rows > 0 ? rows : 0; }
-    int32_t data_bytes() const { return row_bytes() * row_count(); }
-};
-
 void encode(const AreaHeader& h, uint8_t* out) {
     const int16_t words[4] = {h.column, h.row, h.bytes_per_row, h.rows};
     for (int i = 0; i < 4; ++i) {
@@ -38,34 +27,16 @@ AreaHeader decode(const uint8_t* in) {
     return AreaHeader{word(0), word(1), word(2), word(3)};
 }
 
-uint16_t plane_address(const AreaHeader& h, int32_t r) {
-    return uint16_t((h.row + r) * 80 + h.column);
-}
-
-// Bytes a plane a row as the copies take them: a header's B below 1 copies nothing, as its
-// row of 4 x B bytes holds nothing.
-uint16_t plane_row_bytes(const AreaHeader& h) {
-    return uint16_t(h.row_bytes() / 4);
-}
-
-void copy_row_out(machine::Machine& m, const AreaHeader& h, int32_t r, uint8_t* dst) {
-    m.vram_copy_out(plane_address(h, r), dst, plane_row_bytes(h));
-}
-
-void copy_row_in(machine::Machine& m, const AreaHeader& h, int32_t r, const uint8_t* src) {
-    m.vram_copy_in(plane_address(h, r), src, plane_row_bytes(h));
-}
-
 int report(const BackingContext& c, const char* format) {
     return pc98::put_error(c.program_name, format, backing_file_name);
 }
 
 int save_to_block(const BackingContext& c, machine::FarPtr block, const AreaHeader& h) {
-    uint8_t* bytes = c.machine.far_bytes(block, uint32_t(header_bytes + h.data_bytes()));
+    const AreaRows rows = area_rows(c.screen, h);
+    uint8_t* bytes = c.machine.far_bytes(block, header_bytes + rows.bytes());
     if (!bytes) return -1;
     encode(h, bytes);
-    c.machine.vram_copy_area_out(plane_address(h, 0), plane_row_bytes(h), uint16_t(h.row_count()),
-                                 bytes + header_bytes);
+    copy_area_out(c.machine, c.screen, h, 0, rows.rows, bytes + header_bytes);
     return 0;
 }
 
@@ -89,13 +60,15 @@ int save_to_file(const BackingContext& c, BackingStore* store, const AreaHeader&
     }
     if (is_new) {
         store->file_offset = offset;
-        c.file.end = offset + header_bytes + h.data_bytes();
+        store->room = area_room(c.screen, h);
+        c.file.end = offset + header_bytes + int32_t(store->room);
         ++c.file.areas;
     }
     // The row buffer is as long as the row: a frame as wide as the screen has B = 82.
-    std::vector<uint8_t> row(size_t(h.row_bytes()));
-    for (int32_t r = 0; r < h.row_count(); ++r) {
-        copy_row_out(c.machine, h, r, row.data());
+    const AreaRows rows = area_rows(c.screen, h);
+    std::vector<uint8_t> row(rows.row_bytes);
+    for (uint32_t r = 0; r < rows.rows; ++r) {
+        copy_area_out(c.machine, c.screen, h, r, 1, row.data());
         if (std::fwrite(row.data(), 1, row.size(), f) < row.size()) {
             std::fclose(f);
             return report(c, "``%s'' write error!");
@@ -113,14 +86,15 @@ int restore_from_file(const BackingContext& c, int32_t offset) {
         std::fclose(f);
         return report(c, "``%s'' read error!");
     }
-    AreaHeader h = decode(header.data());
-    std::vector<uint8_t> row(size_t(h.row_bytes()));
-    for (int32_t r = 0; r < h.row_count(); ++r) {
+    const AreaHeader h = decode(header.data());
+    const AreaRows rows = area_rows(c.screen, h);
+    std::vector<uint8_t> row(rows.row_bytes);
+    for (uint32_t r = 0; r < rows.rows; ++r) {
         if (std::fread(row.data(), 1, row.size(), f) < row.size()) {
             std::fclose(f);
             return report(c, "``%s'' read error!");
         }
-        copy_row_in(c.machine, h, r, row.data());
+        copy_area_in(c.machine, c.screen, h, r, 1, row.data());
     }
     std::fclose(f);
     return 0;
@@ -131,21 +105,29 @@ int restore_from_file(const BackingContext& c, int32_t offset) {
 int save_area(const BackingContext& c, BackingStore* store, int16_t x, int16_t y, int16_t width,
               int16_t height) {
     AreaHeader h{int16_t(x >> 3), y, int16_t((width >> 3) + 2), height};
-    if (!store->present())
-        store->block = c.machine.farmalloc(uint32_t(h.data_bytes() + block_slack));
+    const uint32_t room = area_room(c.screen, h);
+    // An area larger than its place, as after the other screen came, takes a new one.
+    if (store->present() && store->room < room) release_area(c, store);
+    if (!store->present()) {
+        store->block = c.machine.farmalloc(header_bytes + room + block_slack);
+        if (store->in_memory()) store->room = room;
+    }
+    store->screen = c.screen;
     if (store->in_memory()) return save_to_block(c, store->block, h);
     return save_to_file(c, store, h);
 }
 
+// An area saved from the other screen means nothing on this one and is not put back.
 int restore_area(const BackingContext& c, const BackingStore* store) {
+    if (store->present() && store->screen != c.screen) return 0;
     if (!store->in_memory()) return restore_from_file(c, store->in_file() ? store->file_offset : 0);
     const uint8_t* bytes = c.machine.far_bytes(store->block, header_bytes);
     if (!bytes) return -1;
-    AreaHeader h = decode(bytes);
-    bytes = c.machine.far_bytes(store->block, uint32_t(header_bytes + h.data_bytes()));
+    const AreaHeader h = decode(bytes);
+    const AreaRows rows = area_rows(c.screen, h);
+    bytes = c.machine.far_bytes(store->block, header_bytes + rows.bytes());
     if (!bytes) return -1;
-    c.machine.vram_copy_area_in(plane_address(h, 0), plane_row_bytes(h), uint16_t(h.row_count()),
-                                bytes + header_bytes);
+    copy_area_in(c.machine, c.screen, h, 0, rows.rows, bytes + header_bytes);
     return 0;
 }
 

@@ -54,7 +54,9 @@ struct Zet {
     Window* window(ZetWindow w) {
         return w >= 0 && w < window_count ? &windows[size_t(w)] : nullptr;
     }
-    BackingContext backing() { return BackingContext{pc98.machine(), program_name, backing_file}; }
+    BackingContext backing() {
+        return BackingContext{pc98.machine(), program_name, backing_file, pc98.screen()};
+    }
     void trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
 

@@ -1,4 +1,5 @@
-// The editor's speed: turns of the main loop a second in a scripted session of level commands,
+// The editor's speed: turns of the main loop a second in a scripted session of level commands
+// (on both screens),
 // the cost of a turn over drags of 1,000 to 100,000 pointer moves (the same at every length),
 // and an incremental refresh after one cell of the current row changed against a full refresh
 // of the 17-row main window, with the plane bytes each writes. After the benchmarks it prints
@@ -17,6 +18,8 @@
 #include "kolva/app.h"
 #include "kolva/main_loop.h"
 #include "kolva/main_window.h"
+#include "machine/chips/ports.h"
+#include "machine/host/hue98_driver.h"
 #include "machine/host/state.h"
 #include "zet/zet.h"
 
@@ -63,10 +66,22 @@ std::string drag_script(int moves) {
 // The editor over a machine with the driver installed, its colour file loaded and its main
 // window open and drawn.
 struct Editor {
-    explicit Editor(const std::string& script) : machine(config(script)), app(machine) {
+    explicit Editor(const std::string& script,
+                    machine::ScreenMode screen = machine::ScreenMode::colours16)
+        : machine(config(script)), app(machine) {
         kolva::testing::DriverBlock driver;
         for (uint8_t i = 0; i < 16; ++i) driver.palette[i] = {i, i, i};
         app.palette.resident = {kolva::testing::install_driver_block(machine, driver), 0};
+        if (screen == machine::ScreenMode::colours256) {
+            // The driver's 256-colour form: a grey ramp in each row of 16 entries.
+            machine.outp(machine::port_mode_flip_flop_2, 0x07);
+            machine.outp(machine::port_mode_flip_flop_2, 0x21);
+            machine::Hue98 wide{100, driver.palette, machine::Palette256{}};
+            for (int i = 0; i < 256; ++i)
+                (*wide.palette256)[std::size_t(i)] = machine::to_8bit(driver.palette[i & 15]);
+            std::string error;
+            app.palette.resident = machine::install_hue98(machine, wide, error);
+        }
         app.options.color_file = "kolvatemp.kcf";
         display = zet::ZetOpen(app.zet, nullptr);
         kolva::start_main_loop(app);
@@ -127,11 +142,12 @@ uint64_t plane_bytes_written(Refresh refresh) {
 
 // Runs the editor over `script` until it quits, once an iteration, timing only its turns;
 // returns the turns run.
-uint64_t run_sessions(benchmark::State& state, const std::string& script) {
+uint64_t run_sessions(benchmark::State& state, const std::string& script,
+                      machine::ScreenMode screen = machine::ScreenMode::colours16) {
     uint64_t turns = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto editor = std::make_unique<Editor>(script);
+        auto editor = std::make_unique<Editor>(script, screen);
         state.ResumeTiming();
         while (!editor->loop.quit) {
             kolva::run_turn(editor->app, editor->loop);
@@ -144,14 +160,21 @@ uint64_t run_sessions(benchmark::State& state, const std::string& script) {
     return turns;
 }
 
-void BM_LevelCommandSession(benchmark::State& state) {
+void level_command_session(benchmark::State& state, machine::ScreenMode screen) {
     fs::current_path(workspace().dir);
     const std::string script = (workspace().dir / "levels.txt").string();
-    const uint64_t turns = run_sessions(state, script);
+    const uint64_t turns = run_sessions(state, script, screen);
     state.counters["turns_per_second"] =
         benchmark::Counter(double(turns), benchmark::Counter::kIsRate);
 }
+void BM_LevelCommandSession(benchmark::State& state) {
+    level_command_session(state, machine::ScreenMode::colours16);
+}
 BENCHMARK(BM_LevelCommandSession)->Unit(benchmark::kMillisecond);
+void BM_LevelCommandSession256(benchmark::State& state) {
+    level_command_session(state, machine::ScreenMode::colours256);
+}
+BENCHMARK(BM_LevelCommandSession256)->Unit(benchmark::kMillisecond);
 
 void BM_DragMoves(benchmark::State& state) {
     fs::current_path(workspace().dir);

@@ -1,5 +1,6 @@
-// Solid fills and text against the plain cost of writing the same bytes: four memset calls,
-// one a plane. Prints each drawing case as a multiple of its memset baseline.
+// Solid fills and text against the plain cost of writing the same bytes: on the 16-colour screen
+// four memset calls, one a plane; on the 256-colour screen one memset of the pixels. Prints each
+// drawing case as a multiple of its memset baseline.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/chips/ports.h"
 #include "machine/host/machine.h"
 #include "pc98/display.h"
 
@@ -18,6 +20,15 @@ machine::Config bench_config() {
     machine::Config config;
     config.virtual_clock = true;
     return config;
+}
+
+// The display started on the screen the benchmark draws on.
+void start(machine::Machine& m, pc98::Display& d, machine::ScreenMode screen) {
+    if (screen == machine::ScreenMode::colours256) {
+        m.outp(machine::port_mode_flip_flop_2, 0x07);
+        m.outp(machine::port_mode_flip_flop_2, 0x21);
+    }
+    d.graphics_start();
 }
 
 struct Box {
@@ -34,8 +45,9 @@ std::size_t box_bytes(const Box& b) {
 
 constexpr int16_t text_x = 3;  // not on a byte boundary: every row is shifted
 
-// Plane bytes that drawing the 96 glyphs in one line writes in each plane.
-std::size_t text_bytes(pc98::Display& d) {
+// Plane bytes that drawing the 96 glyphs in one line writes in each plane, glyph by glyph; on
+// the 256-colour screen the pixels of those bytes, eight a byte.
+std::size_t text_bytes(pc98::Display& d, machine::ScreenMode screen) {
     std::size_t bytes = 0;
     int x = text_x;
     for (int k = 0; k < 96; ++k) {
@@ -44,7 +56,7 @@ std::size_t text_bytes(pc98::Display& d) {
         bytes += std::size_t(row_bytes) * g.height;
         x += g.width;
     }
-    return bytes;
+    return screen == machine::ScreenMode::colours256 ? 8 * bytes : bytes;
 }
 
 std::string all_glyphs() {
@@ -53,17 +65,19 @@ std::string all_glyphs() {
     return s;
 }
 
-void fill(benchmark::State& state, Box b) {
+void fill(benchmark::State& state, Box b, machine::ScreenMode screen) {
     machine::Machine m(bench_config());
     pc98::Display d(m);
+    start(m, d, screen);
     d.draw_begin();
     for (auto _ : state) d.fill_box(b.x, b.y, b.w, b.h, int16_t(state.iterations() & 15));
     d.draw_end();
 }
 
-void draw_all_glyphs(benchmark::State& state) {
+void draw_all_glyphs(benchmark::State& state, machine::ScreenMode screen) {
     machine::Machine m(bench_config());
     pc98::Display d(m);
+    start(m, d, screen);
     d.init_fonts(0);
     const std::string text = all_glyphs();
     d.draw_begin();
@@ -84,11 +98,23 @@ void four_memsets(benchmark::State& state, std::size_t bytes) {
     }
 }
 
-std::size_t glyph_bytes() {
+void one_memset(benchmark::State& state, std::size_t bytes) {
+    std::vector<uint8_t> pixels(machine::screen_width * machine::screen_height, 0);
+    for (auto _ : state) {
+        std::memset(pixels.data(), uint8_t(state.iterations()), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+std::size_t glyph_bytes(machine::ScreenMode screen) {
     machine::Machine m(bench_config());
     pc98::Display d(m);
     d.init_fonts(0);
-    return text_bytes(d);
+    return text_bytes(d, screen);
+}
+
+std::size_t box_pixels(const Box& b) {
+    return std::size_t(b.w) * b.h;
 }
 
 // Keeps the time of every run by name for the ratios printed at the end.
@@ -104,13 +130,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::size_t text = glyph_bytes();
-    benchmark::RegisterBenchmark("fill_box/screen", fill, full_screen);
+    using machine::ScreenMode;
+    const std::size_t text = glyph_bytes(ScreenMode::colours16);
+    const std::size_t text256 = glyph_bytes(ScreenMode::colours256);
+    benchmark::RegisterBenchmark("fill_box/screen", fill, full_screen, ScreenMode::colours16);
     benchmark::RegisterBenchmark("memset/screen", four_memsets, box_bytes(full_screen));
-    benchmark::RegisterBenchmark("fill_box/panel_196x295", fill, panel);
+    benchmark::RegisterBenchmark("fill_box/panel_196x295", fill, panel, ScreenMode::colours16);
     benchmark::RegisterBenchmark("memset/panel_196x295", four_memsets, box_bytes(panel));
-    benchmark::RegisterBenchmark("draw_text/96_glyphs", draw_all_glyphs);
+    benchmark::RegisterBenchmark("draw_text/96_glyphs", draw_all_glyphs, ScreenMode::colours16);
     benchmark::RegisterBenchmark("memset/96_glyphs", four_memsets, text);
+    benchmark::RegisterBenchmark("fill_box/screen_256", fill, full_screen, ScreenMode::colours256);
+    benchmark::RegisterBenchmark("memset/screen_256", one_memset, box_pixels(full_screen));
+    benchmark::RegisterBenchmark("draw_text/96_glyphs_256", draw_all_glyphs,
+                                 ScreenMode::colours256);
+    benchmark::RegisterBenchmark("memset/96_glyphs_256", one_memset, text256);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -118,10 +151,12 @@ int main(int argc, char** argv) {
         {"fill_box/screen", "memset/screen"},
         {"fill_box/panel_196x295", "memset/panel_196x295"},
         {"draw_text/96_glyphs", "memset/96_glyphs"},
+        {"fill_box/screen_256", "memset/screen_256"},
+        {"draw_text/96_glyphs_256", "memset/96_glyphs_256"},
     };
     std::printf(
-        "\nagainst four memset calls of the same bytes (targets: full screen within 2x, text "
-        "within 20x)\n");
+        "\nagainst memset calls of the same bytes (targets: full screen within 2x, text within "
+        "20x)\n");
     for (const auto& [drawing, baseline] : cases) {
         if (!reporter.ns.count(drawing) || !reporter.ns.count(baseline)) continue;
         std::printf("  %-24s %8.2fx\n", drawing, reporter.ns[drawing] / reporter.ns[baseline]);

@@ -1,6 +1,7 @@
 // Saving and restoring the area of a 198 x 303 frame on the real clock, against copying the
 // same rows of the interleaved planes out to a block and back with one memcpy a row of a size
-// the compiler sees, and with one block copy each way.
+// the compiler sees, and with one block copy each way; on the 256-colour screen against one
+// memcpy a row of the area's pixels.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/chips/packed.h"
+#include "machine/chips/ports.h"
 #include "machine/host/machine.h"
 #include "zet/backing_store.h"
 
@@ -23,10 +26,15 @@ machine::Config bench_config() {
     return machine::Config{};  // the real clock, as every interactive run
 }
 
-void BM_SaveAndRestoreArea(benchmark::State& state) {
+void save_and_restore(benchmark::State& state, machine::ScreenMode screen) {
     machine::Machine m(bench_config());
+    if (screen == machine::ScreenMode::colours256) {
+        m.outp(machine::port_mode_flip_flop_2, 0x07);
+        m.outp(machine::port_mode_flip_flop_2, 0x21);
+        m.memory_write(machine::register_linear_window, 1);
+    }
     zet::BackingFile file;
-    zet::BackingContext context{m, "bench", file};
+    zet::BackingContext context{m, "bench", file, screen};
     zet::BackingStore store;
     zet::save_area(context, &store, frame_x, frame_y, frame_width, frame_height);
     for (auto _ : state) {
@@ -35,7 +43,17 @@ void BM_SaveAndRestoreArea(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     zet::release_area(context, &store);
-    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * 4 * bytes_per_row * frame_height);
+    const int64_t row = screen == machine::ScreenMode::colours256 ? 8 : 4;
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * row * bytes_per_row * frame_height);
+}
+
+void BM_SaveAndRestoreArea(benchmark::State& state) {
+    save_and_restore(state, machine::ScreenMode::colours16);
+}
+
+// The packed screen shown and its linear window open, as the display's graphics start leaves it.
+void BM_SaveAndRestoreArea256(benchmark::State& state) {
+    save_and_restore(state, machine::ScreenMode::colours256);
 }
 
 // The machine's planes as they are held: a 32-bit word an offset, a byte of each plane.
@@ -72,9 +90,31 @@ void BM_MemcpyBlock(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(area_bytes));
 }
 
+// The 8 x B pixels of each row of the area on a screen of 640-byte rows.
+constexpr size_t pixel_row_bytes = 8 * bytes_per_row;
+
+void BM_MemcpyRows256(benchmark::State& state) {
+    std::vector<uint8_t> screen(machine::screen_width * machine::screen_height, 0x5a);
+    std::vector<uint8_t> block(pixel_row_bytes * frame_height + 16);
+    uint8_t* area = screen.data() + frame_y * machine::screen_width + 8 * column;
+    for (auto _ : state) {
+        uint8_t* dst = block.data();
+        for (int r = 0; r < frame_height; ++r, dst += pixel_row_bytes)
+            std::memcpy(dst, area + r * machine::screen_width, pixel_row_bytes);
+        benchmark::ClobberMemory();
+        const uint8_t* src = block.data();
+        for (int r = 0; r < frame_height; ++r, src += pixel_row_bytes)
+            std::memcpy(area + r * machine::screen_width, src, pixel_row_bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(block.size() - 16));
+}
+
 BENCHMARK(BM_SaveAndRestoreArea);
 BENCHMARK(BM_MemcpyRows);
 BENCHMARK(BM_MemcpyBlock);
+BENCHMARK(BM_SaveAndRestoreArea256);
+BENCHMARK(BM_MemcpyRows256);
 
 // Prints the ratio of the two after the usual report.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -109,6 +149,7 @@ int main(int argc, char** argv) {
     };
     ratio("BM_SaveAndRestoreArea", "BM_MemcpyRows", 1.25);
     ratio("BM_SaveAndRestoreArea", "BM_MemcpyBlock", 0);
+    ratio("BM_SaveAndRestoreArea256", "BM_MemcpyRows256", 1.25);
     benchmark::Shutdown();
     return 0;
 }

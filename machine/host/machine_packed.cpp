@@ -32,11 +32,25 @@ Clip clip(bool open, uint64_t address, uint32_t count) {
     return c;
 }
 
+// Whether the screen holds all of `rows` rows of `width` bytes from `address`: it holds the
+// first and the last whole.
+bool rect_inside(bool open, uint32_t address, uint32_t width, uint32_t rows) {
+    return rows == 0 ||
+           (clip(open, address, width).whole &&
+            clip(open, uint64_t(address) + uint64_t(rows - 1) * packed_row_bytes, width).whole);
+}
+
 // Calls `row(r, clip)` for each of `rows` rows of `width` bytes from `address`, a row 640 bytes
-// below the one before; returns whether the screen held all of them.
+// below the one before; returns whether the screen held all of them. A rectangle all on the
+// screen, the common case, takes no clip of its rows.
 template <class Row>
 bool each_row(const State& s, uint32_t address, uint32_t width, uint32_t rows, Row&& row) {
     const bool open = linear_open(s);
+    if (width > 0 && rect_inside(open, address, width, rows)) {
+        for (uint32_t r = 0; r < rows; ++r)
+            row(r, Clip{0, address - linear_window + r * packed_row_bytes, width, true});
+        return true;
+    }
     bool whole = true;
     for (uint32_t r = 0; r < rows; ++r) {
         const Clip c = clip(open, uint64_t(address) + uint64_t(r) * packed_row_bytes, width);
@@ -138,12 +152,8 @@ void Machine::linear_copy_rect(uint32_t from, uint32_t to, uint32_t width, uint3
     plane_accesses(rows);
     State& s = *state_;
     const bool open = linear_open(s);
-    auto all_inside = [&](uint32_t address) {
-        return rows == 0 ||
-               (clip(open, address, width).whole &&
-                clip(open, uint64_t(address) + uint64_t(rows - 1) * packed_row_bytes, width).whole);
-    };
-    if (width <= packed_row_bytes && all_inside(from) && all_inside(to)) {
+    if (width <= packed_row_bytes && rect_inside(open, from, width, rows) &&
+        rect_inside(open, to, width, rows)) {
         uint8_t* pixels = s.packed.pixels.bytes().data();
         for (uint32_t i = 0; i < rows; ++i) {
             const uint32_t r = to > from ? rows - 1 - i : i;

@@ -8,6 +8,7 @@
 
 #include "editor_test.h"
 #include "machine/host/state.h"
+#include "pc98/graphics.h"
 
 namespace kolva {
 namespace {
@@ -78,6 +79,68 @@ INSTANTIATE_TEST_SUITE_P(
         UiColorCase{"pair_moves_together", 1, {7, 6, 3, 4}, {7, 8, 3, 4}, {.window = true}},
         UiColorCase{"pair_from_elsewhere", 1, {2, 13, 3, 4}, {7, 8, 3, 4}, {.window = true}}),
     [](const ::testing::TestParamInfo<UiColorCase>& p) { return std::string(p.param.name); });
+
+// Of 256 entries, the interface colours come from one row of 16: the row whose matches lie
+// nearest in all, the lowest such row.
+std::array<int16_t, 4> ui_indices(const pc98::UiColors& u) {
+    return {u.window_color_index, u.window_color2_index, u.font_color_index, u.font_color2_index};
+}
+
+machine::Palette256 blue_with_rows(std::initializer_list<int> rows, const machine::Palette16& p) {
+    machine::Palette256 palette;
+    palette.fill(machine::PaletteEntry256{0, 0, 255});
+    for (int row : rows)
+        for (int i = 0; i < 16; ++i) palette[std::size_t(16 * row + i)] = machine::to_8bit(p[i]);
+    return palette;
+}
+
+TEST(MatchUiColors256, TakesTheLowestRowWhoseMatchesLieNearest) {
+    for (int16_t mode : {1, 2}) {
+        pc98::UiColors expected{7, 8, 0, 15};
+        match_ui_colors(expected, Settings{}, mode, machine::digital_colors);
+        for (int row : {0, 3, 15}) {
+            pc98::UiColors colors{7, 8, 0, 15};
+            match_ui_colors(colors, Settings{}, mode,
+                            blue_with_rows({row, 15}, machine::digital_colors));
+            std::array<int16_t, 4> want = ui_indices(expected);
+            for (int16_t& index : want) index = int16_t(index + 16 * row);
+            EXPECT_EQ(ui_indices(colors), want) << "mode " << mode << ", row " << row;
+        }
+    }
+}
+
+TEST(MatchUiColors256, KeepsTheFourAndTheirPartnersInOneRowThoughOthersHoldNearerEntries) {
+    machine::Palette256 palette = blue_with_rows({6}, machine::digital_colors);
+    palette[200] = {0, 0, 0};       // black, alone in its row
+    palette[17] = {255, 255, 255};  // white, alone in its row
+    pc98::UiColors colors{7, 8, 0, 15};
+    match_ui_colors(colors, Settings{}, 2, palette);
+    EXPECT_EQ(ui_indices(colors), (std::array<int16_t, 4>{96 + 7, 96 + 6, 96 + 0, 96 + 15}));
+    match_ui_colors(colors, Settings{}, 1, palette);
+    EXPECT_EQ(colors.window_color_index, 96 + 7);
+    EXPECT_EQ(colors.window_color2_index, pc98::xor_color(96 + 7));
+}
+
+// A palette of 4-bit colours shown at 8 bits in every row gives the 16-colour screen's matches.
+TEST(MatchUiColors256, MatchesFourBitColoursAtEightBitsAsTheyMatchAtFour) {
+    uint32_t seed = 9;
+    for (int round = 0; round < 200; ++round) {
+        machine::Palette16 p;
+        for (machine::PaletteEntry& e : p) {
+            seed = seed * 1103515245u + 12345u;
+            e = {uint8_t((seed >> 8) & 15), uint8_t((seed >> 12) & 15), uint8_t((seed >> 16) & 15)};
+        }
+        for (int16_t mode : {1, 2}) {
+            pc98::UiColors at4{1, 2, 3, 4}, at8{1, 2, 3, 4};
+            const UiColorChange changed4 = match_ui_colors(at4, Settings{}, mode, p);
+            const machine::Palette256 wide =
+                blue_with_rows({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, p);
+            const UiColorChange changed8 = match_ui_colors(at8, Settings{}, mode, wide);
+            ASSERT_EQ(ui_indices(at8), ui_indices(at4)) << "round " << round << " mode " << mode;
+            ASSERT_EQ(changed8, changed4);
+        }
+    }
+}
 
 TEST(FormatLevel, WritesOneOrTwoDigits) {
     const std::pair<int16_t, const char*> cases[] = {{0, "0"}, {7, "7"}, {10, "10"}, {15, "15"}};

@@ -13,7 +13,9 @@ using Changes = std::span<const std::string>;
 // Machine images (machine_images.cpp). A made image shows colour i in the screen's byte column
 // i of every row, so the palette can be read back from the rendered screen. The registers start
 // at the driver's palette at full brightness; the driver's block holds brightness 50 and entry
-// 1 = (15, 9, 1). KIND: none, driver, last, owner0, nozero.
+// 1 = (15, 9, 1). KIND: none, driver, last, owner0, nozero; driver256, the 256-colour screen
+// with colour i in pixel columns 8i to 8i + 7 and the driver's 256-colour form, whose entry i
+// (and register) is green i, red 255 - i, blue i / 2.
 int make_image(const std::string& image, const std::string& kind);
 int print_palette(const std::string& image);  // the 16 registers, "green red blue" a line
 int print_driver(const std::string& image);   // the resident driver's palette, likewise

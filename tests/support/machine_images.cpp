@@ -6,6 +6,9 @@
 #include "driver_block.h"
 #include "fixtures.h"
 #include "kolva/bank/palette_store.h"
+#include "machine/chips/packed.h"
+#include "machine/chips/ports.h"
+#include "machine/host/hue98_driver.h"
 #include "machine/host/machine.h"
 #include "machine/host/palette_ports.h"
 
@@ -38,6 +41,30 @@ void set_registers(machine::Machine& m, const PaletteSet& p) {
     for (uint8_t i = 0; i < 16; ++i) machine::out_palette_entry(m, i, p[i]);
 }
 
+// Entry i of the 256-colour driver: green i, red 255 - i, blue i / 2.
+machine::Palette256 driver_palette256() {
+    machine::Palette256 p;
+    for (int i = 0; i < 256; ++i)
+        p[std::size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
+    return p;
+}
+
+// The 256-colour screen with colour i in pixel columns 8i to 8i + 7, its registers at the
+// driver's palette.
+void show_colour_columns256(machine::Machine& m) {
+    m.outp(machine::port_mode_flip_flop_2, 0x07);
+    m.outp(machine::port_mode_flip_flop_2, 0x21);
+    m.memory_write(machine::register_linear_window, 1);
+    std::vector<uint8_t> row(machine::packed_row_bytes);
+    for (int x = 0; x < machine::screen_width; ++x) row[std::size_t(x)] = uint8_t(x / 8);
+    for (int y = 0; y < machine::screen_height; ++y)
+        m.linear_write(machine::linear_window + uint32_t(y) * machine::packed_row_bytes, row.data(),
+                       machine::packed_row_bytes);
+    m.memory_write(machine::register_linear_window, 0);
+    const machine::Palette256 p = driver_palette256();
+    for (int i = 0; i < 256; ++i) machine::out_palette_entry256(m, uint8_t(i), p[std::size_t(i)]);
+}
+
 }  // namespace
 
 int make_image(const std::string& image, const std::string& kind) {
@@ -51,13 +78,20 @@ int make_image(const std::string& image, const std::string& kind) {
     if (kind == "owner0") d.owner = 0;
     if (kind == "nozero") d.signature_zero = false;
     if (kind == "last") d.last_in_chain = true;
+    if (kind == "driver256") show_colour_columns256(m);
     if (kind != "none") {
         // A hole at the bottom keeps room for the program when the driver takes the rest.
         uint16_t hole = m.dos_allocate(0x3000);
         uint16_t before = m.dos_allocate(16);
         write_word(control_block(m, before) + 1, resident_owner);
-        if (hole == 0 || install_driver_block(m, d) == 0) {
-            std::fprintf(stderr, "no memory for the driver's block\n");
+        std::string error;
+        const bool installed =
+            kind == "driver256"
+                ? !machine::install_hue98(m, {d.brightness, palette, driver_palette256()}, error)
+                       .is_null()
+                : install_driver_block(m, d) != 0;
+        if (hole == 0 || !installed) {
+            std::fprintf(stderr, "no memory for the driver's block %s\n", error.c_str());
             return 1;
         }
         m.dos_free(hole);

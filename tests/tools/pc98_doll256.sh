@@ -85,15 +85,14 @@ info_has "screen: 256 colours (the packed screen)" "the screen shows: the pictur
 "$bin/pc98" load "$work/16.png" 2>"$work/err" || failed "load a PNG of 16 colours"
 info_has "screen: 16 colours (the four planes)"
 
-# pc98 edit on a doll that needs 256 colours: the editor refuses that screen, the doll stays.
+# pc98 edit on a doll that needs 256 colours: the editor starts on that screen and runs until
+# its input script is used up, which leaves the image, and the doll in it, as it was.
 cp -r "$fixtures/eight_bit" "$work/eight_bit"
 : >"$work/empty.input"
 PC98_INPUT=$work/empty.input "$bin/pc98" edit "$work/eight_bit/eight_bit.cnf" >"$work/out" 2>"$work/err"
 status=$?
-[[ $status -eq 255 ]] || failed "edit of a 256-colour doll: status $status, not 255"
-grep -qF "This kolva edits on the 16-colour screen only; the screen shows 256 colours!" "$work/err" ||
-    failed "edit of a 256-colour doll: the editor's message"
-grep -qF "\`pc98 show' shows it" "$work/err" || failed "edit of a 256-colour doll: the hint"
+[[ $status -eq 3 ]] || failed "edit of a 256-colour doll: status $status, not 3"
+grep -qF "input script ended" "$work/err" || failed "edit of a 256-colour doll: the editor's run"
 shows "the doll left on the screen by edit" "$fixtures/eight_bit/set0.txt"
 info_has "the screen shows: set 0 of the doll $work/eight_bit/eight_bit.cnf"
 cmp -s "$fixtures/eight_bit/colours.kcf" "$work/eight_bit/colours.kcf" || failed "edit changed the KCF"
