@@ -113,15 +113,6 @@ int exit_status(SaveResult save) {
     return 1;
 }
 
-// A program run from the editor may have changed the colour file: when the user changed nothing,
-// the new file is taken, as one step of the history, and shown.
-void take_colour_file_changes(App& app) {
-    if (take_outside_change(app.palette_io(), app.options.color_file) != OutsideChange::taken)
-        return;
-    if (app.history.undo_enabled) history_record(app.history, app.palette.bank);
-    zet::ZetExposeArea(app.zet, app.editor.main_window, 0, 0, 0, 0, 1);
-}
-
 // A window follows its button once the button's new state is to be drawn.
 void follow_window_buttons(App& app) {
     ButtonStates& b = app.view.buttons;
@@ -222,12 +213,10 @@ void run_turn(App& app, LoopState& loop) {
 
     if (loop.doll_set >= 0) {
         switch_doll_set(app, loop.doll_set);
-        take_colour_file_changes(app);
         loop.doll_set = -1;
     }
     if (view.buttons.countdown[button_shell] == 1) {
         run_shell(app);
-        take_colour_file_changes(app);
     }
     if (view.buttons.countdown[button_quit] == 1) loop.quit = true;
     // A SIGTERM or SIGHUP ends the editor as the quit button's right click does.
