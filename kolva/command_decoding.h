@@ -39,5 +39,9 @@ int16_t button_at_pointer(const pc98::Display& display, ScreenPos main_pos,
                           const ButtonTable& table);
 // The command a press on a button gives, 0 for none.
 int16_t button_command(int16_t id, bool right_button);
+// Whether a Shift key is held, by the keyboard BIOS.
+bool shift_held(machine::Machine& machine);
+// The commands that step levels: the red, green and blue buttons and the level bars.
+bool is_level_command(int16_t command);
 
 }  // namespace kolva

@@ -127,6 +127,13 @@ constexpr BlockCommand block_commands[] = {{command_gradation, gradation, button
                                            {command_rotate_right, rotate_right, button_rotate},
                                            {command_rotate_left, rotate_left, button_rotate}};
 
+// The finest step repeats once a tick while its button is held.
+StepSize step_size(App& app) {
+    if (!app.editor.fine_steps) return StepSize::sixteenth;
+    app.zet.repeat_countdown = follow_countdown;
+    return StepSize::finest;
+}
+
 // The main loop asks for the redraw of a press on the level bars itself.
 void step_bar_level(App& app, int16_t step) {
     const int16_t row = app.editor.current_cell.row;
@@ -134,7 +141,8 @@ void step_bar_level(App& app, int16_t step) {
     int16_t steps[3] = {0, 0, 0};
     const int16_t channel = app.editor.bar_channel;
     if (channel >= 0 && channel < 3) steps[channel] = step;
-    adjust_cell(app.palette, row, app.editor.bar_column, steps[0], steps[1], steps[2]);
+    adjust_cell(app.palette, row, app.editor.bar_column, steps[0], steps[1], steps[2],
+                step_size(app));
 }
 
 }  // namespace
@@ -153,7 +161,7 @@ Redraw run_command(App& app, int16_t command) {
     for (const LevelStep& l : level_steps) {
         if (l.command != command) continue;
         press_button(buttons, l.button);
-        adjust_selected(app.palette, s.cell_selected, l.red, l.green, l.blue);
+        adjust_selected(app.palette, s.cell_selected, l.red, l.green, l.blue, step_size(app));
         return Redraw::main_window;
     }
     for (const BlockCommand& b : block_commands) {

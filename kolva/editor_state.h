@@ -55,6 +55,7 @@ struct EditorState {
     Cell previous_cell{-1, -1};  // current_cell at the start of this turn
     int16_t bar_channel = 0;     // level line under the pointer: 0 red, 1 green, 2 blue
     int16_t bar_column = 0;      // entry under the pointer over the level bars
+    bool fine_steps = false;     // Shift held at a level command: its finest step, repeated
 };
 
 // The selection rectangle and the moving block.

@@ -22,14 +22,16 @@ constexpr kcf::KcfFormat old_format = [] {
 constexpr kcf::KcfFormat new_kissgs_format{
     .kissgs = true, .bits = 24, .colors = palette_entries, .palettes = file_sets};
 
-// The cells of `set` into `record`, but those the record's bytes already give: they keep their
-// bytes, so that a 24-bit colour the user left alone is not cut to 4 bits, nor a 12-bit entry
-// its marks.
+// The cells of `set` into `record`, but those the record's bytes already give at the cell's
+// depth: they keep their bytes, so that a 24-bit colour the user left alone is not cut to 4
+// bits, nor a 12-bit entry its marks.
 void encode_changed_entries(const PaletteSet& set, const kcf::KcfFormat& format, uint8_t* record) {
     const uint32_t size = kcf::entry_bytes(format.bits);
     const std::size_t held = std::min<std::size_t>(format.colors, set.size());
     for (std::size_t k = 0; k < held; ++k, record += size) {
-        if (decode_cell(record, format.bits) != set[k]) encode_cell(set[k], format.bits, record);
+        const uint8_t depth = set[k] ? uint8_t(set[k].bits()) : uint8_t(4);
+        if (decode_cell(record, format.bits, depth) != set[k])
+            encode_cell(set[k], format.bits, record);
     }
 }
 

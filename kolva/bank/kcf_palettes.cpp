@@ -24,29 +24,34 @@ bool read_record(std::FILE* file, WorkBuffer& work, uint32_t length) {
     return true;
 }
 
-void decode_set(const WorkBuffer& work, const kcf::KcfFormat& format, PaletteSet& row) {
+void decode_set(const WorkBuffer& work, const kcf::KcfFormat& format, uint8_t depth,
+                PaletteSet& row) {
     const uint32_t size = kcf::entry_bytes(format.bits);
     const std::size_t n = std::min<std::size_t>(format.colors, row.size());
-    for (std::size_t k = 0; k < n; ++k) row[k] = decode_cell(work.data() + k * size, format.bits);
+    for (std::size_t k = 0; k < n; ++k)
+        row[k] = decode_cell(work.data() + k * size, format.bits, depth);
 }
 
 }  // namespace
 
-BankCell decode_cell(const uint8_t* entry, uint8_t bits) {
+BankCell decode_cell(const uint8_t* entry, uint8_t bits, uint8_t depth) {
     if (kcf::marked_empty(entry, bits)) return empty_cell;
+    if (depth == 8) return kcf::decode_entry_8bit(entry, bits);
     return kcf::decode_entry(entry, bits);
 }
 
 void encode_cell(const BankCell& cell, uint8_t bits, uint8_t* entry) {
     if (is_empty(cell)) {
         kcf::encode_empty(bits, entry);
+    } else if (cell.bits() == 8) {
+        kcf::encode_entry_8bit(cell.entry256(), bits, entry);
     } else {
-        kcf::encode_entry(*cell, bits, entry);
+        kcf::encode_entry(cell.entry(), bits, entry);
     }
 }
 
 int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBuffer& work,
-                      kcf::Layout layout, int16_t first, int16_t count) {
+                      kcf::Layout layout, int16_t first, int16_t count, uint8_t depth) {
     kcf::KcfFormat format = kcf::old_layout;
     format.palettes = kcf::headerless_palettes(file_sets);
     if (layout == kcf::Layout::kissgs) {
@@ -62,7 +67,7 @@ int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBu
         // The chosen palettes fill rows from the destination on, also when first is negative.
         int row = i - std::max<int>(first, 0);
         if (i >= first && i - first < count && row < int(destination.size())) {
-            decode_set(work, format, destination[row]);
+            decode_set(work, format, depth, destination[row]);
         }
     }
     return i;

@@ -25,7 +25,7 @@ int load_kcf_rows(const PaletteIo& io, int16_t row, std::FILE* file, WorkBuffer&
     const int rows = row >= 0 && row < bank_rows ? std::clamp<int>(count, 0, bank_rows - row) : 0;
     // With no rows to fill the span starts at the bank, whatever `row` is.
     return kcf_read_palettes(std::span(bank.data() + (rows ? row : 0), rows), file, work, layout,
-                             first, count);
+                             first, count, io.store.bits);
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t
         case mag_file: {
             PaletteSet set = row >= 0 && row < bank_rows ? io.store.bank[row] : PaletteSet{};
             result = palettes_read(read_mag_palette(set, file));
-            if (row >= 0 && row < bank_rows) io.store.bank[row] = set;
+            if (row >= 0 && row < bank_rows) io.store.bank[row] = io.store.at_depth(set);
             break;
         }
         case not_palette_file:

@@ -105,9 +105,16 @@ PaletteSet* PaletteStore::bank_row(int16_t row) {
     return valid_row(row) ? &bank[row] : nullptr;
 }
 
+PaletteSet PaletteStore::at_depth(const PaletteSet& row) const {
+    PaletteSet cells;
+    std::transform(row.begin(), row.end(), cells.begin(),
+                   [&](const BankCell& cell) { return cell.at_bits(bits); });
+    return cells;
+}
+
 void PaletteStore::write_cell(int16_t row, int16_t entry, const BankCell& cell) {
     if (!valid_row(row) || !valid_entry(entry)) return;
-    bank[row][entry] = cell;
+    bank[row][entry] = cell.at_bits(bits);
     int16_t rows_in_use = std::min<int16_t>(row_count, bank_rows);
     for (int16_t r = 0; r < rows_in_use; ++r) cell_redraw[r][entry] = 1;
 }

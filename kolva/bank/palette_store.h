@@ -23,32 +23,71 @@ constexpr int16_t bank_rows = 17;
 constexpr int16_t file_sets = 16;
 
 // A cell of the bank holds a colour or is empty: a slot that holds none. The level commands
-// pass an empty cell by, it never reaches the hardware, and the grid draws it as empty. A cell
-// is read as an optional colour; an empty one keeps black, so that equal cells are equal bytes
-// and rows compare as bytes, as often as every turn does.
+// pass an empty cell by, it never reaches the hardware, and the grid draws it as empty. A colour
+// is held at the depth of its palette file on its screen: 4 bits a level (0..15), or 8 bits
+// (0..255) for a 24-bit file on the 256-colour screen. An empty cell keeps black and no depth,
+// so that equal cells are equal bytes and rows compare as bytes, as often as every turn does.
 class BankCell {
   public:
     constexpr BankCell() = default;  // empty
-    constexpr BankCell(const machine::PaletteEntry& colour) : colour_(colour), held_(true) {}
+    constexpr BankCell(const machine::PaletteEntry& colour)
+        : green_(colour.green), red_(colour.red), blue_(colour.blue), bits_(4) {}
+    constexpr BankCell(const machine::PaletteEntry256& colour)
+        : green_(colour.green), red_(colour.red), blue_(colour.blue), bits_(8) {}
     constexpr BankCell& operator=(const machine::PaletteEntry& colour) {
         return *this = BankCell(colour);
     }
 
-    constexpr explicit operator bool() const { return held_; }
-    // The colour of a cell that holds one.
-    constexpr const machine::PaletteEntry& operator*() const { return colour_; }
-    constexpr const machine::PaletteEntry* operator->() const { return &colour_; }
+    constexpr explicit operator bool() const { return bits_ != 0; }
+    // The depth of a cell that holds a colour, 4 or 8; 0 for an empty one.
+    constexpr int bits() const { return bits_; }
+    // The highest level at the cell's depth.
+    constexpr int top() const { return bits_ == 8 ? 255 : 15; }
+    // A level at the cell's depth: channel 0 red, 1 green, 2 blue, as the level bars count.
+    constexpr uint8_t level(int channel) const {
+        return channel == 0 ? red_ : channel == 1 ? green_ : blue_;
+    }
+    // The cell with these levels at its own depth.
+    constexpr BankCell with_levels(uint8_t red, uint8_t green, uint8_t blue) const {
+        BankCell cell = *this;
+        cell.red_ = red;
+        cell.green_ = green;
+        cell.blue_ = blue;
+        return cell;
+    }
+    // The colour at 4 bits and at 8 bits, through the one conversion of machine::Levels.
+    constexpr machine::PaletteEntry entry() const {
+        const machine::PaletteEntry at4{green_, red_, blue_};
+        return bits_ == 8 ? machine::from_8bit(entry256()) : at4;
+    }
+    constexpr machine::PaletteEntry256 entry256() const {
+        const machine::PaletteEntry256 at8{green_, red_, blue_};
+        return bits_ == 8 ? at8 : machine::to_8bit(entry());
+    }
+    // The same colour at `bits` bits (4 or 8); an empty cell stays empty.
+    constexpr BankCell at_bits(int bits) const {
+        if (!*this || bits == bits_) return *this;
+        return bits == 8 ? BankCell(entry256()) : BankCell(entry());
+    }
+
+    // The colour at 4 bits, the 16-colour screen's levels.
+    constexpr machine::PaletteEntry operator*() const { return entry(); }
+    struct Arrow {
+        machine::PaletteEntry colour;
+        constexpr const machine::PaletteEntry* operator->() const { return &colour; }
+    };
+    constexpr Arrow operator->() const { return {entry()}; }
 
     bool operator==(const BankCell& other) const {
         return std::memcmp(this, &other, sizeof *this) == 0;
     }
     constexpr bool operator==(const machine::PaletteEntry& colour) const {
-        return held_ && colour_ == colour;
+        return bits_ == 4 && entry() == colour;
     }
 
   private:
-    machine::PaletteEntry colour_{};
-    bool held_ = false;
+    uint8_t green_ = 0, red_ = 0, blue_ = 0;  // at bits_ bits, in the order of the ports
+    uint8_t bits_ = 0;
 };
 static_assert(sizeof(BankCell) == 4 && std::has_unique_object_representations_v<BankCell>);
 
@@ -97,8 +136,11 @@ class PaletteStore {
     void apply_brightness();
 
     PaletteSet* bank_row(int16_t row);  // null outside 0..16
-    // Stores one entry and flags its column in every row in use for redrawing.
+    // Stores one entry, at the bank's depth, and flags its column in every row in use for
+    // redrawing.
     void write_cell(int16_t row, int16_t entry, const BankCell& cell);
+    // A row's cells at the bank's depth.
+    PaletteSet at_depth(const PaletteSet& row) const;
     // Buffers are rows of 16 entries, whatever number of entries is used.
     void read_block(PaletteSet* buffer, int16_t first_row, int16_t first_entry, int16_t rows,
                     int16_t entries) const;
@@ -110,6 +152,8 @@ class PaletteStore {
     uint8_t resident_brightness();
 
     PaletteBank bank = initial_bank();
+    // The depth of the bank's colours, 4 or 8 bits a level: every cell that holds one is at it.
+    uint8_t bits = 4;
     int16_t row_count = bank_rows;  // the main loop sets it from the colour file
     CellFlags cell_redraw{};
     machine::FarPtr resident{};  // null until found
