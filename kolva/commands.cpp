@@ -82,14 +82,26 @@ void drop_block(App& app) {
     s.selecting = true;
 }
 
+// The cell the pixel's colour number belongs to; a pixel of another palette file, or of none,
+// rings the bell (at the press, and again while dragging only after a pixel of the file) and
+// leaves the selection.
 void pick_color(App& app) {
     Selection& s = app.selection;
     pc98::Display& d = app.display;
     d.cursor_hide();
     d.grcg_off();
-    s.gsetno = app.editor.current_cell.row;
-    s.gpalno = d.get_pixel(d.pointer.pointer_x, d.pointer.pointer_y);
+    const int16_t pixel = d.get_pixel(d.pointer.pointer_x, d.pointer.pointer_y);
     d.cursor_show();
+    int16_t row = 0, column = 0;
+    if (!app.palette.place.cell_of(pixel, app.editor.current_cell.row, row, column)) {
+        if (d.pointer.right_pressed || !app.editor.picked_elsewhere) zet::ZetBell(app.zet);
+        app.editor.picked_elsewhere = true;
+        app.zet.repeat_countdown = follow_countdown;
+        return;
+    }
+    app.editor.picked_elsewhere = false;
+    s.gsetno = row;
+    s.gpalno = column;
     s.selecting = true;
     s.gsetno2 = s.gsetno;
     s.gpalno2 = s.gpalno;

@@ -2,13 +2,25 @@
 
 #include <filesystem>
 
+#include "kiss/config.h"
 #include "machine/host/replace_file.h"
 
 namespace kolva {
 
 std::optional<DollInfo> doll_on_screen(const machine::ScreenShows& shows) {
     if (shows.kind != machine::ScreenShows::Kind::doll) return std::nullopt;
-    return DollInfo{shows.path, shows.set, 0, shows.palette_files};
+    DollInfo doll{shows.path, shows.set, 0, shows.palette_files};
+    kiss::Config config;
+    std::string error;
+    if (kiss::read_config_file(shows.path, config, error))
+        for (const kiss::SetLine& set : config.sets) doll.set_palettes.push_back(set.palette);
+    return doll;
+}
+
+int DollInfo::palette_of_set(int set_number) const {
+    return set_number >= 0 && std::size_t(set_number) < set_palettes.size()
+               ? set_palettes[std::size_t(set_number)]
+               : 0;
 }
 
 std::string doll_file_path(machine::Machine& machine, const DollInfo& doll, int k) {

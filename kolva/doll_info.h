@@ -17,9 +17,16 @@ struct DollInfo {
     int palette_file = 0;  // the number of the edited file in the configuration's `%` list
     // Each `%` line's file as the configuration names it, and its place on the screen.
     std::vector<machine::PaletteFilePlace> palette_files{};
+    // The palette each set shows, by the `$` lines of the configuration; none when it cannot be
+    // read now.
+    std::vector<int> set_palettes{};
+
+    // The palette of set `set`: the `$` line's, 0 when the configuration gives none.
+    int palette_of_set(int set_number) const;
 };
 
-// The doll the record names, or none when the screen shows a picture or nothing recorded.
+// The doll the record names, with the palettes of its sets read from its configuration; none
+// when the screen shows a picture, a chart or nothing recorded.
 std::optional<DollInfo> doll_on_screen(const machine::ScreenShows& shows);
 
 // The host file of the doll's `%` line `k`, found in the doll's folder by its name in any case

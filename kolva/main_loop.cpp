@@ -6,6 +6,7 @@
 #include "kolva/about_window.h"
 #include "kolva/app.h"
 #include "kolva/bank/colour_file_saves.h"
+#include "kolva/bank_setup.h"
 #include "kolva/child_programs.h"
 #include "kolva/command_decoding.h"
 #include "kolva/commands.h"
@@ -136,6 +137,7 @@ void follow_window_buttons(App& app) {
 
 int start_main_loop(App& app) {
     PaletteStore& store = app.palette;
+    set_up_bank(app);
     store.init_bank();
     compose_about_title(app.about, "kolva");
     if (!load_all_sets(app.palette_io(), app.options.color_file).loaded())
@@ -156,7 +158,8 @@ int start_main_loop(App& app) {
     }
 
     create_ui_contexts(app.zet, app.view);
-    app.history.undo_enabled = history_start(app.history, app.machine, store.bank) == 0;
+    app.history.undo_enabled =
+        history_start(app.history, app.machine, store.bank, store.palette_shown) == 0;
     app.zet.repeat_countdown = 0;
     zet::ZetSetEventMask(app.zet, 0, root_event_mask);
     zet::ZetSetEventMask(app.zet, app.editor.main_window, main_event_mask);
@@ -204,7 +207,8 @@ void run_turn(App& app, LoopState& loop) {
         loop.redraw_requested = true;
     // Commands that follow the pointer set their own shorter countdown.
     if (loop.command != 0 && countdown == 0) countdown = repeat_ticks;
-    if (app.history.undo_enabled) history_record(app.history, app.palette.bank);
+    if (app.history.undo_enabled)
+        history_record(app.history, app.palette.bank, app.palette.palette_shown);
     // After the command, so that the save holds what this turn changed.
     if (loop.save_requested) {
         save_all_sets(app.palette_io(), app.options.color_file);
@@ -226,10 +230,7 @@ void run_turn(App& app, LoopState& loop) {
 }
 
 int end_main_loop(App& app, const LoopState& loop) {
-    // An empty cell of the live row leaves the driver's entry as it is.
-    const PaletteSet& live = app.palette.bank[0];
-    for (int16_t i = 0; i < palette_entries; ++i)
-        if (!is_empty(live[i])) app.palette.set_palette_entry(i, *live[i]);
+    app.palette.write_back_live();
     int result =
         loop.no_save ? 0 : exit_status(save_all_sets(app.palette_io(), app.options.color_file));
     free_ui_contexts(app.zet, app.view);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <vector>
 
 #include "kcf/header.h"
 #include "kolva/bank/palette_store.h"
@@ -28,6 +29,12 @@ void encode_cell(const BankCell& cell, uint8_t bits, uint8_t* entry);
 // no colours. The cells are of `depth` bits a level.
 int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBuffer& work,
                       kcf::Layout layout, int16_t first, int16_t count, uint8_t depth = 4);
+
+// Every palette of a file of more than 16 colours, at most `limit` of them, into `rows`:
+// `rows_per_palette` rows a palette, 16 colours each, empty past the record's colours. Returns
+// the number of whole records read, or 0 for a header the reader refuses.
+int kcf_read_wide_palettes(std::vector<PaletteSet>& rows, int16_t rows_per_palette, std::FILE* file,
+                           WorkBuffer& work, kcf::Layout layout, uint8_t depth, int limit);
 
 // The first `colors` cells of `row` (at most 16) as a record's bytes at 12 or 24 bits, from
 // `out` on.

@@ -18,6 +18,21 @@ namespace kolva {
 
 namespace {
 
+// Every palette of a wide colour file into the store, and the one it shows into rows 1..16.
+int load_wide_rows(const PaletteIo& io, std::FILE* file, WorkBuffer& work, kcf::Layout layout) {
+    PaletteStore& store = io.store;
+    const int16_t rows = store.rows_per_palette();
+    const int palettes = kcf_read_wide_palettes(store.wide, rows, file, work, layout, store.bits,
+                                                wide_palette_limit);
+    const int16_t held = int16_t(store.wide.size() / std::size_t(rows));
+    if (store.palette_shown >= held) store.palette_shown = 0;
+    for (int16_t r = 1; r < bank_rows; ++r) store.bank[std::size_t(r)].fill(empty_cell);
+    if (held > 0)
+        std::copy_n(store.wide.begin() + long(store.palette_shown) * rows, rows,
+                    store.bank.begin() + 1);
+    return palettes;
+}
+
 // Bank rows from `row` on, as far as both the bank and `count` reach, through the file codec.
 int load_kcf_rows(const PaletteIo& io, int16_t row, std::FILE* file, WorkBuffer& work,
                   kcf::Layout layout, int16_t first, int16_t count) {
@@ -38,6 +53,20 @@ PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n) {
     if (mag::has_signature(head)) return mag_file;
     if (kind == kcf::FileKind::headerless) return kcf_old_file;
     return not_palette_file;
+}
+
+std::optional<kcf::KcfFormat> kcf_file_format(machine::Machine& machine, const char* name) {
+    if (!machine::special_file_kind(machine.host_path(name)).empty()) return std::nullopt;
+    std::FILE* file = machine.fopen(name, "rb");
+    if (!file) return std::nullopt;
+    WorkBuffer work;
+    const std::size_t n = std::fread(work.data(), 1, work.size(), file);
+    std::fclose(file);
+    const PaletteFileKind kind = identify_palette_file(work.data(), n);
+    if (kind != kcf_old_file && kind != kcf_kissgs_file) return std::nullopt;
+    const kcf::Shape shape = kcf::describe(std::span<const uint8_t>(work.data(), n), file_sets);
+    if (!shape.sound()) return std::nullopt;
+    return shape.format;
 }
 
 namespace {
@@ -126,10 +155,13 @@ LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t
     PaletteFileKind kind = n == 0 ? not_palette_file : identify_palette_file(work.data(), n);
     std::rewind(file);
     LoadResult result{LoadOutcome::not_palettes};
+    // The colour file of a wide bank gives all its palettes.
+    const bool wide = read && io.store.place.wide;
     switch (kind) {
         case kcf_kissgs_file:
             result = palettes_read(
-                load_kcf_rows(io, row, file, work, kcf::Layout::kissgs, first, count));
+                wide ? load_wide_rows(io, file, work, kcf::Layout::kissgs)
+                     : load_kcf_rows(io, row, file, work, kcf::Layout::kissgs, first, count));
             io.files.kcf_kissgs = true;
             break;
         case kcf_old_file:
@@ -257,9 +289,19 @@ void keep_file_rows(PaletteFiles& files, const PaletteBank& bank) {
     std::copy(bank.begin() + 1, bank.end(), files.file_rows.begin());
 }
 
+void keep_file_rows(PaletteFiles& files, const PaletteStore& store) {
+    keep_file_rows(files, store.bank);
+    files.wide_rows = store.place.wide ? store.file_rows() : std::vector<PaletteSet>{};
+}
+
 bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank) {
     // Cells are plain bytes: equal rows are equal bytes.
     return std::memcmp(files.file_rows.data(), bank.data() + 1, sizeof files.file_rows) != 0;
+}
+
+bool colour_file_changed(const PaletteFiles& files, const PaletteStore& store) {
+    if (!store.place.wide) return colour_file_changed(files, store.bank);
+    return store.file_rows() != files.wide_rows;
 }
 
 LoadResult load_all_sets(const PaletteIo& io, const char* color_file) {
@@ -268,13 +310,16 @@ LoadResult load_all_sets(const PaletteIo& io, const char* color_file) {
     ColourFileRead read;
     const LoadResult result = load_file(io, 1, color_file, 0, file_sets, &read);
     files.shape = std::move(read.shape);
-    keep_file_rows(files, io.store.bank);
+    keep_file_rows(files, io.store);
     files.on_disk = {save_path(io.machine, color_file), std::move(read.contents), result.loaded(),
                      files.kcf_kissgs};
     if (result.loaded()) {
         files.kissgs_mode = files.kcf_kissgs;
-        // The bank holds 16 sets besides the live palette, whatever the file holds.
-        files.loaded_sets = int16_t(std::min<int>(result.palettes, file_sets));
+        // The bank holds 16 sets besides the live palette, whatever the file holds; a wide
+        // file's palette takes its rows.
+        files.loaded_sets = io.store.place.wide
+                                ? io.store.rows_per_palette()
+                                : int16_t(std::min<int>(result.palettes, file_sets));
         if (cut_short(files.shape) && io.report)
             io.report(std::string("``") + color_file + "'' is cut short: it holds " +
                       std::to_string(files.shape.palettes) + " of its " +

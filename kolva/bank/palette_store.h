@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "machine/chips/palette.h"
+#include "machine/chips/screen.h"
 #include "machine/dos/hue98.h"
 #include "machine/host/machine.h"
 
@@ -106,6 +109,30 @@ PaletteSet row_of(const machine::Palette16& palette);
 
 using CellFlags = std::array<std::array<uint8_t, palette_entries>, bank_rows>;
 
+// Where a palette file's colours lie in the hardware palette, as the machine's record of the
+// screen gives the place: hardware entries first..first + count - 1 hold the file's colours from
+// `first_colour` on (a later 16-colour file's colour 0 is never drawn and has no entry).
+struct HardwarePlace {
+    int16_t first = 0;
+    int16_t count = palette_entries;  // 0: the file is not on the screen
+    int16_t first_colour = 0;
+    // A file of more than 16 colours on the 256-colour screen: bank rows 1..16 hold one palette,
+    // 16 colours a row, each row live in its own 16 entries; row 0 shows entries 0..15.
+    bool wide = false;
+
+    // The hardware entry of a colour of the file; -1 where the place holds none.
+    int16_t entry_of_colour(int colour) const;
+    // The hardware entry that the colour of grid cell (row, column) shows in: a narrow file's
+    // colour `column`, whatever row is current; a wide file's colour 16 (row - 1) + column, and
+    // row 0's entry `column`. -1 for none.
+    int16_t entry(int16_t row, int16_t column) const;
+    // The grid cell whose colour hardware entry `hardware` shows, for a pixel picked from the
+    // picture: a narrow file's colour in `current_row`, a wide file's in the row of its 16. False
+    // where the entry holds none of the file's colours.
+    bool cell_of(int hardware, int16_t current_row, int16_t& row, int16_t& column) const;
+    bool operator==(const HardwarePlace&) const = default;
+};
+
 // Row 0 zero, row 1 a grey ramp, row 2 the digital colours, rows 3..16 zero.
 PaletteBank initial_bank();
 // Row `row` of the bank; null outside 0..16.
@@ -130,10 +157,25 @@ class PaletteStore {
     void hw_set_color(int16_t entry, const machine::PaletteEntry& color);
     // Writes the hardware and the driver's block; the only way the screen's colours change.
     void set_palette_entry(int16_t entry, const machine::PaletteEntry& color);
-    // Row 0 from the driver's palette, rows 3..16 empty.
+    // The same on the 256-colour screen: entry 0..255 of the 256-colour palette and of the
+    // driver's 256-entry form (its 16-entry palette too, at 4 bits, for entries 0..15).
+    void set_palette_entry256(int16_t entry, const machine::PaletteEntry256& color);
+    // Row 0 from the driver's palette at the file's place (live_row), rows 3..16 empty.
     void init_bank();
+    // The driver's palette at the file's place as a row at the bank's depth: on the 16-colour
+    // screen its 16 entries; on the 256-colour screen the entries of the place (a wide file's
+    // entries 0..15), empty where the place holds none. The 8-bit entries read go to `read`.
+    PaletteSet live_row(std::array<std::optional<machine::PaletteEntry256>, 16>* read = nullptr);
     // The hardware at the driver's palette and brightness; the block is left as it is.
     void apply_brightness();
+    // On the 256-colour screen, the colours of the file's place as the grid shows them with
+    // `current_row` current: a narrow file's current row; a wide file's rows 1..16, and row 0 in
+    // entries 0..15 while it is current. Only entries that differ from what the bank last wrote.
+    void show_live256(int16_t current_row);
+    // At the end: row 0 back to the hardware and the driver at the file's place, a cell the user
+    // left alone as the driver held it; on the 256-colour screen a wide file's rows 1..16, with
+    // row 0's cells where the user changed them.
+    void write_back_live();
 
     PaletteSet* bank_row(int16_t row);  // null outside 0..16
     // Stores one entry, at the bank's depth, and flags its column in every row in use for
@@ -150,10 +192,35 @@ class PaletteStore {
     // Copies of the driver's palette and brightness (a zero palette and 100 without a block).
     machine::Palette16 resident_palette();
     uint8_t resident_brightness();
+    // The driver's 256 entries: its 256-entry form, else the 256-colour palette registers.
+    machine::Palette256 resident_palette256();
+
+    // A wide file's palettes: rows 1..16 of the bank show palette `palette_shown`, the live copy of
+    // its rows here, which park_shown brings up to date.
+    void park_shown();
+    // Palette `palette` into rows 1..16 (through write_block, so that every cell is redrawn),
+    // after the shown one is parked.
+    void show_palette(int16_t palette);
+    // Every row of a wide file's palettes, the shown one's from the bank; rows 1..16 of the bank
+    // for a narrow file.
+    std::vector<PaletteSet> file_rows() const;
+    // Rows a palette of a wide file takes: one for every 16 of its colours.
+    int16_t rows_per_palette() const;
 
     PaletteBank bank = initial_bank();
     // The depth of the bank's colours, 4 or 8 bits a level: every cell that holds one is at it.
     uint8_t bits = 4;
+    machine::ScreenMode screen = machine::ScreenMode::colours16;  // the screen the bank shows on
+    HardwarePlace place;
+    uint16_t wide_colours = 0;     // a wide file's colours a palette
+    std::vector<PaletteSet> wide;  // a wide file's palettes, rows_per_palette() rows each
+    int16_t palette_shown = 0;     // the wide file's palette in rows 1..16
+    // The driver's entries that row 0 was taken from, at 8 bits: what the end gives back to the
+    // entries whose cell the user left alone.
+    std::array<std::optional<machine::PaletteEntry256>, 16> live_read{};
+    // What the bank last wrote to each of the 256 entries, so that a refresh writes only what
+    // changed; cleared when a program run from the editor may have changed them.
+    std::array<std::optional<machine::PaletteEntry256>, 256> hardware_shown{};
     int16_t row_count = bank_rows;  // the main loop sets it from the colour file
     CellFlags cell_redraw{};
     machine::FarPtr resident{};  // null until found

@@ -19,6 +19,7 @@
 //                                       exit 0 when AFTER shows, inside the box of windows that
 //                                       BEFORE shows over BARE (where the two differ), what
 //                                       BEFORE shows there, and BARE_AFTER everywhere else
+//   test_pictures rgb A.png X Y         prints the colour of a pixel as RRGGBB in hexadecimal
 //   test_pictures outside BEFORE.png BARE.png AFTER.png BARE_AFTER.png
 //                                       the same outside that box, whatever AFTER shows inside
 #include <png.h>
@@ -199,6 +200,15 @@ int windows(const char* before, const char* bare, const char* after, const char*
     return 0;
 }
 
+int print_rgb(const char* path, int x, int y) {
+    RgbImage image;
+    if (!read_rgb(path, image)) return 2;
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 2;
+    const uint8_t* p = image.at(x, y);
+    std::printf("%02x%02x%02x\n", p[0], p[1], p[2]);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +240,8 @@ int main(int argc, char** argv) {
                           std::atoi(argv[6]), std::atoi(argv[7]));
     if (argc == 6 && std::strcmp(argv[1], "windows") == 0)
         return windows(argv[2], argv[3], argv[4], argv[5]);
+    if (argc == 5 && std::strcmp(argv[1], "rgb") == 0)
+        return print_rgb(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (argc == 6 && std::strcmp(argv[1], "outside") == 0)
         return windows(argv[2], argv[3], argv[4], argv[5], false);
     if (argc == 5 && std::strcmp(argv[1], "centred") == 0)
