@@ -11,6 +11,7 @@
 #include "kolva/bank/palette_files.h"
 #include "kolva/bank/palette_store.h"
 #include "kolva/doll_info.h"
+#include "kolva/edited_files.h"
 #include "kolva/editor_state.h"
 #include "kolva/files/file_selector.h"
 #include "kolva/main_window.h"
@@ -53,6 +54,8 @@ struct App {
     // The doll on the screen, as the machine's record names it at the start and after every
     // child program.
     std::optional<DollInfo> doll = doll_on_screen(std::as_const(machine).state().screen_shows);
+    // Every palette file of the doll, while it is the one under the editor.
+    EditedFiles edited;
     // The warnings about the screen given this run, from those its drawer gave on.
     RunWarnings warnings;
     std::string window_title;   // as last given to the machine

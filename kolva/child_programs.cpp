@@ -6,6 +6,7 @@
 #include "kolva/app.h"
 #include "kolva/bank/colour_file_saves.h"
 #include "kolva/bank_setup.h"
+#include "kolva/edited_files.h"
 #include "kolva/main_loop.h"
 #include "kolva/run_warnings.h"
 #include "machine/dos/child_process.h"
@@ -72,24 +73,28 @@ void follow_screen(App& app, bool new_picture) {
     app.doll = doll_on_screen(screen_record(app));
     edit_doll_on_screen(app);
     PaletteStore& store = app.palette;
-    // The child may have written any entry, and the screen may be the other one now; the bank
-    // keeps the depth and the rows it started with.
+    // The child may have written any entry, and the screen may be the other one now; each
+    // file's bank keeps the depth and the rows it started with.
     store.hardware_shown.fill(std::nullopt);
     store.screen = app.machine.screen_mode();
-    store.place = place_on_screen(app);
-    const PaletteBank before = store.bank;
-    const int16_t view = store.palette_shown;
-    if (new_picture) {
-        const PaletteSet live = store.live_row(&store.live_read);
-        store.write_block(&live, 0, 0, 1, palette_entries);
-        if (store.place.wide) store.show_palette(shown_palette(app));
-    }
-    bool changed = store.bank != before || store.palette_shown != view;
-    if (take_outside_change(app.palette_io(), app.options.color_file) == OutsideChange::taken)
-        changed = true;
-    if (!changed) return;
-    if (app.history.undo_enabled) history_record(app.history, store.bank, store.palette_shown);
-    zet::ZetExposeArea(app.zet, app.editor.main_window, 0, 0, 0, 0, 1);
+    bool shown_changed = false;
+    for_each_file(app, [&] {
+        store.place = place_on_screen(app);
+        const PaletteBank before = store.bank;
+        const int16_t view = store.palette_shown;
+        if (new_picture) {
+            const PaletteSet live = store.live_row(&store.live_read);
+            store.write_block(&live, 0, 0, 1, palette_entries);
+            if (store.place.wide) store.show_palette(shown_palette(app));
+        }
+        bool changed = store.bank != before || store.palette_shown != view;
+        if (take_outside_change(app.palette_io(), app.options.color_file) == OutsideChange::taken)
+            changed = true;
+        if (!changed) return;
+        if (app.history.undo_enabled) history_record(app.history, store.bank, store.palette_shown);
+        shown_changed = true;
+    });
+    if (shown_changed) zet::ZetExposeArea(app.zet, app.editor.main_window, 0, 0, 0, 0, 1);
 }
 
 }  // namespace kolva

@@ -91,7 +91,8 @@ bool is_level_command(int16_t command) {
 
 // Escape ends the run by the quit button, "." at once, "!" opens a shell with -d.
 // Besides them, the keys a desktop user expects: Ctrl+Z and Ctrl+Y undo and redo as the undo
-// button's left and right press, Ctrl+S saves the colour file in this turn as "Save all" does.
+// button's left and right press, Ctrl+S saves the colour files in this turn as "Save all" does,
+// Tab and Shift+Tab go to the doll's next and previous palette file.
 void read_key(App& app, LoopState& loop) {
     if (!app.machine.kbhit()) return;
     int key = app.machine.getch();
@@ -110,6 +111,8 @@ void read_key(App& app, LoopState& loop) {
         loop.save_requested = true;
     } else if (key >= '0' && key <= '9' && app.doll) {
         loop.doll_set = int16_t(key - '0');
+    } else if (key == key_next_file) {
+        loop.file_step = shift_held(app.machine) ? -1 : 1;
     }
 }
 

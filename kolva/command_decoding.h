@@ -21,6 +21,7 @@ constexpr int16_t right_detail = 2;
 constexpr int key_undo = 'Z' & 0x1f;
 constexpr int key_redo = 'Y' & 0x1f;
 constexpr int key_save = 'S' & 0x1f;
+constexpr int key_next_file = '\t';  // with Shift, the previous file
 
 // The cell under the pointer becomes the current cell.
 void track_pointer(App& app, LoopState& loop, zet::ZetEvent& ev);

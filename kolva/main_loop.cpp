@@ -10,6 +10,7 @@
 #include "kolva/child_programs.h"
 #include "kolva/command_decoding.h"
 #include "kolva/commands.h"
+#include "kolva/edited_files.h"
 #include "kolva/files/file_selector.h"
 #include "kolva/window_title.h"
 #include "machine/dos/console.h"
@@ -137,14 +138,11 @@ void follow_window_buttons(App& app) {
 
 int start_main_loop(App& app) {
     PaletteStore& store = app.palette;
-    set_up_bank(app);
-    store.init_bank();
+    gather_files(app);
+    load_edited_file(app);
     compose_about_title(app.about, "kolva");
-    if (!load_all_sets(app.palette_io(), app.options.color_file).loaded())
-        app.put_error("``%s'' read error!", app.options.color_file);
     show_window_title(app);
-    // Never more rows than the bank holds, whatever a file claimed.
-    store.row_count = int16_t(std::min<int>(app.palette_files.loaded_sets + 1, bank_rows));
+    store.row_count = rows_for_files(app);
 
     ScreenPos& pos = app.settings.main_pos;
     const int16_t height = main_height(store.row_count);
@@ -211,8 +209,12 @@ void run_turn(App& app, LoopState& loop) {
         history_record(app.history, app.palette.bank, app.palette.palette_shown);
     // After the command, so that the save holds what this turn changed.
     if (loop.save_requested) {
-        save_all_sets(app.palette_io(), app.options.color_file);
+        save_every_file(app);
         loop.save_requested = false;
+    }
+    if (loop.file_step != 0) {
+        switch_file(app, loop.file_step);
+        loop.file_step = 0;
     }
 
     if (loop.doll_set >= 0) {
@@ -230,9 +232,8 @@ void run_turn(App& app, LoopState& loop) {
 }
 
 int end_main_loop(App& app, const LoopState& loop) {
-    app.palette.write_back_live();
-    int result =
-        loop.no_save ? 0 : exit_status(save_all_sets(app.palette_io(), app.options.color_file));
+    for_each_file(app, [&] { app.palette.write_back_live(); });
+    const int result = loop.no_save ? 0 : exit_status(save_every_file(app));
     free_ui_contexts(app.zet, app.view);
     zet::ZetCloseWindow(app.zet, app.editor.main_window);
     return result;

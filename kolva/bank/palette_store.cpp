@@ -259,6 +259,17 @@ void PaletteStore::show_palette(int16_t palette) {
     write_block(wide.data() + at, 1, 0, rows, palette_entries);
 }
 
+void PaletteStore::exchange_file(FileBank& other) {
+    std::swap(bank, other.bank);
+    std::swap(bits, other.bits);
+    std::swap(place, other.place);
+    std::swap(wide_colours, other.wide_colours);
+    std::swap(wide, other.wide);
+    std::swap(palette_shown, other.palette_shown);
+    std::swap(live_read, other.live_read);
+    for (std::array<uint8_t, palette_entries>& row : cell_redraw) row.fill(1);
+}
+
 std::vector<PaletteSet> PaletteStore::file_rows() const {
     if (!place.wide) return {bank.begin() + 1, bank.end()};
     std::vector<PaletteSet> rows = wide;

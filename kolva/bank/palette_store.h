@@ -138,6 +138,17 @@ PaletteBank initial_bank();
 // Row `row` of the bank; null outside 0..16.
 const PaletteSet* bank_row(const PaletteBank& bank, int16_t row);
 
+// What the bank holds of one palette file: the editor keeps it aside while it edits another.
+struct FileBank {
+    PaletteBank bank{};
+    uint8_t bits = 4;
+    HardwarePlace place;
+    uint16_t wide_colours = 0;
+    std::vector<PaletteSet> wide;
+    int16_t palette_shown = 0;
+    std::array<std::optional<machine::PaletteEntry256>, 16> live_read{};
+};
+
 // Takes the store's messages as the bytes to show: " MCB chain broken!\n" when the walk for the
 // driver meets a damaged control block, and a bell when entry 15 would hide every other colour.
 using StoreMessages = std::function<void(std::string_view bytes)>;
@@ -206,6 +217,9 @@ class PaletteStore {
     std::vector<PaletteSet> file_rows() const;
     // Rows a palette of a wide file takes: one for every 16 of its colours.
     int16_t rows_per_palette() const;
+    // Exchanges what the bank holds of the file it edits with `other`; every cell is then drawn
+    // again.
+    void exchange_file(FileBank& other);
 
     PaletteBank bank = initial_bank();
     // The depth of the bank's colours, 4 or 8 bits a level: every cell that holds one is at it.
