@@ -18,6 +18,17 @@ namespace kolva {
 
 namespace {
 
+// Every byte of `file` from its first; nullopt when a read failed.
+std::optional<std::vector<uint8_t>> whole_file(std::FILE* file) {
+    std::vector<uint8_t> bytes;
+    std::array<uint8_t, 4096> chunk;
+    std::rewind(file);
+    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;)
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + long(n));
+    if (std::ferror(file)) return std::nullopt;
+    return bytes;
+}
+
 // Every palette of a wide colour file into the store, and the one it shows into rows 1..16.
 int load_wide_rows(const PaletteIo& io, std::FILE* file, WorkBuffer& work, kcf::Layout layout) {
     PaletteStore& store = io.store;
@@ -31,6 +42,58 @@ int load_wide_rows(const PaletteIo& io, std::FILE* file, WorkBuffer& work, kcf::
         std::copy_n(store.wide.begin() + long(store.palette_shown) * rows, rows,
                     store.bank.begin() + 1);
     return palettes;
+}
+
+// Colours `colours` of a palette 16 to a row into rows 1.., at the bank's depth, as far as the
+// grid shows rows; the bank's other cells stay.
+void put_whole_palette(PaletteStore& store, const std::vector<PaletteSet>& rows, int colours) {
+    const int shown = std::min<int>(store.row_count, bank_rows) - 1;
+    for (int c = 0; c < colours && c / palette_entries < std::min<int>(shown, int(rows.size()));
+         ++c) {
+        const BankCell& cell =
+            rows[std::size_t(c / palette_entries)][std::size_t(c % palette_entries)];
+        if (cell)
+            store.bank[std::size_t(1 + c / palette_entries)][std::size_t(c % palette_entries)] =
+                cell.at_bits(store.bits);
+    }
+}
+
+// "Load 1set" of a KCF of more than 16 colours: one palette whole into rows 1.., the one a
+// wide bank shows (the source's first where it has fewer), else the first.
+int load_whole_kcf_palette(const PaletteIo& io, std::FILE* file, WorkBuffer& work, int colours) {
+    PaletteStore& store = io.store;
+    const int16_t rows_per_palette =
+        int16_t((std::min(colours, 256) + palette_entries - 1) / palette_entries);
+    const int wanted = store.place.wide ? store.palette_shown : 0;
+    std::vector<PaletteSet> rows;
+    const int palettes = kcf_read_wide_palettes(rows, rows_per_palette, file, work,
+                                                kcf::Layout::kissgs, 8, wanted + 1);
+    if (palettes <= 0) return 0;
+    const int held = int(rows.size()) / rows_per_palette;
+    const int k = wanted < held ? wanted : 0;
+    put_whole_palette(store,
+                      std::vector<PaletteSet>(rows.begin() + long(k) * rows_per_palette,
+                                              rows.begin() + long(k + 1) * rows_per_palette),
+                      colours);
+    return 1;
+}
+
+// "Load 1set" of a 256-colour MAG picture: its 256 colours into rows 1..; 0 for another picture
+// or one cut before its palette ends.
+int load_whole_mag_palette(const PaletteIo& io, std::FILE* file) {
+    const std::optional<std::vector<uint8_t>> bytes = whole_file(file);
+    if (!bytes) return 0;
+    mag::Header header;
+    std::string error;
+    machine::Palette256 palette;
+    if (!mag::find_header(*bytes, header, error) || !(header.screen_mode & mag::mode_256_colours) ||
+        !mag::palette256_after(*bytes, header, palette))
+        return 0;
+    std::vector<PaletteSet> rows(file_sets);
+    for (std::size_t c = 0; c < palette.size(); ++c)
+        rows[c / palette_entries][c % palette_entries] = BankCell(palette[c]);
+    put_whole_palette(io.store, rows, int(palette.size()));
+    return 1;
 }
 
 // Bank rows from `row` on, as far as both the bank and `count` reach, through the file codec.
@@ -129,17 +192,6 @@ struct ColourFileRead {
     std::optional<machine::FileContents> contents;
 };
 
-// Every byte of `file` from its first; nullopt when a read failed.
-std::optional<std::vector<uint8_t>> whole_file(std::FILE* file) {
-    std::vector<uint8_t> bytes;
-    std::array<uint8_t, 4096> chunk;
-    std::rewind(file);
-    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;)
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + long(n));
-    if (std::ferror(file)) return std::nullopt;
-    return bytes;
-}
-
 // load_palette_file; `read`, when given, takes the shape of a file that loaded and the bytes of
 // any file that was there, read again from the same open file.
 LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
@@ -157,6 +209,25 @@ LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t
     LoadResult result{LoadOutcome::not_palettes};
     // The colour file of a wide bank gives all its palettes.
     const bool wide = read && io.store.place.wide;
+    // A source of more than 16 colours gives "Load 1set" a whole palette, into rows 1.. whatever
+    // the current row: row 0 is the driver's.
+    const bool one_set = !read;
+    std::optional<kcf::KcfFormat> format;
+    if (kind == kcf_kissgs_file)
+        format = kcf::describe(std::span<const uint8_t>(work.data(), n), file_sets).format;
+    const int colours = format ? format->colors : 0;
+    if (one_set && colours > palette_entries) {
+        result = palettes_read(load_whole_kcf_palette(io, file, work, colours));
+        std::fclose(file);
+        return result;
+    }
+    if (one_set && kind == mag_file) {
+        if (const int loaded = load_whole_mag_palette(io, file); loaded > 0) {
+            std::fclose(file);
+            return palettes_read(loaded);
+        }
+        std::rewind(file);
+    }
     switch (kind) {
         case kcf_kissgs_file:
             result = palettes_read(
