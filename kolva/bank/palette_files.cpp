@@ -193,9 +193,9 @@ struct ColourFileRead {
 };
 
 // load_palette_file; `read`, when given, takes the shape of a file that loaded and the bytes of
-// any file that was there, read again from the same open file.
+// any file that was there, read again from the same open file. `one_set` is "Load 1set".
 LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
-                     int16_t count, ColourFileRead* read) {
+                     int16_t count, ColourFileRead* read, bool one_set = false) {
     if (!machine::special_file_kind(io.machine.host_path(name)).empty()) return {};
     std::FILE* file = io.machine.fopen(name, "rb");
     if (!file) {
@@ -211,7 +211,6 @@ LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t
     const bool wide = read && io.store.place.wide;
     // A source of more than 16 colours gives "Load 1set" a whole palette, into rows 1.. whatever
     // the current row: row 0 is the driver's.
-    const bool one_set = !read;
     std::optional<kcf::KcfFormat> format;
     if (kind == kcf_kissgs_file)
         format = kcf::describe(std::span<const uint8_t>(work.data(), n), file_sets).format;
@@ -353,7 +352,7 @@ LoadResult load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t
                      int16_t rows, int16_t columns) {
     if (rows <= 0 || columns <= 0 || row < 0 || column < 0) return {LoadOutcome::refused};
     int16_t first = row > 0 ? int16_t(row - 1) : int16_t(0);
-    return load_palette_file(io, row, name, first, rows);
+    return load_file(io, row, name, first, rows, nullptr, true);
 }
 
 void keep_file_rows(PaletteFiles& files, const PaletteBank& bank) {

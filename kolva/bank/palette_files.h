@@ -137,7 +137,10 @@ SaveResult save_file_bytes(const PaletteIo& io, const char* name, const std::vec
 std::string save_path(machine::Machine& machine, const char* name);
 
 // Sets from file palette row - 1 on (row 0 takes palette 0) into bank rows from `row`; refused
-// without rows or columns, or for a negative row or column. The column only gates the call.
+// without rows or columns, or for a negative row or column. The column only gates the call. A
+// source of more than 16 colours (a KCF, a 256-colour MAG picture) gives one palette whole, 16
+// colours a row into rows 1 to 16 as far as the grid shows them, whatever `row` is: the palette
+// a wide bank shows, else the first.
 LoadResult load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column,
                      int16_t rows, int16_t columns);
 
