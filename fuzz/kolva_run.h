@@ -47,9 +47,8 @@ inline std::filesystem::path fresh_folder(const char* name) {
 // the working directory meanwhile, is also its program folder; the machine shows `screen`, whose
 // form of the driver it holds. The status, or nothing when it was not run (no sandbox here, or a
 // script the machine refused).
-inline std::optional<int> run_kolva(
-    const std::vector<std::string>& args, const std::string& script,
-    machine::ScreenMode screen = machine::ScreenMode::colours16) {
+inline std::optional<int> run_kolva(const std::vector<std::string>& args, const std::string& script,
+                                    machine::ScreenMode screen = machine::ScreenMode::colours16) {
     if (!sandboxed({scratch_dir().string()})) return std::nullopt;
     const std::filesystem::path dir = fresh_folder("kolva");
     const std::string script_path = (scratch_dir() / "kolva.input").string();
