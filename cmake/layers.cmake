@@ -19,7 +19,7 @@ set(pc98_layers
   "kolva/bank=machine kcf mag"
   "kolva/settings=kolva/bank machine kcf pc98"
   "kolva/files=kolva/settings kolva/bank zet pc98 machine kcf mag"
-  "kolva=kolva/files kolva/settings kolva/bank zet pc98 machine kcf mag"
+  "kolva=kolva/files kolva/settings kolva/bank zet pc98 machine kiss kcf mag"
   "vintra=kcf machine"
   "tools=kiss lzh kcf mag pc98 machine kolva/doll_info.h")
 

@@ -1,6 +1,7 @@
 // Whole runs of the editor driven by fuzzed events: the input is read three bytes at a time as
 // pointer moves, clicks, presses and releases of either button anywhere on the screen, keys and
-// waits, which become the machine's input script; the run then ends with Escape.
+// waits, which become the machine's input script; the run then ends with Escape. Each input runs
+// on the 16-colour and on the 256-colour screen.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -66,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i + 3 <= size && i < 3 * 400; i += 3)
         script += events.event(data[i], data[i + 1], data[i + 2]) + "\n";
     script += fuzz::script_end;
+    // The same events on both screens.
     fuzz::run_kolva({"-i"}, script);
+    fuzz::run_kolva({"-i"}, script, machine::ScreenMode::colours256);
     return 0;
 }

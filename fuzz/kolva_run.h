@@ -19,6 +19,7 @@
 #include "machine/host/machine.h"
 #include "sandbox.h"
 #include "tools/commands.h"
+#include "tools/screen.h"
 
 namespace fuzz {
 
@@ -43,10 +44,11 @@ inline std::filesystem::path fresh_folder(const char* name) {
 }
 
 // Runs kolva with `args` (the program name comes first by itself) and the script; its folder,
-// the working directory meanwhile, is also its program folder. The status, or nothing when it
-// was not run (no sandbox here, or a script the machine refused).
-inline std::optional<int> run_kolva(const std::vector<std::string>& args,
-                                    const std::string& script) {
+// the working directory meanwhile, is also its program folder; the machine shows `screen`, whose
+// form of the driver it holds. The status, or nothing when it was not run (no sandbox here, or a
+// script the machine refused).
+inline std::optional<int> run_kolva(const std::vector<std::string>& args, const std::string& script,
+                                    machine::ScreenMode screen = machine::ScreenMode::colours16) {
     if (!sandboxed({scratch_dir().string()})) return std::nullopt;
     const std::filesystem::path dir = fresh_folder("kolva");
     const std::string script_path = (scratch_dir() / "kolva.input").string();
@@ -63,6 +65,7 @@ inline std::optional<int> run_kolva(const std::vector<std::string>& args,
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    if (screen != machine::ScreenMode::colours16) tools::switch_screen(*machine, screen);
     std::string error;
     if (!tools::install_driver(*machine, 100, std::nullopt, error)) return std::nullopt;
     const std::filesystem::path back = std::filesystem::current_path();

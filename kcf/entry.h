@@ -68,6 +68,17 @@ constexpr void encode_entry(const machine::PaletteEntry& color, uint8_t bits, ui
     }
 }
 
+// 8-bit levels into an entry: a 12-bit entry takes their high bits, any other the bytes as they
+// are.
+constexpr void encode_entry_8bit(const machine::PaletteEntry256& color, uint8_t bits,
+                                 uint8_t* entry) {
+    if (bits == 12) {
+        encode_entry(machine::from_8bit(color), bits, entry);
+    } else {
+        write_entry({color.red, color.green, color.blue}, bits, entry);
+    }
+}
+
 // Bit 7 of a 12-bit entry's green byte marks an entry that holds no colour. Other layouts have
 // no such mark.
 constexpr uint8_t empty_mark = 0x80;

@@ -12,8 +12,12 @@ constexpr uint16_t headerless_limit = 0xffff;
 
 }  // namespace
 
+int chosen_palette(int number, int palettes) {
+    return number >= 0 && number < palettes ? number : 0;
+}
+
 std::span<const machine::PaletteEntry256> PaletteFile::palette(int number) const {
-    const int chosen = number >= 0 && number < palettes() ? number : 0;
+    const int chosen = chosen_palette(number, palettes());
     return std::span(entries).subspan(std::size_t(chosen) * colours, std::size_t(colours));
 }
 

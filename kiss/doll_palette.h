@@ -16,6 +16,10 @@ namespace kiss {
 
 constexpr std::size_t max_palette_file_size = 1u << 20;
 
+// The palette a set numbered `number` takes of a file of `palettes`: that one, or the first when
+// the file holds fewer.
+int chosen_palette(int number, int palettes);
+
 struct PaletteFile {
     int colours = 16;                               // of each palette: 16 or 256
     std::vector<machine::PaletteEntry256> entries;  // the palettes, one after another

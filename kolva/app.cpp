@@ -41,7 +41,8 @@ FilesContext files_context(App& app) {
             app.palette_io(),
             app_labels(app),
             app.editor.main_window,
-            app.editor.current_cell.row};
+            app.editor.current_cell.row,
+            [&app] { save_every_file(app); }};
 }
 
 PaletteIo App::palette_io() {

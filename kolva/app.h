@@ -4,12 +4,14 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "kolva/about_window.h"
 #include "kolva/bank/history.h"
 #include "kolva/bank/palette_files.h"
 #include "kolva/bank/palette_store.h"
 #include "kolva/doll_info.h"
+#include "kolva/edited_files.h"
 #include "kolva/editor_state.h"
 #include "kolva/files/file_selector.h"
 #include "kolva/main_window.h"
@@ -17,6 +19,7 @@
 #include "kolva/settings/options.h"
 #include "kolva/settings/settings.h"
 #include "machine/host/machine.h"
+#include "machine/host/state.h"
 #include "pc98/display.h"
 #include "zet/zet.h"
 
@@ -48,8 +51,11 @@ struct App {
     machine::FarPtr file_list{};  // the file selector's list, taken and given back by start-up
     FileSelector files{machine, file_list};
     AboutWindow about;
-    // The doll under the editor when `pc98 edit` started it; its set follows the set keys.
-    std::optional<DollInfo> doll = doll_from_environment();
+    // The doll on the screen, as the machine's record names it at the start and after every
+    // child program.
+    std::optional<DollInfo> doll = doll_on_screen(std::as_const(machine).state().screen_shows);
+    // Every palette file of the doll, while it is the one under the editor.
+    EditedFiles edited;
     // The warnings about the screen given this run, from those its drawer gave on.
     RunWarnings warnings;
     std::string window_title;   // as last given to the machine

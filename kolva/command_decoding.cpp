@@ -65,11 +65,34 @@ void decide_pointer_command(App& app, LoopState& loop, const zet::ZetEvent& ev) 
         if (int16_t c = button_command(loop.button, true)) loop.command = c;
         if (loop.button == button_quit) loop.no_save = true;
     }
+    if (!is_level_command(loop.command) && !is_level_command(loop.last_command)) return;
+    // With Shift held a level command takes its finest step, and a red, green or blue button
+    // held down repeats it, so that a sweep through 256 levels takes a few seconds.
+    app.editor.fine_steps = shift_held(app.machine);
+    if (loop.command == command_none && app.editor.fine_steps &&
+        (p.left_button || p.right_button)) {
+        const int16_t held = button_at_pointer(app.display, pos, app.view.main_buttons);
+        const int16_t c = button_command(held, p.right_button);
+        if (c == loop.last_command && c >= command_red_up && c <= command_blue_down)
+            loop.command = c;
+    }
+}
+
+bool shift_held(machine::Machine& machine) {
+    machine::Regs regs;
+    regs.ax = 0x0200;  // the keyboard BIOS's shift state
+    machine.int18(regs);
+    return (regs.ax & 1) != 0;
+}
+
+bool is_level_command(int16_t command) {
+    return command >= command_red_up && command <= command_level_down;
 }
 
 // Escape ends the run by the quit button, "." at once, "!" opens a shell with -d.
 // Besides them, the keys a desktop user expects: Ctrl+Z and Ctrl+Y undo and redo as the undo
-// button's left and right press, Ctrl+S saves the colour file in this turn as "Save all" does.
+// button's left and right press, Ctrl+S saves the colour files in this turn as "Save all" does,
+// Tab and Shift+Tab go to the doll's next and previous palette file.
 void read_key(App& app, LoopState& loop) {
     if (!app.machine.kbhit()) return;
     int key = app.machine.getch();
@@ -88,6 +111,8 @@ void read_key(App& app, LoopState& loop) {
         loop.save_requested = true;
     } else if (key >= '0' && key <= '9' && app.doll) {
         loop.doll_set = int16_t(key - '0');
+    } else if (key == key_next_file) {
+        loop.file_step = shift_held(app.machine) ? -1 : 1;
     }
 }
 

@@ -21,6 +21,7 @@ constexpr int16_t right_detail = 2;
 constexpr int key_undo = 'Z' & 0x1f;
 constexpr int key_redo = 'Y' & 0x1f;
 constexpr int key_save = 'S' & 0x1f;
+constexpr int key_next_file = '\t';  // with Shift, the previous file
 
 // The cell under the pointer becomes the current cell.
 void track_pointer(App& app, LoopState& loop, zet::ZetEvent& ev);
@@ -39,5 +40,9 @@ int16_t button_at_pointer(const pc98::Display& display, ScreenPos main_pos,
                           const ButtonTable& table);
 // The command a press on a button gives, 0 for none.
 int16_t button_command(int16_t id, bool right_button);
+// Whether a Shift key is held, by the keyboard BIOS.
+bool shift_held(machine::Machine& machine);
+// The commands that step levels: the red, green and blue buttons and the level bars.
+bool is_level_command(int16_t command);
 
 }  // namespace kolva

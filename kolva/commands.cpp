@@ -82,14 +82,26 @@ void drop_block(App& app) {
     s.selecting = true;
 }
 
+// The cell the pixel's colour number belongs to; a pixel of another palette file, or of none,
+// rings the bell (at the press, and again while dragging only after a pixel of the file) and
+// leaves the selection.
 void pick_color(App& app) {
     Selection& s = app.selection;
     pc98::Display& d = app.display;
     d.cursor_hide();
     d.grcg_off();
-    s.gsetno = app.editor.current_cell.row;
-    s.gpalno = d.get_pixel(d.pointer.pointer_x, d.pointer.pointer_y);
+    const int16_t pixel = d.get_pixel(d.pointer.pointer_x, d.pointer.pointer_y);
     d.cursor_show();
+    int16_t row = 0, column = 0;
+    if (!app.palette.place.cell_of(pixel, app.editor.current_cell.row, row, column)) {
+        if (d.pointer.right_pressed || !app.editor.picked_elsewhere) zet::ZetBell(app.zet);
+        app.editor.picked_elsewhere = true;
+        app.zet.repeat_countdown = follow_countdown;
+        return;
+    }
+    app.editor.picked_elsewhere = false;
+    s.gsetno = row;
+    s.gpalno = column;
     s.selecting = true;
     s.gsetno2 = s.gsetno;
     s.gpalno2 = s.gpalno;
@@ -127,6 +139,13 @@ constexpr BlockCommand block_commands[] = {{command_gradation, gradation, button
                                            {command_rotate_right, rotate_right, button_rotate},
                                            {command_rotate_left, rotate_left, button_rotate}};
 
+// The finest step repeats once a tick while its button is held.
+StepSize step_size(App& app) {
+    if (!app.editor.fine_steps) return StepSize::sixteenth;
+    app.zet.repeat_countdown = follow_countdown;
+    return StepSize::finest;
+}
+
 // The main loop asks for the redraw of a press on the level bars itself.
 void step_bar_level(App& app, int16_t step) {
     const int16_t row = app.editor.current_cell.row;
@@ -134,7 +153,8 @@ void step_bar_level(App& app, int16_t step) {
     int16_t steps[3] = {0, 0, 0};
     const int16_t channel = app.editor.bar_channel;
     if (channel >= 0 && channel < 3) steps[channel] = step;
-    adjust_cell(app.palette, row, app.editor.bar_column, steps[0], steps[1], steps[2]);
+    adjust_cell(app.palette, row, app.editor.bar_column, steps[0], steps[1], steps[2],
+                step_size(app));
 }
 
 }  // namespace
@@ -153,7 +173,7 @@ Redraw run_command(App& app, int16_t command) {
     for (const LevelStep& l : level_steps) {
         if (l.command != command) continue;
         press_button(buttons, l.button);
-        adjust_selected(app.palette, s.cell_selected, l.red, l.green, l.blue);
+        adjust_selected(app.palette, s.cell_selected, l.red, l.green, l.blue, step_size(app));
         return Redraw::main_window;
     }
     for (const BlockCommand& b : block_commands) {

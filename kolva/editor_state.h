@@ -51,10 +51,12 @@ struct Box {
 // What the main loop keeps about the pointer and the main window.
 struct EditorState {
     zet::ZetWindow main_window = 0;
-    Cell current_cell{0, 0};     // under the pointer, or else the first selected cell
-    Cell previous_cell{-1, -1};  // current_cell at the start of this turn
-    int16_t bar_channel = 0;     // level line under the pointer: 0 red, 1 green, 2 blue
-    int16_t bar_column = 0;      // entry under the pointer over the level bars
+    Cell current_cell{0, 0};        // under the pointer, or else the first selected cell
+    Cell previous_cell{-1, -1};     // current_cell at the start of this turn
+    int16_t bar_channel = 0;        // level line under the pointer: 0 red, 1 green, 2 blue
+    int16_t bar_column = 0;         // entry under the pointer over the level bars
+    bool fine_steps = false;        // Shift held at a level command: its finest step, repeated
+    bool picked_elsewhere = false;  // the last pixel picked is of no colour of the file
 };
 
 // The selection rectangle and the moving block.

@@ -5,6 +5,7 @@
 
 #include "kolva/app.h"
 #include "kolva/bank/colour_file_saves.h"
+#include "kolva/child_programs.h"
 #include "kolva/main_loop.h"
 #include "kolva/settings/config_files.h"
 #include "kolva/settings/settings_dirs.h"
@@ -73,6 +74,7 @@ int run_kolva(App& app, int argc, const char* const* argv) {
     Options& options = app.options;
     if (!read_command_line(options, argc, argv)) return show_usage();
     pass_options_down(app);
+    edit_doll_on_screen(app);
 
     if (!options.skip_setup && !check_mouse(app)) return startup_failure;
 

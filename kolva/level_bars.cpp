@@ -10,15 +10,26 @@ void format_level(char* buffer, int16_t level) {
     *buffer = '\0';
 }
 
+void format_level_hex(char* buffer, uint8_t level) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    buffer[0] = digits[level >> 4];
+    buffer[1] = digits[level & 15];
+    buffer[2] = '\0';
+}
+
 void fill_level_texts(const PaletteBank& bank, int16_t row, LevelTexts& texts) {
     const PaletteSet* set = bank_row(bank, row);
     if (!set) return;
     for (int16_t i = 0; i < palette_entries; ++i) {
         const BankCell& cell = (*set)[i];
         if (is_empty(cell)) continue;
-        format_level(texts[i][0].data(), cell->red);
-        format_level(texts[i][1].data(), cell->green);
-        format_level(texts[i][2].data(), cell->blue);
+        // Each entry at its own depth: two hexadecimal digits fit a cell.
+        for (int channel = 0; channel < 3; ++channel) {
+            if (cell.bits() == 8)
+                format_level_hex(texts[i][std::size_t(channel)].data(), cell.level(channel));
+            else
+                format_level(texts[i][std::size_t(channel)].data(), cell.level(channel));
+        }
     }
 }
 

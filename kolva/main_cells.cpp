@@ -15,11 +15,17 @@ constexpr int16_t frame_width = 194;
 }  // namespace
 
 void apply_current_row(PaletteStore& store, int16_t row) {
+    if (store.screen == machine::ScreenMode::colours256) {
+        store.show_live256(row);
+        return;
+    }
     const PaletteSet* set = store.bank_row(row);
     if (!set) return;
+    // Each colour in its entry of the file's place: none for a file not on the screen.
     for (int16_t i = 0; i < palette_entries; ++i) {
         const BankCell& cell = (*set)[i];
-        if (!is_empty(cell)) store.set_palette_entry(i, *cell);
+        const int16_t entry = store.place.entry(row, i);
+        if (!is_empty(cell) && entry >= 0) store.set_palette_entry(entry, *cell);
     }
 }
 

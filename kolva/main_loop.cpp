@@ -6,9 +6,11 @@
 #include "kolva/about_window.h"
 #include "kolva/app.h"
 #include "kolva/bank/colour_file_saves.h"
+#include "kolva/bank_setup.h"
 #include "kolva/child_programs.h"
 #include "kolva/command_decoding.h"
 #include "kolva/commands.h"
+#include "kolva/edited_files.h"
 #include "kolva/files/file_selector.h"
 #include "kolva/window_title.h"
 #include "machine/dos/console.h"
@@ -113,15 +115,6 @@ int exit_status(SaveResult save) {
     return 1;
 }
 
-// A program run from the editor may have changed the colour file: when the user changed nothing,
-// the new file is taken, as one step of the history, and shown.
-void take_colour_file_changes(App& app) {
-    if (take_outside_change(app.palette_io(), app.options.color_file) != OutsideChange::taken)
-        return;
-    if (app.history.undo_enabled) history_record(app.history, app.palette.bank);
-    zet::ZetExposeArea(app.zet, app.editor.main_window, 0, 0, 0, 0, 1);
-}
-
 // A window follows its button once the button's new state is to be drawn.
 void follow_window_buttons(App& app) {
     ButtonStates& b = app.view.buttons;
@@ -145,13 +138,11 @@ void follow_window_buttons(App& app) {
 
 int start_main_loop(App& app) {
     PaletteStore& store = app.palette;
-    store.init_bank();
+    gather_files(app);
+    load_edited_file(app);
     compose_about_title(app.about, "kolva");
-    if (!load_all_sets(app.palette_io(), app.options.color_file).loaded())
-        app.put_error("``%s'' read error!", app.options.color_file);
     show_window_title(app);
-    // Never more rows than the bank holds, whatever a file claimed.
-    store.row_count = int16_t(std::min<int>(app.palette_files.loaded_sets + 1, bank_rows));
+    store.row_count = rows_for_files(app);
 
     ScreenPos& pos = app.settings.main_pos;
     const int16_t height = main_height(store.row_count);
@@ -165,7 +156,8 @@ int start_main_loop(App& app) {
     }
 
     create_ui_contexts(app.zet, app.view);
-    app.history.undo_enabled = history_start(app.history, app.machine, store.bank) == 0;
+    app.history.undo_enabled =
+        history_start(app.history, app.machine, store.bank, store.palette_shown) == 0;
     app.zet.repeat_countdown = 0;
     zet::ZetSetEventMask(app.zet, 0, root_event_mask);
     zet::ZetSetEventMask(app.zet, app.editor.main_window, main_event_mask);
@@ -213,21 +205,24 @@ void run_turn(App& app, LoopState& loop) {
         loop.redraw_requested = true;
     // Commands that follow the pointer set their own shorter countdown.
     if (loop.command != 0 && countdown == 0) countdown = repeat_ticks;
-    if (app.history.undo_enabled) history_record(app.history, app.palette.bank);
+    if (app.history.undo_enabled)
+        history_record(app.history, app.palette.bank, app.palette.palette_shown);
     // After the command, so that the save holds what this turn changed.
     if (loop.save_requested) {
-        save_all_sets(app.palette_io(), app.options.color_file);
+        save_every_file(app);
         loop.save_requested = false;
+    }
+    if (loop.file_step != 0) {
+        switch_file(app, loop.file_step);
+        loop.file_step = 0;
     }
 
     if (loop.doll_set >= 0) {
         switch_doll_set(app, loop.doll_set);
-        take_colour_file_changes(app);
         loop.doll_set = -1;
     }
     if (view.buttons.countdown[button_shell] == 1) {
         run_shell(app);
-        take_colour_file_changes(app);
     }
     if (view.buttons.countdown[button_quit] == 1) loop.quit = true;
     // A SIGTERM or SIGHUP ends the editor as the quit button's right click does.
@@ -237,12 +232,8 @@ void run_turn(App& app, LoopState& loop) {
 }
 
 int end_main_loop(App& app, const LoopState& loop) {
-    // An empty cell of the live row leaves the driver's entry as it is.
-    const PaletteSet& live = app.palette.bank[0];
-    for (int16_t i = 0; i < palette_entries; ++i)
-        if (!is_empty(live[i])) app.palette.set_palette_entry(i, *live[i]);
-    int result =
-        loop.no_save ? 0 : exit_status(save_all_sets(app.palette_io(), app.options.color_file));
+    for_each_file(app, [&] { app.palette.write_back_live(); });
+    const int result = loop.no_save ? 0 : exit_status(save_every_file(app));
     free_ui_contexts(app.zet, app.view);
     zet::ZetCloseWindow(app.zet, app.editor.main_window);
     return result;

@@ -20,6 +20,7 @@ struct LoopState {
     int16_t last_command = 0;
     int16_t button = no_button;  // under the pointer at a press
     int16_t doll_set = -1;       // a set key: the doll's set drawn at the end of the turn
+    int16_t file_step = 0;       // Tab +1, Shift+Tab -1: the doll's file edited from the next turn
 };
 
 constexpr const char* shell_command_line = "command";

@@ -104,7 +104,10 @@ void draw_drag_box(pc98::Display& display, DragOutline& outline, const Box& box)
 void erase_drag_box(pc98::Display& display, DragOutline& outline);
 
 void format_level(char* buffer, int16_t level);
-// The levels of bank row `row`'s non-empty entries; nothing outside the bank.
+// An 8-bit level as two hexadecimal digits.
+void format_level_hex(char* buffer, uint8_t level);
+// The levels of bank row `row`'s non-empty entries, each at its depth (4-bit levels in decimal,
+// 8-bit ones in hexadecimal); nothing outside the bank.
 void fill_level_texts(const PaletteBank& bank, int16_t row, LevelTexts& texts);
 void draw_level_bars(App& app, LevelTexts& texts);
 void draw_header(pc98::Display& display, DragOutline& outline, ScreenPos main_pos);

@@ -32,8 +32,7 @@ std::string window_title(std::string_view colour_file, const std::optional<DollI
 }
 
 void show_window_title(App& app) {
-    std::string title = window_title(app.options.color_file, app.doll,
-                                     colour_file_changed(app.palette_files, app.palette.bank));
+    std::string title = window_title(app.options.color_file, app.doll, any_file_changed(app));
     if (title == app.window_title) return;
     app.machine.set_window_title(title);
     app.window_title = std::move(title);

@@ -14,7 +14,8 @@ struct App;
 
 // "kolva - FILE", or "kolva - FILE (DOLL, set N)" under a doll, where FILE and DOLL are the
 // names of the colour file and of the doll's configuration without their folders; FILE has a
-// "*" in front while `modified`. Control characters show as "?".
+// "*" in front while `modified` (any of the doll's files holds unsaved changes). Control
+// characters show as "?".
 std::string window_title(std::string_view colour_file, const std::optional<DollInfo>& doll,
                          bool modified);
 

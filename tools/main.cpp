@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "kiss/notes.h"
-#include "kolva/doll_info.h"
 #include "machine/dos/child_process.h"
 #include "machine/dos/console.h"
 #include "machine/front_ends/failure_box.h"
@@ -314,13 +313,8 @@ int run_edit(int argc, char** argv) {
     std::vector<std::string> arguments{kolva};
     arguments.insert(arguments.end(), argv + std::min(options_end + 1, argc), argv + argc);
     arguments.push_back(plan.kcf);
-    std::vector<std::string> environment;
-    if (plan.doll)
-        environment = {
-            std::string(kolva::doll_variable) + "=" + plan.shows.path,
-            std::string(kolva::doll_set_variable) + "=" + std::to_string(plan.doll->set),
-            std::string(kolva::doll_kcf_variable) + "=" + std::to_string(plan.doll->palette_file)};
-    const int status = machine.run_program(arguments, plan.folder.string(), environment);
+    // kolva finds its doll in the record of what the screen shows.
+    const int status = machine.run_program(arguments, plan.folder.string());
     if (status == 127) fail("`" + kolva + "' could not be started");
     return machine::shutdown(std::move(booted.machine), status);
 }

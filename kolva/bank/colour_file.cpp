@@ -22,14 +22,17 @@ constexpr kcf::KcfFormat old_format = [] {
 constexpr kcf::KcfFormat new_kissgs_format{
     .kissgs = true, .bits = 24, .colors = palette_entries, .palettes = file_sets};
 
-// The cells of `set` into `record`, but those the record's bytes already give: they keep their
-// bytes, so that a 24-bit colour the user left alone is not cut to 4 bits, nor a 12-bit entry
-// its marks.
-void encode_changed_entries(const PaletteSet& set, const kcf::KcfFormat& format, uint8_t* record) {
+// The cells of `set` into `record`, but those the record's bytes already give at the cell's
+// depth: they keep their bytes, so that a 24-bit colour the user left alone is not cut to 4
+// bits, nor a 12-bit entry its marks.
+void encode_changed_entries(std::span<const BankCell> set, const kcf::KcfFormat& format,
+                            uint8_t* record) {
     const uint32_t size = kcf::entry_bytes(format.bits);
     const std::size_t held = std::min<std::size_t>(format.colors, set.size());
     for (std::size_t k = 0; k < held; ++k, record += size) {
-        if (decode_cell(record, format.bits) != set[k]) encode_cell(set[k], format.bits, record);
+        const uint8_t depth = set[k] ? uint8_t(set[k].bits()) : uint8_t(4);
+        if (decode_cell(record, format.bits, depth) != set[k])
+            encode_cell(set[k], format.bits, record);
     }
 }
 
@@ -96,9 +99,33 @@ std::vector<uint8_t> colour_file_bytes(const ColourFileShape& shape, const Palet
         if (bank_row < 0 || bank_row >= bank_rows) continue;
         uint8_t* record = bytes.data() + at + std::size_t(i) * length;
         if (same_layout && i < shape.palettes)
-            encode_changed_entries(bank[bank_row], format, record);
+            encode_changed_entries(bank[std::size_t(bank_row)], format, record);
         else
             kcf_encode_set(bank[bank_row], format.bits, format.colors, record);
+    }
+    return bytes;
+}
+
+}  // namespace kolva
+
+namespace kolva {
+
+std::vector<uint8_t> wide_colour_file_bytes(const ColourFileShape& shape,
+                                            std::span<const PaletteSet> rows,
+                                            int16_t rows_per_palette) {
+    std::vector<uint8_t> bytes(shape.header.begin(), shape.header.end());
+    bytes.insert(bytes.end(), shape.body.begin(), shape.body.end());
+    const std::size_t length = shape.format.record_size();
+    const std::size_t per_palette = std::size_t(std::max<int16_t>(rows_per_palette, 1));
+    std::vector<BankCell> cells;
+    for (std::size_t i = 0; i < std::size_t(shape.palettes); ++i) {
+        const std::size_t at = kcf::header_size + i * length;
+        if ((i + 1) * per_palette > rows.size() || at + length > bytes.size()) break;
+        cells.clear();
+        for (std::size_t r = 0; r < per_palette; ++r)
+            cells.insert(cells.end(), rows[i * per_palette + r].begin(),
+                         rows[i * per_palette + r].end());
+        encode_changed_entries(cells, shape.format, bytes.data() + at);
     }
     return bytes;
 }

@@ -39,4 +39,11 @@ int palettes_to_save(const ColourFileShape& shape, const PaletteBank& bank);
 std::vector<uint8_t> colour_file_bytes(const ColourFileShape& shape, const PaletteBank& bank,
                                        int16_t row, bool kissgs, int palettes);
 
+// The bytes of a file of more than 16 colours a palette (always KISS/GS), palette i from rows
+// i * rows_per_palette on, 16 colours a row, in the shape it was loaded in: its header and count,
+// and the bytes of every entry whose level the rows still hold as loaded.
+std::vector<uint8_t> wide_colour_file_bytes(const ColourFileShape& shape,
+                                            std::span<const PaletteSet> rows,
+                                            int16_t rows_per_palette);
+
 }  // namespace kolva

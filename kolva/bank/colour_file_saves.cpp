@@ -85,23 +85,41 @@ bool bank_holds_changes(const PaletteFiles& files, const PaletteBank& bank) {
            (files.on_disk.loaded && files.kissgs_mode != files.on_disk.kissgs);
 }
 
+bool bank_holds_changes(const PaletteFiles& files, const PaletteStore& store) {
+    if (!store.place.wide) return bank_holds_changes(files, store.bank);
+    return colour_file_changed(files, store);
+}
+
+namespace {
+
+// A wide file is saved in its own layout, the only one that holds its colours; any other file
+// as the bank's rows 1..16 in the layout chosen.
+std::vector<uint8_t> colour_file_bytes(const PaletteIo& io) {
+    const PaletteFiles& files = io.files;
+    const PaletteStore& store = io.store;
+    if (store.place.wide && files.shape.format.kissgs && files.shape.palettes > 0)
+        return wide_colour_file_bytes(files.shape, store.file_rows(), store.rows_per_palette());
+    // A file's count of palettes can exceed what a row number holds.
+    return colour_file_bytes(files.shape, store.bank, 1, files.kcf_kissgs,
+                             palettes_to_save(files.shape, store.bank));
+}
+
+}  // namespace
+
 SaveResult save_all_sets(const PaletteIo& io, const char* color_file) {
     PaletteFiles& files = io.files;
     const std::string path = save_path(io.machine, color_file);
     const bool same_file = !path.empty() && path == files.on_disk.path;
-    const bool changes = !same_file || bank_holds_changes(files, io.store.bank);
+    const bool changes = !same_file || bank_holds_changes(files, io.store);
     if (same_file && files.on_disk.loaded && !changes) return SaveResult::saved;
-    files.kcf_kissgs = files.kissgs_mode;
-    // A file's count of palettes can exceed what a row number holds.
-    const std::vector<uint8_t> bytes =
-        colour_file_bytes(files.shape, io.store.bank, 1, files.kcf_kissgs,
-                          palettes_to_save(files.shape, io.store.bank));
+    files.kcf_kissgs = files.kissgs_mode || io.store.place.wide;
+    const std::vector<uint8_t> bytes = colour_file_bytes(io);
     const machine::FileContents* expected =
         same_file && files.on_disk.contents ? &*files.on_disk.contents : nullptr;
     std::string why;
     const SaveResult result = save_file_bytes(io, color_file, bytes, expected, why);
     if (result == SaveResult::saved) {
-        keep_file_rows(files, io.store.bank);
+        keep_file_rows(files, io.store);
         files.on_disk = {path, machine::FileContents{true, bytes}, true, files.kcf_kissgs};
     } else if (result == SaveResult::not_overwritten) {
         // Defaults that no file gave, where another program made one, are nothing to keep.
@@ -127,12 +145,14 @@ OutsideChange take_outside_change(const PaletteIo& io, const char* color_file) {
         return OutsideChange::none;
     if (machine::compare_file(path, *files.on_disk.contents) != machine::OnDisk::other)
         return OutsideChange::none;
-    if (bank_holds_changes(files, io.store.bank)) return OutsideChange::kept_apart;
+    if (bank_holds_changes(files, io.store)) return OutsideChange::kept_apart;
     PaletteFiles before = files;
     const PaletteBank bank = io.store.bank;
+    const std::vector<PaletteSet> wide = io.store.wide;
     if (load_all_sets(io, color_file).loaded()) return OutsideChange::taken;
     files = std::move(before);
     io.store.bank = bank;
+    io.store.wide = wide;
     if (io.report)
         io.report(with_reason(in_quotes(color_file) + " read error!",
                               "another program changed it into a file that holds no palettes"));

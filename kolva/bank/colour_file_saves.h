@@ -19,6 +19,8 @@ namespace kolva {
 // Whether the bank holds a change of the colour file since it was loaded or saved: in rows
 // 1..16, or in the layout its save would write.
 bool bank_holds_changes(const PaletteFiles& files, const PaletteBank& bank);
+// The same for every palette of a wide file, whose layout is always its own.
+bool bank_holds_changes(const PaletteFiles& files, const PaletteStore& store);
 
 // Saves rows 1..16 as the colour file `color_file`, as many palettes as it held
 // (palettes_to_save). Nothing is written when the bank holds no change of the file it came from:

@@ -8,6 +8,7 @@ namespace {
 
 void write_separator(History& h, int16_t index) {
     h.history[index].row = history_separator;
+    h.history[index].view = no_view;
 }
 
 // A record holds its row as it is in the state not in effect: undo and redo both exchange it
@@ -16,12 +17,22 @@ void exchange_with_snapshot(History& h, HistoryRecord& record) {
     std::swap(record.set, h.snapshot[record.row]);
 }
 
+// A step's opening separator that holds a palette shows it again: the store parks the rows it
+// shows, which the snapshot then replaces.
+void exchange_view(History& h, HistoryRecord& separator, PaletteStore& store) {
+    if (separator.view == no_view) return;
+    store.park_shown();
+    std::swap(separator.view, h.snapshot_view);
+    store.palette_shown = h.snapshot_view;
+}
+
 }  // namespace
 
-int history_start(History& h, machine::Machine& machine, const PaletteBank& bank) {
+int history_start(History& h, machine::Machine& machine, const PaletteBank& bank, int16_t view) {
     if (!machine.near_alloc(history_record_bytes * history_records)) return 1;
     h.history.assign(history_records, HistoryRecord{history_separator, {}});
     h.snapshot = bank;
+    h.snapshot_view = view;
     h.history_cursor = 0;
     h.redo_pos = 0;
     h.redo_limit = 0;
@@ -43,13 +54,16 @@ int push_record(History& h, int16_t row, const PaletteBank& source, int16_t* ind
 // Records before the cursor: the steps in effect, each a separator and its rows with the values
 // from before the step. From the cursor to redo_limit: the undone steps, each a separator and its
 // rows with the values from after the step. A separator at redo_limit ends the history.
-int history_record(History& h, const PaletteBank& bank) {
+int history_record(History& h, const PaletteBank& bank, int16_t view) {
     // Cells are plain bytes: equal banks are equal bytes.
-    if (std::memcmp(&h.snapshot, &bank, sizeof(PaletteBank)) == 0) return 0;
+    if (std::memcmp(&h.snapshot, &bank, sizeof(PaletteBank)) == 0 && view == h.snapshot_view)
+        return 0;
     h.redo_limit = h.history_cursor;  // a new change drops what could be redone
     if (h.history_cursor >= history_compact_at) history_compact(h);
 
     write_separator(h, h.history_cursor);
+    h.history[h.history_cursor].view = view == h.snapshot_view ? no_view : h.snapshot_view;
+    h.snapshot_view = view;
     h.history_cursor = int16_t(h.history_cursor + 1);
     for (int16_t row = 0; row < bank_rows; ++row) {
         if (std::memcmp(&h.snapshot[row], &bank[row], sizeof(PaletteSet)) == 0) continue;
@@ -67,7 +81,10 @@ int16_t history_undo(History& h, PaletteStore& store) {
     while (h.history_cursor > 0) {
         h.history_cursor = int16_t(h.history_cursor - 1);
         HistoryRecord& record = h.history[h.history_cursor];
-        if (record.row == history_separator) break;
+        if (record.row == history_separator) {
+            exchange_view(h, record, store);
+            break;
+        }
         exchange_with_snapshot(h, record);
     }
     h.redo_pos = h.history_cursor;
@@ -77,6 +94,7 @@ int16_t history_undo(History& h, PaletteStore& store) {
 
 int16_t history_redo(History& h, PaletteStore& store) {
     if (h.redo_pos >= h.redo_limit) return 0;
+    exchange_view(h, h.history[h.redo_pos], store);
     while (h.redo_pos < h.redo_limit) {
         h.redo_pos = int16_t(h.redo_pos + 1);
         HistoryRecord& record = h.history[h.redo_pos];

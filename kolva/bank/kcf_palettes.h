@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <vector>
 
 #include "kcf/header.h"
 #include "kolva/bank/palette_store.h"
@@ -15,8 +16,9 @@ namespace kolva {
 // The first read of a file, which tells what it is.
 using WorkBuffer = std::array<uint8_t, 1024>;
 
-// One entry's bytes as a cell, and a cell as an entry's bytes, at `bits` a colour.
-BankCell decode_cell(const uint8_t* entry, uint8_t bits);
+// One entry's bytes as a cell of `depth` bits a level (4 or 8), and a cell as an entry's bytes,
+// at `bits` a colour.
+BankCell decode_cell(const uint8_t* entry, uint8_t bits, uint8_t depth = 4);
 void encode_cell(const BankCell& cell, uint8_t bits, uint8_t* entry);
 
 // Reads `file` from its current position, which is its first byte. File palettes numbered
@@ -24,9 +26,15 @@ void encode_cell(const BankCell& cell, uint8_t bits, uint8_t* entry);
 // own, as far as `destination` reaches; entries a palette does not give keep what they held.
 // A file without a header gives at most file_sets palettes. Returns the number of whole
 // records read, or 0 when the KISS/GS header is short, is not a palette file's or describes
-// no colours.
+// no colours. The cells are of `depth` bits a level.
 int kcf_read_palettes(std::span<PaletteSet> destination, std::FILE* file, WorkBuffer& work,
-                      kcf::Layout layout, int16_t first, int16_t count);
+                      kcf::Layout layout, int16_t first, int16_t count, uint8_t depth = 4);
+
+// Every palette of a file of more than 16 colours, at most `limit` of them, into `rows`:
+// `rows_per_palette` rows a palette, 16 colours each, empty past the record's colours. Returns
+// the number of whole records read, or 0 for a header the reader refuses.
+int kcf_read_wide_palettes(std::vector<PaletteSet>& rows, int16_t rows_per_palette, std::FILE* file,
+                           WorkBuffer& work, kcf::Layout layout, uint8_t depth, int limit);
 
 // The first `colors` cells of `row` (at most 16) as a record's bytes at 12 or 24 bits, from
 // `out` on.

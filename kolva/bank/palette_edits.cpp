@@ -5,8 +5,13 @@
 namespace kolva {
 namespace {
 
-uint8_t clamp_level(int level) {
-    return uint8_t(std::clamp(level, 0, 15));
+uint8_t clamp_level(int level, int top) {
+    return uint8_t(std::clamp(level, 0, top));
+}
+
+// One of 16 levels is a 4-bit level's 1 and an 8-bit level's 17.
+int step_of(const BankCell& cell, StepSize size) {
+    return size == StepSize::finest ? 1 : cell.top() / machine::PaletteEntry::top;
 }
 
 // Blocks never reach past the bank; a caller's block is cut to it.
@@ -15,9 +20,9 @@ bool block_fits(int16_t row, int16_t column, int16_t rows, int16_t columns) {
            column + columns <= palette_entries;
 }
 
-uint8_t graded(uint8_t first, uint8_t last, int position, int steps) {
+uint8_t graded(uint8_t first, uint8_t last, int position, int steps, int top) {
     int difference = int(last) - int(first);
-    return clamp_level(first + difference * position / steps);
+    return clamp_level(first + difference * position / steps, top);
 }
 
 // The cells of a block that lie outside another block of the same size, in reading order.
@@ -40,24 +45,24 @@ int16_t cells_outside(Place* out, int16_t row, int16_t column, int16_t other_row
 }  // namespace
 
 void adjust_cell(PaletteStore& store, int16_t row, int16_t column, int16_t red_step,
-                 int16_t green_step, int16_t blue_step) {
+                 int16_t green_step, int16_t blue_step, StepSize size) {
     PaletteSet* set = store.bank_row(row);
     if (!set || column < 0 || column >= palette_entries) return;
     const BankCell& cell = (*set)[column];
     if (is_empty(cell)) return;
-    machine::PaletteEntry color = *cell;
-    color.red = clamp_level(color.red + red_step);
-    color.green = clamp_level(color.green + green_step);
-    color.blue = clamp_level(color.blue + blue_step);
-    store.write_cell(row, column, color);
+    const int step = step_of(cell, size), top = cell.top();
+    store.write_cell(row, column,
+                     cell.with_levels(clamp_level(cell.level(0) + red_step * step, top),
+                                      clamp_level(cell.level(1) + green_step * step, top),
+                                      clamp_level(cell.level(2) + blue_step * step, top)));
 }
 
 void adjust_selected(PaletteStore& store, const CellFlags& selected, int16_t red_step,
-                     int16_t green_step, int16_t blue_step) {
+                     int16_t green_step, int16_t blue_step, StepSize size) {
     for (int16_t row = 0; row < store.row_count; ++row) {
         for (int16_t column = 0; column < palette_entries; ++column) {
             if (selected[row][column])
-                adjust_cell(store, row, column, red_step, green_step, blue_step);
+                adjust_cell(store, row, column, red_step, green_step, blue_step, size);
         }
     }
 }
@@ -117,14 +122,16 @@ void gradation(PaletteStore& store, int16_t row, int16_t column, int16_t rows, i
     for (int16_t k = 0; k < rows; ++k) {
         // An empty end holds no colour to grade from or to: the row stays as it is.
         if (is_empty(block[k][0]) || is_empty(block[k][columns - 1])) continue;
-        const machine::PaletteEntry first = *block[k][0];
-        const machine::PaletteEntry last = *block[k][columns - 1];
+        const BankCell first = block[k][0];
+        // A row of the bank holds one depth; the last entry is taken at the first's.
+        const BankCell last = block[k][columns - 1].at_bits(first.bits());
         for (int i = 0; i < columns; ++i) {
             BankCell& cell = block[k][i];
             if (is_empty(cell)) continue;
-            cell = machine::PaletteEntry{graded(first.green, last.green, i, steps),
-                                         graded(first.red, last.red, i, steps),
-                                         graded(first.blue, last.blue, i, steps)};
+            auto level = [&](int channel) {
+                return graded(first.level(channel), last.level(channel), i, steps, first.top());
+            };
+            cell = first.with_levels(level(0), level(1), level(2));
         }
     }
     store.write_block(block.data(), row, column, rows, columns);

@@ -18,6 +18,84 @@ namespace kolva {
 
 namespace {
 
+// Every byte of `file` from its first; nullopt when a read failed.
+std::optional<std::vector<uint8_t>> whole_file(std::FILE* file) {
+    std::vector<uint8_t> bytes;
+    std::array<uint8_t, 4096> chunk;
+    std::rewind(file);
+    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;)
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + long(n));
+    if (std::ferror(file)) return std::nullopt;
+    return bytes;
+}
+
+// Every palette of a wide colour file into the store, and the one it shows into rows 1..16.
+int load_wide_rows(const PaletteIo& io, std::FILE* file, WorkBuffer& work, kcf::Layout layout) {
+    PaletteStore& store = io.store;
+    const int16_t rows = store.rows_per_palette();
+    const int palettes = kcf_read_wide_palettes(store.wide, rows, file, work, layout, store.bits,
+                                                wide_palette_limit);
+    const int16_t held = int16_t(store.wide.size() / std::size_t(rows));
+    if (store.palette_shown >= held) store.palette_shown = 0;
+    for (int16_t r = 1; r < bank_rows; ++r) store.bank[std::size_t(r)].fill(empty_cell);
+    if (held > 0)
+        std::copy_n(store.wide.begin() + long(store.palette_shown) * rows, rows,
+                    store.bank.begin() + 1);
+    return palettes;
+}
+
+// Colours `colours` of a palette 16 to a row into rows 1.., at the bank's depth, as far as the
+// grid shows rows; the bank's other cells stay.
+void put_whole_palette(PaletteStore& store, const std::vector<PaletteSet>& rows, int colours) {
+    const int shown = std::min<int>(store.row_count, bank_rows) - 1;
+    for (int c = 0; c < colours && c / palette_entries < std::min<int>(shown, int(rows.size()));
+         ++c) {
+        const BankCell& cell =
+            rows[std::size_t(c / palette_entries)][std::size_t(c % palette_entries)];
+        if (cell)
+            store.bank[std::size_t(1 + c / palette_entries)][std::size_t(c % palette_entries)] =
+                cell.at_bits(store.bits);
+    }
+}
+
+// "Load 1set" of a KCF of more than 16 colours: one palette whole into rows 1.., the one a
+// wide bank shows (the source's first where it has fewer), else the first.
+int load_whole_kcf_palette(const PaletteIo& io, std::FILE* file, WorkBuffer& work, int colours) {
+    PaletteStore& store = io.store;
+    const int16_t rows_per_palette =
+        int16_t((std::min(colours, 256) + palette_entries - 1) / palette_entries);
+    const int wanted = store.place.wide ? store.palette_shown : 0;
+    std::vector<PaletteSet> rows;
+    const int palettes = kcf_read_wide_palettes(rows, rows_per_palette, file, work,
+                                                kcf::Layout::kissgs, 8, wanted + 1);
+    if (palettes <= 0) return 0;
+    const int held = int(rows.size()) / rows_per_palette;
+    const int k = wanted < held ? wanted : 0;
+    put_whole_palette(store,
+                      std::vector<PaletteSet>(rows.begin() + long(k) * rows_per_palette,
+                                              rows.begin() + long(k + 1) * rows_per_palette),
+                      colours);
+    return 1;
+}
+
+// "Load 1set" of a 256-colour MAG picture: its 256 colours into rows 1..; 0 for another picture
+// or one cut before its palette ends.
+int load_whole_mag_palette(const PaletteIo& io, std::FILE* file) {
+    const std::optional<std::vector<uint8_t>> bytes = whole_file(file);
+    if (!bytes) return 0;
+    mag::Header header;
+    std::string error;
+    machine::Palette256 palette;
+    if (!mag::find_header(*bytes, header, error) || !(header.screen_mode & mag::mode_256_colours) ||
+        !mag::palette256_after(*bytes, header, palette))
+        return 0;
+    std::vector<PaletteSet> rows(file_sets);
+    for (std::size_t c = 0; c < palette.size(); ++c)
+        rows[c / palette_entries][c % palette_entries] = BankCell(palette[c]);
+    put_whole_palette(io.store, rows, int(palette.size()));
+    return 1;
+}
+
 // Bank rows from `row` on, as far as both the bank and `count` reach, through the file codec.
 int load_kcf_rows(const PaletteIo& io, int16_t row, std::FILE* file, WorkBuffer& work,
                   kcf::Layout layout, int16_t first, int16_t count) {
@@ -25,7 +103,7 @@ int load_kcf_rows(const PaletteIo& io, int16_t row, std::FILE* file, WorkBuffer&
     const int rows = row >= 0 && row < bank_rows ? std::clamp<int>(count, 0, bank_rows - row) : 0;
     // With no rows to fill the span starts at the bank, whatever `row` is.
     return kcf_read_palettes(std::span(bank.data() + (rows ? row : 0), rows), file, work, layout,
-                             first, count);
+                             first, count, io.store.bits);
 }
 
 }  // namespace
@@ -38,6 +116,20 @@ PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n) {
     if (mag::has_signature(head)) return mag_file;
     if (kind == kcf::FileKind::headerless) return kcf_old_file;
     return not_palette_file;
+}
+
+std::optional<kcf::KcfFormat> kcf_file_format(machine::Machine& machine, const char* name) {
+    if (!machine::special_file_kind(machine.host_path(name)).empty()) return std::nullopt;
+    std::FILE* file = machine.fopen(name, "rb");
+    if (!file) return std::nullopt;
+    WorkBuffer work;
+    const std::size_t n = std::fread(work.data(), 1, work.size(), file);
+    std::fclose(file);
+    const PaletteFileKind kind = identify_palette_file(work.data(), n);
+    if (kind != kcf_old_file && kind != kcf_kissgs_file) return std::nullopt;
+    const kcf::Shape shape = kcf::describe(std::span<const uint8_t>(work.data(), n), file_sets);
+    if (!shape.sound()) return std::nullopt;
+    return shape.format;
 }
 
 namespace {
@@ -100,21 +192,10 @@ struct ColourFileRead {
     std::optional<machine::FileContents> contents;
 };
 
-// Every byte of `file` from its first; nullopt when a read failed.
-std::optional<std::vector<uint8_t>> whole_file(std::FILE* file) {
-    std::vector<uint8_t> bytes;
-    std::array<uint8_t, 4096> chunk;
-    std::rewind(file);
-    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;)
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + long(n));
-    if (std::ferror(file)) return std::nullopt;
-    return bytes;
-}
-
 // load_palette_file; `read`, when given, takes the shape of a file that loaded and the bytes of
-// any file that was there, read again from the same open file.
+// any file that was there, read again from the same open file. `one_set` is "Load 1set".
 LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t first,
-                     int16_t count, ColourFileRead* read) {
+                     int16_t count, ColourFileRead* read, bool one_set = false) {
     if (!machine::special_file_kind(io.machine.host_path(name)).empty()) return {};
     std::FILE* file = io.machine.fopen(name, "rb");
     if (!file) {
@@ -126,10 +207,31 @@ LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t
     PaletteFileKind kind = n == 0 ? not_palette_file : identify_palette_file(work.data(), n);
     std::rewind(file);
     LoadResult result{LoadOutcome::not_palettes};
+    // The colour file of a wide bank gives all its palettes.
+    const bool wide = read && io.store.place.wide;
+    // A source of more than 16 colours gives "Load 1set" a whole palette, into rows 1.. whatever
+    // the current row: row 0 is the driver's.
+    std::optional<kcf::KcfFormat> format;
+    if (kind == kcf_kissgs_file)
+        format = kcf::describe(std::span<const uint8_t>(work.data(), n), file_sets).format;
+    const int colours = format ? format->colors : 0;
+    if (one_set && colours > palette_entries) {
+        result = palettes_read(load_whole_kcf_palette(io, file, work, colours));
+        std::fclose(file);
+        return result;
+    }
+    if (one_set && kind == mag_file) {
+        if (const int loaded = load_whole_mag_palette(io, file); loaded > 0) {
+            std::fclose(file);
+            return palettes_read(loaded);
+        }
+        std::rewind(file);
+    }
     switch (kind) {
         case kcf_kissgs_file:
             result = palettes_read(
-                load_kcf_rows(io, row, file, work, kcf::Layout::kissgs, first, count));
+                wide ? load_wide_rows(io, file, work, kcf::Layout::kissgs)
+                     : load_kcf_rows(io, row, file, work, kcf::Layout::kissgs, first, count));
             io.files.kcf_kissgs = true;
             break;
         case kcf_old_file:
@@ -140,7 +242,7 @@ LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t
         case mag_file: {
             PaletteSet set = row >= 0 && row < bank_rows ? io.store.bank[row] : PaletteSet{};
             result = palettes_read(read_mag_palette(set, file));
-            if (row >= 0 && row < bank_rows) io.store.bank[row] = set;
+            if (row >= 0 && row < bank_rows) io.store.bank[row] = io.store.at_depth(set);
             break;
         }
         case not_palette_file:
@@ -250,16 +352,26 @@ LoadResult load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t
                      int16_t rows, int16_t columns) {
     if (rows <= 0 || columns <= 0 || row < 0 || column < 0) return {LoadOutcome::refused};
     int16_t first = row > 0 ? int16_t(row - 1) : int16_t(0);
-    return load_palette_file(io, row, name, first, rows);
+    return load_file(io, row, name, first, rows, nullptr, true);
 }
 
 void keep_file_rows(PaletteFiles& files, const PaletteBank& bank) {
     std::copy(bank.begin() + 1, bank.end(), files.file_rows.begin());
 }
 
+void keep_file_rows(PaletteFiles& files, const PaletteStore& store) {
+    keep_file_rows(files, store.bank);
+    files.wide_rows = store.place.wide ? store.file_rows() : std::vector<PaletteSet>{};
+}
+
 bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank) {
     // Cells are plain bytes: equal rows are equal bytes.
     return std::memcmp(files.file_rows.data(), bank.data() + 1, sizeof files.file_rows) != 0;
+}
+
+bool colour_file_changed(const PaletteFiles& files, const PaletteStore& store) {
+    if (!store.place.wide) return colour_file_changed(files, store.bank);
+    return store.file_rows() != files.wide_rows;
 }
 
 LoadResult load_all_sets(const PaletteIo& io, const char* color_file) {
@@ -268,13 +380,16 @@ LoadResult load_all_sets(const PaletteIo& io, const char* color_file) {
     ColourFileRead read;
     const LoadResult result = load_file(io, 1, color_file, 0, file_sets, &read);
     files.shape = std::move(read.shape);
-    keep_file_rows(files, io.store.bank);
+    keep_file_rows(files, io.store);
     files.on_disk = {save_path(io.machine, color_file), std::move(read.contents), result.loaded(),
                      files.kcf_kissgs};
     if (result.loaded()) {
         files.kissgs_mode = files.kcf_kissgs;
-        // The bank holds 16 sets besides the live palette, whatever the file holds.
-        files.loaded_sets = int16_t(std::min<int>(result.palettes, file_sets));
+        // The bank holds 16 sets besides the live palette, whatever the file holds; a wide
+        // file's palette takes its rows.
+        files.loaded_sets = io.store.place.wide
+                                ? io.store.rows_per_palette()
+                                : int16_t(std::min<int>(result.palettes, file_sets));
         if (cut_short(files.shape) && io.report)
             io.report(std::string("``") + color_file + "'' is cut short: it holds " +
                       std::to_string(files.shape.palettes) + " of its " +

@@ -42,14 +42,21 @@ struct PaletteFiles {
     int16_t loaded_sets = file_sets;
     ColourFileShape shape;  // the colour file as last loaded, which a save keeps
     std::array<PaletteSet, file_sets> file_rows{};  // bank rows 1..16 as last loaded or saved
-    FileOnDisk on_disk;                             // the colour file
+    std::vector<PaletteSet> wide_rows;  // a wide file's palettes as last loaded or saved
+    FileOnDisk on_disk;                 // the colour file
     FileOnDisk beside;  // kolva's own colours, saved beside a colour file another program changed
 };
 
-// Whether bank rows 1..16 differ from what the colour file was last loaded or saved with.
+// Whether bank rows 1..16 differ from what the colour file was last loaded or saved with; the
+// store's version also looks at every palette of a wide file.
 bool colour_file_changed(const PaletteFiles& files, const PaletteBank& bank);
-// Bank rows 1..16 become what the colour file holds.
+bool colour_file_changed(const PaletteFiles& files, const PaletteStore& store);
+// Bank rows 1..16, and the palettes of a wide file, become what the colour file holds.
 void keep_file_rows(PaletteFiles& files, const PaletteBank& bank);
+void keep_file_rows(PaletteFiles& files, const PaletteStore& store);
+
+// The most palettes of a wide file the bank holds; the file's others keep their bytes.
+constexpr int wide_palette_limit = 1024;
 
 // What a load of a palette file did.
 enum class LoadOutcome : int8_t {
@@ -98,6 +105,10 @@ std::string with_reason(const std::string& message, const std::string& reason);
 // From the first bytes of a file (as many as one read of up to 1024 bytes gave).
 PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n);
 
+// The bits and colours of a KCF file's palettes, from its first bytes; none for a file that is
+// missing, special (never opened), or no sound KCF file.
+std::optional<kcf::KcfFormat> kcf_file_format(machine::Machine& machine, const char* name);
+
 // The 16-colour palette of a MAG picture, read from the file's first byte into `destination`;
 // 1, or 0 when the file ends before the palette is whole (the row is then left as it was).
 int read_mag_palette(PaletteSet& destination, std::FILE* file);
@@ -126,7 +137,10 @@ SaveResult save_file_bytes(const PaletteIo& io, const char* name, const std::vec
 std::string save_path(machine::Machine& machine, const char* name);
 
 // Sets from file palette row - 1 on (row 0 takes palette 0) into bank rows from `row`; refused
-// without rows or columns, or for a negative row or column. The column only gates the call.
+// without rows or columns, or for a negative row or column. The column only gates the call. A
+// source of more than 16 colours (a KCF, a 256-colour MAG picture) gives one palette whole, 16
+// colours a row into rows 1 to 16 as far as the grid shows them, whatever `row` is: the palette
+// a wide bank shows, else the first.
 LoadResult load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column,
                      int16_t rows, int16_t columns);
 

@@ -144,7 +144,10 @@ AfterPress press_save_all(const FilesContext& ctx, const zet::ZetEvent&) {
     FileSelector& f = ctx.files;
     f.saveall_busy = true;
     draw_files_labels(ctx);
-    save_all_sets(ctx.palette, ctx.options.color_file);
+    if (ctx.save_every_file)
+        ctx.save_every_file();
+    else
+        save_all_sets(ctx.palette, ctx.options.color_file);
     f.saveall_busy = false;
     return {.labels = true};
 }

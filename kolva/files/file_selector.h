@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "kolva/bank/palette_files.h"
 #include "kolva/files/file_list.h"
@@ -100,6 +101,8 @@ struct FilesContext {
     LabelContext labels;         // the main window's drawing contexts
     zet::ZetWindow main_window;  // drawn again after a load
     int16_t current_row;         // the bank row that Load 1set fills
+    // What "Save all" saves besides the colour file: every palette file the editor holds.
+    std::function<void()> save_every_file = {};
 };
 
 int files_open(const FilesContext& ctx);

@@ -1,4 +1,4 @@
-// The console key buffer that the front end or the input script fills.
+// The console key buffer, and the Shift keys' state, that the front end or the input script fill.
 #pragma once
 
 #include <deque>
@@ -19,6 +19,7 @@ enum KeyCode : int {
 
 struct KeyBuffer {
     std::deque<int> keys;
+    bool shift = false;  // a Shift key is held, as the keyboard BIOS's shift state tells
 
     void put(int key) { keys.push_back(key); }
     bool empty() const { return keys.empty(); }

@@ -205,6 +205,7 @@ class SdlFrontEnd final : public FrontEnd {
             any = true;
             if (handle(event, keys)) pending_ = true;
         }
+        keys.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
         drained_ = true;
         last_pump_ = std::chrono::steady_clock::now();
         if (!any) found_nothing_at_ = last_pump_;

@@ -141,7 +141,9 @@ class Machine {
     void linear_copy_rect(uint32_t from, uint32_t to, uint32_t width, uint32_t rows);
 
     // --- BIOS and drivers ------------------------------------------------------------------
-    void int18(Regs& regs);  // CRT BIOS: AH = 40h graphics on, 42h display area (CH)
+    // Keyboard and CRT BIOS: AH = 02h the shift state (AL bit 0: Shift held), 40h graphics on,
+    // 42h display area (CH).
+    void int18(Regs& regs);
     void int33(Regs& regs);  // mouse driver: AX = 0 reset, 1 show, 2 hide, 3 position/buttons
 
     // ===== DOS: memory, the console, the command processor, files ==========================

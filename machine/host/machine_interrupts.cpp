@@ -9,8 +9,16 @@
 
 namespace machine {
 
+// AH = 02h, the keyboard BIOS's shift state as the last look at the keyboard found it: AL bit 0
+// while a Shift key is held (the model keeps no other key of the byte).
+constexpr uint16_t shift_state_call = 0x02;
+
 void Machine::int18(Regs& regs) {
     service();
+    if (regs.ax >> 8 == shift_state_call) {
+        regs.ax = uint16_t((regs.ax & 0xff00) | (state_->keyboard.shift ? 1 : 0));
+        return;
+    }
     if (!crt_bios(state_->crt, regs)) ++state_->unknown_port_accesses;  // a call the model lacks
 }
 

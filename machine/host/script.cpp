@@ -49,6 +49,9 @@ bool parse_count(const std::string& text, uint32_t& count) {
     return true;
 }
 
+// The mouse buttons' bits, and the Shift keys as one more "button" of their own.
+constexpr uint8_t shift_button = 0x80;
+
 bool parse_button(const std::string& text, uint8_t& button) {
     if (text == "left")
         button = 1;
@@ -56,6 +59,12 @@ bool parse_button(const std::string& text, uint8_t& button) {
         button = 2;
     else
         return false;
+    return true;
+}
+
+bool parse_held(const std::string& text, uint8_t& button) {
+    if (text != "shift") return parse_button(text, button);
+    button = shift_button;
     return true;
 }
 
@@ -99,7 +108,7 @@ bool read_move(const Words& w, Command& c) {
     return parse_point(w[1], w[2], c.x, c.y);
 }
 bool read_button(const Words& w, Command& c) {
-    return parse_button(w[1], c.button);
+    return parse_held(w[1], c.button);
 }
 bool read_click(const Words& w, Command& c) {
     return parse_button(w[1], c.button) && parse_point(w[2], w[3], c.x, c.y);
@@ -250,11 +259,17 @@ Script::Poll Script::poll(Machine& machine) {
                 finish_command(machine);
                 return Poll::applied;
             case Kind::press:
-                state.mouse.buttons |= c.button;
+                if (c.button == shift_button)
+                    state.keyboard.shift = true;
+                else
+                    state.mouse.buttons |= c.button;
                 finish_command(machine);
                 return Poll::applied;
             case Kind::release:
-                state.mouse.buttons &= uint8_t(~c.button);
+                if (c.button == shift_button)
+                    state.keyboard.shift = false;
+                else
+                    state.mouse.buttons &= uint8_t(~c.button);
                 finish_command(machine);
                 return Poll::applied;
             case Kind::wait:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kolva/app.h"
+#include "screens.h"
 
 namespace kolva {
 namespace {
@@ -345,6 +346,43 @@ TEST_F(CommandsTest, PickingAColourSelectsThatEntryOfTheCurrentRow) {
     EXPECT_TRUE(app.selection.selecting);
     EXPECT_EQ(repeat_countdown(), 1);
     EXPECT_EQ(machine.bracket_violations(), 0u);
+}
+
+// On the 256-colour screen a pixel's colour number names a hardware entry: the cell of the
+// colour of the file being edited that it shows, or the bell for another file's pixel.
+TEST_F(CommandsTest, PickingAPixelOnThe256ColourScreenGivesTheCellOfItsEntryOrTheBell) {
+    struct Case {
+        const char* name;
+        HardwarePlace place;
+        int pixel;
+        Cells selected;  // empty: the bell
+    };
+    const Case cases[] = {
+        {"a later file's colour 5", {16, 15, 1, false}, 20, {{3, 5}}},
+        {"file 0's pixel under the later file", {16, 15, 1, false}, 3, {}},
+        {"the third file's pixel", {16, 15, 1, false}, 40, {}},
+        {"a wide file's colour 200", {0, 256, 0, true}, 200, {{13, 8}}},
+        {"a file of 16 colours, colour 12", {0, 16, 0, false}, 12, {{3, 12}}},
+        {"a file of 16 colours, colour 99 of none", {0, 16, 0, false}, 99, {}},
+    };
+    test_support::show_screen(machine, machine::ScreenMode::colours256);
+    app.display.pick_screen();
+    for (const Case& c : cases) {
+        std::vector<int> numbers(machine::packed_bytes, 0);
+        numbers[std::size_t(390 * machine::screen_width + 100)] = c.pixel;
+        test_support::put_colour_numbers(machine, numbers);
+        app.palette.place = c.place;
+        app.selection = {};
+        app.editor.picked_elsewhere = false;
+        app.display.pointer.pointer_x = 100;
+        app.display.pointer.pointer_y = 390;
+        app.editor.current_cell = {3, 0};
+        ::testing::internal::CaptureStderr();
+        run_command(app, command_pick_color);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(selected(), c.selected) << c.name;
+        EXPECT_EQ(!err.empty() && err.back() == '\a', c.selected.empty()) << c.name;
+    }
 }
 
 TEST_F(CommandsTest, UndoWithoutAHistoryLeavesTheButtonUp) {

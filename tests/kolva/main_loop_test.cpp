@@ -211,6 +211,40 @@ TEST_F(MainLoopTest, AHeldLevelRepeatsEveryFifteenTicks) {
     }
 }
 
+// With Shift held a level takes its finest step, and a red, green or blue button held down
+// repeats it every tick; without Shift the button steps once however long it is held.
+TEST_F(MainLoopTest, ShiftHeldOnALevelButtonRepeatsItsFinestStepEveryTick) {
+    start();
+    click(420, 117);         // selects (1, 5) of the grey ramp, red 5
+    pointer(361, 49, left);  // the red button, held
+    poll();
+    ASSERT_EQ(entry(1, 5)->red, 6);
+    for (int tick = 1; tick <= 5; ++tick) {
+        machine.advance_retraces(1);
+        poll();
+    }
+    EXPECT_EQ(entry(1, 5)->red, 6) << "without Shift, one step";
+    pointer(361, 49);
+    poll();
+    turns(12);
+
+    front_end->shift = true;
+    pointer(361, 49, left);
+    poll();
+    ASSERT_EQ(entry(1, 5)->red, 7);
+    for (int tick = 1; tick <= 5; ++tick) {
+        machine.advance_retraces(1);
+        poll();
+        ASSERT_EQ(entry(1, 5)->red, 7 + tick) << "tick " << tick;
+    }
+    pointer(361, 49);
+    poll();
+    machine.advance_retraces(3);
+    turns(3);
+    EXPECT_EQ(entry(1, 5)->red, 12) << "released";
+    EXPECT_EQ(machine.unknown_port_accesses(), 0u);
+}
+
 TEST_F(MainLoopTest, AChangeReachesThePaletteRegistersWithTheRedrawTwoTurnsLater) {
     start();
     auto register_red = [&](int i) { return machine.state().palette.entries[size_t(i)].red; };

@@ -151,6 +151,25 @@ TEST(FormatLevel, WritesOneOrTwoDigits) {
     }
 }
 
+// Each entry at its own depth: 4-bit levels in decimal, 8-bit ones as two hexadecimal digits.
+TEST(FillLevelTexts, ShowsEachEntryAtItsDepth) {
+    PaletteBank bank{};
+    bank[3][0] = machine::PaletteEntry{12, 3, 0};
+    bank[3][1] = machine::PaletteEntry256{0x0a, 0xff, 0x00};
+    bank[3][2] = empty_cell;
+    LevelTexts texts{};
+    fill_level_texts(bank, 3, texts);
+    auto text = [&](int entry, int channel) {
+        return std::string(texts[std::size_t(entry)][std::size_t(channel)].data());
+    };
+    EXPECT_EQ(text(0, 0), "3");
+    EXPECT_EQ(text(0, 1), "12");
+    EXPECT_EQ(text(1, 0), "FF");
+    EXPECT_EQ(text(1, 1), "0A");
+    EXPECT_EQ(text(1, 2), "00");
+    EXPECT_EQ(text(2, 0), "") << "an empty entry shows no numbers";
+}
+
 class MainWindowTest : public EditorTest {
   protected:
     std::vector<uint8_t> planes() {

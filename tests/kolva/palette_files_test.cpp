@@ -21,6 +21,8 @@ namespace {
 
 using Bytes = std::string;  // file contents
 
+using machine::PaletteEntry256;
+
 constexpr machine::PaletteEntry marker{1, 2, 3};
 
 LoadResult loaded(int palettes) {
@@ -234,6 +236,55 @@ TEST_F(PaletteFilesTest, LoadOneSetFromAMagPicture) {
     EXPECT_EQ(store.bank[6][0], marker);
     EXPECT_EQ(store.bank[8][0], marker);
     EXPECT_TRUE(palette_files.kcf_kissgs) << "a MAG file leaves the layout alone";
+}
+
+// "Load 1set" of a source of more than 16 colours: one palette whole, 16 colours a row from row
+// 1 on, whatever the current row, at the bank's depth; a wide bank takes the palette it shows;
+// only rows the grid shows, and only the source's colours, change.
+TEST_F(PaletteFilesTest, LoadOneSetOfA256ColourSourceFillsRowsOneToSixteen) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool wide;
+        int16_t shown_palette, row_count, current_row;
+        int colours;  // the source's, from colour 0
+        int palette;  // the source's palette expected
+    };
+    Bytes palette256;
+    for (int k = 0; k < 256; ++k)
+        palette256 += {char((15 - (k & 15)) << 4), char(0x9c), char(((k & 15) << 4) | 0x0f)};
+    Bytes mag256 = mag(palette256);
+    mag256[8 + 17 + 3] = char(0x80);  // the header's mode: 256 colours
+    const Case cases[] = {
+        {"16-colour bank, row 5 current", gs24(2, 256), false, 0, 17, 5, 256, 0},
+        {"row 0 current", gs24(2, 256), false, 0, 17, 0, 256, 0},
+        {"wide bank showing palette 1", gs24(2, 256), true, 1, 17, 3, 256, 1},
+        {"wide bank showing a palette the source lacks", gs24(1, 256), true, 1, 17, 3, 256, 0},
+        {"a grid of 3 rows", gs24(2, 256), false, 0, 3, 1, 32, 0},
+        {"a source of 40 colours", gs24(2, 40), false, 0, 17, 1, 40, 0},
+        {"a MAG picture of 256 colours", mag256, false, 0, 17, 2, 256, 9},
+    };
+    for (const Case& c : cases) {
+        for (PaletteSet& row : store.bank) row.fill(marker);
+        store.bits = c.wide ? 8 : 4;
+        store.place.wide = c.wide;
+        store.palette_shown = c.shown_palette;
+        store.row_count = c.row_count;
+        dir.write("source.kcf", c.file);
+        EXPECT_EQ(load_sets(io, "source.kcf", c.current_row, 0, 1, 16), loaded(1)) << c.name;
+        for (int r = 0; r < bank_rows; ++r) {
+            for (int k = 0; k < 16; ++k) {
+                const int colour = (r - 1) * 16 + k;
+                // Record p's colour k: red p << 4 | 0x0c (a MAG's 0x9c), green and blue by k.
+                const PaletteEntry256 source{uint8_t((15 - k) << 4), uint8_t(c.palette << 4 | 0x0c),
+                                             uint8_t(k << 4 | 0x0f)};
+                const BankCell want = r >= 1 && colour < c.colours && r < c.row_count
+                                          ? BankCell(source).at_bits(store.bits)
+                                          : BankCell(marker);
+                ASSERT_EQ(store.bank[r][k], want) << c.name << ": row " << r << " entry " << k;
+            }
+        }
+    }
 }
 
 TEST_F(PaletteFilesTest, DamagedMagPicturesChangeNothing) {

@@ -1,8 +1,12 @@
 #include "kolva/window_title.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "editor_test.h"
 #include "kolva/bank/palette_files.h"
@@ -108,6 +112,49 @@ TEST_F(WindowTitleInEditor, AFailedSaveKeepsTheMark) {
     turns(1);
     EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(front_end->title, "kolva - *colours.kcf");
+}
+
+// Under a doll of two palette files: the title names the file edited, and has the mark while
+// either file holds unsaved changes; Ctrl+S saves the changed file, and leaves the other one's
+// bytes and inode alone.
+TEST_F(WindowTitleInEditor, NamesTheFileEditedAndIsMarkedWhileAnyFileHoldsChanges) {
+    const std::string first = scratch.path("first.kcf"), second = scratch.path("second.kcf");
+    const std::string palette(32, '\x11');  // one palette of the old layout
+    std::ofstream(first, std::ios::binary) << palette;
+    std::ofstream(second, std::ios::binary) << palette;
+    app.options.color_file = first.c_str();
+    app.doll =
+        DollInfo{scratch.path("doll.cnf"), 0, 0, {{"first.kcf", 0, 16}, {"second.kcf", 16, 15}}};
+    start();
+    EXPECT_EQ(front_end->title, "kolva - first.kcf (doll.cnf, set 0)");
+
+    click(360, 117);
+    click(361, 49);
+    EXPECT_EQ(front_end->title, "kolva - *first.kcf (doll.cnf, set 0)");
+    turns(12);
+    front_end->pending_keys.push_back(key_next_file);
+    turns(2);
+    EXPECT_EQ(front_end->title, "kolva - *second.kcf (doll.cnf, set 0)") << "the first unsaved";
+    const auto inode = [](const std::string& path) {
+        struct stat s {};
+        ::stat(path.c_str(), &s);
+        return s.st_ino;
+    };
+    const auto second_inode = inode(second);
+    front_end->pending_keys.push_back(key_save);
+    turns(1);
+    EXPECT_EQ(front_end->title, "kolva - second.kcf (doll.cnf, set 0)") << "both saved";
+    EXPECT_NE(scratch.read("first.kcf"), palette);
+    EXPECT_EQ(scratch.read("second.kcf"), palette);
+    EXPECT_EQ(inode(second), second_inode) << "the unchanged file was written";
+
+    front_end->shift = true;
+    front_end->pending_keys.push_back(key_next_file);
+    turns(2);
+    front_end->shift = false;
+    EXPECT_EQ(front_end->title, "kolva - first.kcf (doll.cnf, set 0)");
+    click(361, 49);
+    EXPECT_EQ(front_end->title, "kolva - *first.kcf (doll.cnf, set 0)") << "its selection kept";
 }
 
 }  // namespace

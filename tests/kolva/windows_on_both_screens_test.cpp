@@ -186,11 +186,18 @@ TEST_F(WindowsOnBothScreens, HaveTheSameShapesAtTheSamePlacesUnderOneMappingOfCo
         EXPECT_EQ(w256[i].width, windows[i].width);
         EXPECT_EQ(w256[i].height, windows[i].height);
     }
-    // The cells' insides show the bank's colours, which are not the interface's: left out
+    // The cells' insides show the bank's colours, which are not the interface's, and the level
+    // bars the current row's levels, which row 0 reads from each screen's own palette: left out
     // where no window above the main window covers them (its title bar's checks let them show).
     const ScreenPos p = e16.app.settings.main_pos;
     auto inside_a_cell = [&](int x, int y) {
         const int gx = x - (p.x + grid_x), gy = y - (p.y + grid_y);
+        const int by = y - (p.y + bars_y);
+        if (gx >= 0 && gx < palette_entries * cell_pitch_x && by >= 0 && by < bars_height) {
+            for (std::size_t i = 1; i < windows.size(); ++i)
+                if (windows[i].contains(x, y)) return false;
+            return true;
+        }
         if (gx < 0 || gy < 0 || gx >= palette_entries * cell_pitch_x ||
             gy >= e16.app.palette.row_count * cell_pitch_y)
             return false;

@@ -52,10 +52,10 @@ class ScriptTest : public ::testing::Test {
 
 TEST_F(ScriptTest, BadLineIsRefusedWithItsNumber) {
     const char* bad_lines[] = {
-        "jump 1 2",     "move 1",       "move a 2", "move 1 2 3",  "press middle", "release",
-        "click left 1", "click up 1 2", "key",      "key toolong", "key 256",      "key ctrl-1",
-        "wait",         "wait -1",      "wait 1.5", "snap",        "type",         "MOVE 1 2",
-        "move 1#2",     "press #left",  "key #x",
+        "jump 1 2",        "move 1",       "move a 2",     "move 1 2 3", "press middle", "release",
+        "click shift 1 2", "click left 1", "click up 1 2", "key",        "key toolong",  "key 256",
+        "key ctrl-1",      "wait",         "wait -1",      "wait 1.5",   "snap",         "type",
+        "MOVE 1 2",        "move 1#2",     "press #left",  "key #x",
     };
     for (const char* line : bad_lines) {
         Config config = scripted(std::string("# comment\n\nmove 1 1\n") + line + "\nwait 1\n");
@@ -107,6 +107,27 @@ TEST_F(ScriptTest, PressAndReleaseAreEachSeenByExactlyOnePoll) {
     EXPECT_EQ(m.retrace_count(), start);    // polls that apply a command take no time
     EXPECT_EQ(poll(m), (Poll{10, 20, 1}));  // used up: nothing new, one retrace a poll
     EXPECT_EQ(m.retrace_count(), start + 1);
+}
+
+// Shift is held from its press to its release, as the keyboard BIOS's shift state (int 18h,
+// AH = 02h) tells; the mouse buttons do not see it.
+TEST_F(ScriptTest, ShiftIsHeldFromItsPressToItsRelease) {
+    Machine m(scripted("move 1 2\npress shift\npress left\nrelease shift\nrelease left\n"));
+    auto shift = [&m] {
+        Regs r{0x0200};
+        m.int18(r);
+        return r.ax;
+    };
+    EXPECT_EQ(poll(m), (Poll{1, 2, 0}));
+    EXPECT_EQ(shift(), 0x0200);
+    EXPECT_EQ(poll(m), (Poll{1, 2, 0}));
+    EXPECT_EQ(shift(), 0x0201);
+    EXPECT_EQ(poll(m), (Poll{1, 2, 1}));
+    EXPECT_EQ(shift(), 0x0201);
+    EXPECT_EQ(poll(m), (Poll{1, 2, 1}));
+    EXPECT_EQ(shift(), 0x0200);
+    EXPECT_EQ(poll(m), (Poll{1, 2, 0}));
+    EXPECT_EQ(m.unknown_port_accesses(), 0u);
 }
 
 TEST_F(ScriptTest, ClickIsMovePressRelease) {

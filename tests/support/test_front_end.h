@@ -19,6 +19,7 @@ class TestFrontEnd final : public FrontEnd {
     bool from_host = false;
     PointerQueue host;
     std::deque<int> pending_keys;  // handed to the key buffer at the next pump
+    bool shift = false;            // a Shift key held, from the next pump on
     int presents = 0;
     bool screen = false;  // shows the screen
     std::vector<RowRun> presented_rows;
@@ -31,6 +32,7 @@ class TestFrontEnd final : public FrontEnd {
     void pump(KeyBuffer& keys) override {
         for (int key : pending_keys) keys.put(key);
         pending_keys.clear();
+        keys.shift = shift;
     }
     bool shows_screen() const override { return screen; }
     void present(const Frame& frame) override {

@@ -16,12 +16,12 @@ doll=$work/doll/doll.cnf
 echo "position 400, 100" >state/kolvastat
 emulator=$(cd "$(dirname "$0")/../support/terminal" && pwd)
 
-# Each set as pc98 draws it, in the colours of set 0's palette, the live palette under kolva.
+# Each set as pc98 draws it, in its own palette: a set key or a shell's `pc98 load` gives the
+# live palette the set's.
 for set in 0 1 2; do
     "$bin/pc98" reset
-    "$bin/pc98" hue98 -s 0 "$doll"
+    "$bin/pc98" hue98 -s $set "$doll"
     "$bin/pc98" load -s $set "$doll"
-    "$bin/pc98" hue98 -s 0 "$doll"
     "$bin/pc98" snap "bare$set.png"
 done
 
@@ -49,7 +49,7 @@ status=0
 PC98_INPUT=$work/keys.input "$bin/pc98" edit "$doll" -- "-m$work/state" >/dev/null 2>keys.err \
     || status=$?
 [[ $status == 0 ]] || fail "pc98 edit ended with $status: $(cat keys.err)"
-"$pictures" windows before.png bare0.png set2.png bare2.png || fail "key 2 did not put set 2 under the windows"
+"$pictures" outside before.png bare0.png set2.png bare2.png || fail "key 2 did not put set 2 under the windows"
 "$pictures" same set2.png set7.png || fail "key 7 changed the screen"
 grep -q $'\a' keys.err || fail "key 7 rang no bell"
 cmp -s original.kcf doll/doll.kcf && fail "the doll's KCF was not saved"
@@ -63,9 +63,8 @@ cp original.kcf doll/doll.kcf
     echo "\$0 40,20 184,42 30,4 53,338"
 } >doll/ten.cnf
 "$bin/pc98" reset
-"$bin/pc98" hue98 -s 0 doll/ten.cnf
+"$bin/pc98" hue98 -s 9 doll/ten.cnf
 "$bin/pc98" load -s 9 doll/ten.cnf
-"$bin/pc98" hue98 -s 0 doll/ten.cnf
 "$bin/pc98" snap bare9.png
 "$bin/pc98" reset
 printf 'wait 5\nsnap %s/before9.png\nkey 9\nwait 5\nsnap %s/set9.png\nkey esc\nwait 20\n' \
@@ -74,7 +73,7 @@ status=0
 PC98_INPUT=$work/ten.input "$bin/pc98" edit doll/ten.cnf -- "-m$work/state" >/dev/null 2>ten.err \
     || status=$?
 [[ $status == 0 ]] || fail "pc98 edit of ten sets ended with $status: $(cat ten.err)"
-"$pictures" windows before9.png bare0.png set9.png bare9.png || fail "key 9 did not put set 9 under the windows"
+"$pictures" outside before9.png bare0.png set9.png bare9.png || fail "key 9 did not put set 9 under the windows"
 
 # --- a refused doll starts no kolva and leaves the image as it was ---
 printf '(352,400)\n%%doll.kcf\n' >doll/nocels.cnf
@@ -120,7 +119,7 @@ grep -q "taken" outside.txt && fail "a program outside the shell took the machin
     || fail "programs outside the shell were not all refused: $(cat outside.txt)"
 # The shell's palette driver stays: kolva read DOS memory back before it wrote the image.
 "$bin/pc98" info | grep -q "brightness 50" || fail "the shell's brightness was lost: $("$bin/pc98" info)"
-"$pictures" windows shell-before.png bare0.png shell-after.png bare1.png \
+"$pictures" outside shell-before.png bare0.png shell-after.png bare1.png \
     || fail "the shell's set 1 is not under the windows"
 
 # --- without a terminal emulator the shell is not run, and the editor goes on ---

@@ -19,6 +19,9 @@
 //                                       exit 0 when AFTER shows, inside the box of windows that
 //                                       BEFORE shows over BARE (where the two differ), what
 //                                       BEFORE shows there, and BARE_AFTER everywhere else
+//   test_pictures rgb A.png X Y         prints the colour of a pixel as RRGGBB in hexadecimal
+//   test_pictures outside BEFORE.png BARE.png AFTER.png BARE_AFTER.png
+//                                       the same outside that box, whatever AFTER shows inside
 #include <png.h>
 
 #include <algorithm>
@@ -161,7 +164,8 @@ int recoloured(const char* a, const char* b, int x0, int y0, int x1, int y1) {
     return 0;
 }
 
-int windows(const char* before, const char* bare, const char* after, const char* bare_after) {
+int windows(const char* before, const char* bare, const char* after, const char* bare_after,
+            bool inside_too = true) {
     RgbImage b, w, a, wa;
     if (!read_rgb(before, b) || !read_rgb(bare, w) || !read_rgb(after, a) ||
         !read_rgb(bare_after, wa))
@@ -185,6 +189,7 @@ int windows(const char* before, const char* bare, const char* after, const char*
     for (int y = 0; y < b.height; ++y)
         for (int x = 0; x < b.width; ++x) {
             const bool inside = x0 <= x && x <= x1 && y0 <= y && y <= y1;
+            if (inside && !inside_too) continue;
             if (std::memcmp(a.at(x, y), (inside ? b : wa).at(x, y), 3) != 0) {
                 std::fprintf(stderr,
                              "test_pictures: pixel %d,%d differs %s the windows at %d,%d-%d,%d\n",
@@ -192,6 +197,15 @@ int windows(const char* before, const char* bare, const char* after, const char*
                 return 1;
             }
         }
+    return 0;
+}
+
+int print_rgb(const char* path, int x, int y) {
+    RgbImage image;
+    if (!read_rgb(path, image)) return 2;
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 2;
+    const uint8_t* p = image.at(x, y);
+    std::printf("%02x%02x%02x\n", p[0], p[1], p[2]);
     return 0;
 }
 
@@ -226,6 +240,10 @@ int main(int argc, char** argv) {
                           std::atoi(argv[6]), std::atoi(argv[7]));
     if (argc == 6 && std::strcmp(argv[1], "windows") == 0)
         return windows(argv[2], argv[3], argv[4], argv[5]);
+    if (argc == 5 && std::strcmp(argv[1], "rgb") == 0)
+        return print_rgb(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 6 && std::strcmp(argv[1], "outside") == 0)
+        return windows(argv[2], argv[3], argv[4], argv[5], false);
     if (argc == 5 && std::strcmp(argv[1], "centred") == 0)
         return same(argv[2], argv[3], std::atoi(argv[4]), Place::centred);
     if (argc == 4 && std::strcmp(argv[1], "corner") == 0)
