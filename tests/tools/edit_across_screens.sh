@@ -33,7 +33,7 @@ status=0
 setsid -w env PATH="$emulator:$PATH" SHELL="$work/shell.sh" PC98_INPUT="$work/shell.input" \
     "$bin/pc98" edit doll/doll.cnf -- "-m$work/state" >/dev/null 2>shell.err || status=$?
 [[ $status == 0 ]] || fail "pc98 edit ended with $status: $(cat shell.err)"
-"$bin/pc98" info | grep -q "screen: 256 colours" || fail "the shell left no 256-colour screen"
+"$bin/pc98" info | grep "screen: 256 colours" >/dev/null || fail "the shell left no 256-colour screen"
 # The main window's header: its buttons and level numbers, in the interface colours only.
 "$pictures" recoloured before.png after.png 352 40 547 95 ||
     fail "the main window is not drawn on the 256-colour screen as on the 16-colour one"

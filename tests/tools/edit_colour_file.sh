@@ -51,7 +51,7 @@ PC98_INPUT=$work/edit.input "$bin/pc98" edit bare/greys.kcf -- "-m$work/state" >
     2>bare.err || status=$?
 [[ $status == 0 ]] || fail "pc98 edit of a bare colour file ended with $status: $(cat bare.err)"
 [[ -e $PC98_MACHINE ]] || fail "no machine image was written"
-"$bin/pc98" info | grep -qF "the screen shows: a chart of the palettes of $work/bare/greys.kcf" ||
+"$bin/pc98" info | grep -F "the screen shows: a chart of the palettes of $work/bare/greys.kcf" >/dev/null ||
     fail "the record does not name the chart: $("$bin/pc98" info)"
 # kolva edited the file: red 0 -> 1 of palette 0's entry 0, every other byte as it was.
 cmp -s greys.before bare/greys.kcf && fail "kolva did not save the colour file"
@@ -118,7 +118,7 @@ PC98_INPUT=$work/doll-kcf.input "$bin/pc98" edit doll/doll.kcf -- "-m$work/state
     2>doll-kcf.err || fail "pc98 edit of the doll's colour file: $(cat doll-kcf.err)"
 "$pictures" same doll-cnf.png doll-kcf.png || fail "the doll's colour file did not draw the doll"
 # kolva had the doll: its key 2 drew set 2.
-"$bin/pc98" info | grep -qF "the screen shows: set 2 of the doll $work/doll/doll.cnf" ||
+"$bin/pc98" info | grep -F "the screen shows: set 2 of the doll $work/doll/doll.cnf" >/dev/null ||
     fail "kolva did not switch the doll's set: $("$bin/pc98" info)"
 
 # --- a file of that name that holds no palettes: refused, and no image is made ---

@@ -118,7 +118,7 @@ grep -q "taken" outside.txt && fail "a program outside the shell took the machin
 [[ $(grep -c "is in use by another program" outside.txt) == 4 ]] \
     || fail "programs outside the shell were not all refused: $(cat outside.txt)"
 # The shell's palette driver stays: kolva read DOS memory back before it wrote the image.
-"$bin/pc98" info | grep -q "brightness 50" || fail "the shell's brightness was lost: $("$bin/pc98" info)"
+"$bin/pc98" info | grep "brightness 50" >/dev/null || fail "the shell's brightness was lost: $("$bin/pc98" info)"
 "$pictures" outside shell-before.png bare0.png shell-after.png bare1.png \
     || fail "the shell's set 1 is not under the windows"
 

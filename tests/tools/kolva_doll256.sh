@@ -100,7 +100,7 @@ want="74 14 32
 got=$(changed_bytes doll/colours.kcf)
 [[ $got == "$want" ]] || fail "the KCF changed in: $got; expected: $want"
 # The driver keeps the palette the doll showed: palette 1's edited colour 200 in entry 200.
-"$bin/pc98" info | grep -q "192-207:.* C8CD37 " || fail "the driver does not hold palette 1's edit"
+"$bin/pc98" info | grep "192-207:.* C8CD37 " >/dev/null || fail "the driver does not hold palette 1's edit"
 
 # Without the redos the edit of palette 1 is undone, and the save holds palette 0's alone.
 { edits; printf '%s\n' "key esc" "wait 20"; } >undo.input

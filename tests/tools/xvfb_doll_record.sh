@@ -53,7 +53,7 @@ inner=$(wait_for_window "kolva - doll\.kcf \(doll\.cnf, set 2\)") ||
 xdotool windowfocus --sync "$inner" 2>/dev/null || true
 xdotool key --window "$inner" Escape 2>/dev/null || true
 for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "^kolva" 2>/dev/null | grep -qx "$inner" || break
+    xdotool search --onlyvisible --name "^kolva" 2>/dev/null | grep -x "$inner" >/dev/null || break
     sleep 0.1
 done
 found=$(wait_for_window "kolva - doll\.kcf \(doll\.cnf, set 2\)") || fail "the first kolva did not follow set 2"

@@ -53,7 +53,7 @@ open_window() {
         openbox --sm-disable >/dev/null 2>&1 &
         wm_pid=$!
         for _ in $(seq 200); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null && break
             sleep 0.05
         done
     fi
