@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "kcf/shape.h"
 #include "machine/chips/host_features.h"
 #include "machine/chips/palette.h"
 #include "machine/dos/console.h"
+#include "vintra/mapped_input.h"
 
 namespace vintra {
 
@@ -161,18 +163,18 @@ template <std::size_t size>
 // bytes as the record holds them, and Coding::marked tells an inherit mark. `palette` holds the
 // palette before, and after the call the record's own. A coding without marks keeps no palette:
 // its record, of at least 16 entries, is its own resolved palette. An output of more than 16
-// entries keeps the input's layout and is built in the record itself (`out` is `record`).
+// entries keeps the input's layout; `out` may be `record` itself.
 template <class Coding>
 [[gnu::always_inline]] inline void apply_rule(const RecordShape& shape,
                                               typename Coding::Entry* __restrict palette,
-                                              uint8_t* record, uint8_t* out) {
+                                              const uint8_t* record, uint8_t* out) {
     using Entry = typename Coding::Entry;
     constexpr std::size_t size = sizeof(Entry);
     const uint8_t* resolved = record;
+    // The entries past the sixteenth keep their place; the rotation then writes over the first
+    // sixteen.
+    const bool keep_tail = shape.out_colors > rotated_entries;
     if constexpr (Coding::marks) {
-        // Every entry goes back as resolved when the output has entries past the sixteenth,
-        // which keep their place; the rotation then writes over the first sixteen.
-        const bool keep_tail = shape.out_colors > rotated_entries;
         // A copy of the count, which the record's bytes could otherwise alias.
         const uint32_t colors = shape.in_colors;
         for (std::size_t k = 0; k < colors; ++k) {
@@ -180,9 +182,12 @@ template <class Coding>
             std::memcpy(&entry, record + size * k, size);
             const Entry before = palette[k];
             palette[k] = Coding::marked(entry) ? before : entry;
-            if (keep_tail) std::memcpy(record + size * k, &palette[k], size);
+            if (keep_tail) std::memcpy(out + size * k, &palette[k], size);
         }
         resolved = reinterpret_cast<const uint8_t*>(palette);
+    } else if (keep_tail && out != record) {
+        std::memcpy(out + size * rotated_entries, record + size * rotated_entries,
+                    size * (shape.out_colors - rotated_entries));
     }
     rotate_entries<size>(out, resolved, shape.start,
                          std::min<uint32_t>(shape.out_colors, rotated_entries));
@@ -247,7 +252,7 @@ void start_palette(Vintra& v, Path path) {
 template <class Coding>
 [[gnu::always_inline]] inline void apply_rule_to_records(const RecordShape& shape,
                                                          typename Coding::Entry* palette,
-                                                         uint8_t* in, uint8_t* out,
+                                                         const uint8_t* in, uint8_t* out,
                                                          uint32_t count) {
     for (uint32_t j = 0; j < count; ++j) {
         apply_rule<Coding>(shape, palette, in + std::size_t(j) * shape.in_length,
@@ -256,16 +261,16 @@ template <class Coding>
 }
 
 // Word records in the widest vectors the host has: the rule is inlined into each width's copy.
-using WordRecords = void (*)(const RecordShape& shape, uint16_t* palette, uint8_t* in, uint8_t* out,
-                             uint32_t count);
+using WordRecords = void (*)(const RecordShape& shape, uint16_t* palette, const uint8_t* in,
+                             uint8_t* out, uint32_t count);
 
-void word_records_sse2(const RecordShape& shape, uint16_t* palette, uint8_t* in, uint8_t* out,
+void word_records_sse2(const RecordShape& shape, uint16_t* palette, const uint8_t* in, uint8_t* out,
                        uint32_t count) {
     apply_rule_to_records<Words>(shape, palette, in, out, count);
 }
 
 [[gnu::target("avx2")]] void word_records_avx2(const RecordShape& shape, uint16_t* palette,
-                                               uint8_t* in, uint8_t* out, uint32_t count) {
+                                               const uint8_t* in, uint8_t* out, uint32_t count) {
     apply_rule_to_records<Words>(shape, palette, in, out, count);
 }
 
@@ -294,8 +299,8 @@ void convert_colors(Vintra& v, const RecordShape& shape, const uint8_t* in, uint
 }
 
 // Converts the `count` records of `in` into `out`; the first is the record numbered `index`.
-void convert_records(Vintra& v, Path path, const RecordShape& shape, uint8_t* in, uint8_t* out,
-                     uint32_t count, uint32_t index, Messages& messages) {
+void convert_records(Vintra& v, Path path, const RecordShape& shape, const uint8_t* in,
+                     uint8_t* out, uint32_t count, uint32_t index, Messages& messages) {
     switch (path) {
         case Path::words:
             widest_word_records()(shape, v.palette_words.data(), in, out, count);
@@ -328,18 +333,76 @@ uint32_t palettes_to_convert(const Vintra& v, const RecordShape& shape) {
     return total;
 }
 
-// Reads `bytes` of records into `block` behind those the header read carried; returns the bytes
-// there.
-std::size_t read_block(Vintra& v, std::FILE* in, uint8_t* block, std::size_t bytes) {
-    const uint32_t carried = v.input.carried;
-    std::copy(v.record.begin(), v.record.begin() + carried, block);
-    v.input.carried = 0;
-    return carried + std::fread(block + carried, 1, bytes - carried, in);
-}
+// Where a run's records come from. A KISS/GS input that is a regular file is mapped behind its
+// header, and its records are converted where they lie; past the map (a file that grew) and for
+// any other input the stream is read. A listed run reads the stream: a line listed from bytes
+// that a shrinking file then lost could not be taken back, and the listing costs far more than
+// the copy.
+class RecordSource {
+  public:
+    struct Block {
+        const uint8_t* records;
+        std::size_t got;     // the bytes there
+        std::size_t before;  // of them the bytes the header read carried
+        std::size_t from;    // where the next ones lie in the map
+        std::size_t mapped;  // how many of them came from the map
+    };
+
+    RecordSource(std::FILE* in, bool map) : in_(in) {
+        if (!map) return;
+        map_.emplace(in);
+        if (!map_->data()) map_.reset();
+    }
+    // The stream stands after the records taken, where reads would have left it.
+    ~RecordSource() {
+        if (map_ && !past_map_) {
+            ::fseeko(in_, map_->start() + off_t(std::min(taken_, map_->intact())), SEEK_SET);
+        }
+    }
+    RecordSource(const RecordSource&) = delete;
+    RecordSource& operator=(const RecordSource&) = delete;
+
+    bool mapped() const { return map_.has_value(); }
+
+    // The next `bytes` of records behind those the header read carried: in the map where it holds
+    // them all, else read into `block`.
+    Block next(Vintra& v, uint8_t* block, std::size_t bytes) {
+        const std::size_t from = taken_;
+        const std::size_t in_map = map_ ? std::min(bytes, map_->size() - taken_) : 0;
+        taken_ += in_map;
+        if (map_ && in_map == bytes) return {map_->data() + from, bytes, 0, from, bytes};
+        const uint32_t carried = v.input.carried;
+        std::copy(v.record.begin(), v.record.begin() + carried, block);
+        v.input.carried = 0;
+        if (in_map > 0) std::memcpy(block + carried, map_->data() + from, in_map);
+        if (map_ && !past_map_) {
+            ::fseeko(in_, map_->start() + off_t(map_->size()), SEEK_SET);
+            past_map_ = true;
+        }
+        const std::size_t read =
+            std::fread(block + carried + in_map, 1, bytes - carried - in_map, in_);
+        return {block, carried + in_map + read, carried, from, in_map};
+    }
+
+    // The bytes of `b` that the file still held once they were taken: a file that shrank under
+    // its map ends where its bytes went.
+    std::size_t settle(const Block& b) const {
+        if (b.mapped == 0) return b.got;
+        const std::size_t intact = map_->intact();
+        if (intact >= b.from + b.mapped) return b.got;
+        return b.before + (intact > b.from ? intact - b.from : 0);
+    }
+
+  private:
+    std::FILE* in_;
+    std::optional<MappedInput> map_;
+    std::size_t taken_ = 0;  // bytes of the map handed out
+    bool past_map_ = false;  // the stream is read from the map's end on
+};
 
 // Whole records are read and written many at a time; a record of 0 bytes still counts.
 struct RecordBlocks {
-    RecordBlocks(const RecordShape& shape, bool kissgs)
+    RecordBlocks(const RecordShape& shape, bool kissgs, bool mapped)
         : per_block(std::max<uint32_t>(
               1, block_size / std::max<uint32_t>(1, std::max(shape.in_length, shape.out_length)))),
           // Never empty, so that records of no bytes still have an address.
@@ -349,10 +412,12 @@ struct RecordBlocks {
           // is read unbuffered: the system then copies each block from the file into it aligned.
           in(at_line_place(in_storage.data(), kissgs ? kcf::header_size : 0)),
           // A record is read whole before its output is written, and output record j never
-          // reaches past input record j, so an output no longer than the input is built in place.
-          out_storage(shape.out_length > shape.in_length ? std::size_t(per_block) * shape.out_length
-                                                         : 1),
-          out(shape.out_length > shape.in_length ? out_storage.data() : in) {}
+          // reaches past input record j, so an output no longer than the input is built in place;
+          // a mapped input is only read.
+          out_storage(mapped || shape.out_length > shape.in_length
+                          ? std::max<std::size_t>(1, std::size_t(per_block) * shape.out_length)
+                          : 1),
+          out(mapped || shape.out_length > shape.in_length ? out_storage.data() : in) {}
 
     uint32_t per_block;
     std::vector<uint8_t> in_storage;
@@ -384,7 +449,7 @@ void print_palette(std::string& listing, const InColor* entries, uint32_t n, uin
 }
 
 int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
-                     const char* input_name) {
+                     const char* input_name, const OriginPixel& origin_pixel) {
     Messages messages(err);
     const std::string input =
         input_name ? "``" + std::string(input_name) + "''" : std::string("the standard input");
@@ -396,19 +461,31 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
     }
     if (refuse_storage(messages, v, input)) return 1;
     v.output = output_format(v);
+    RecordShape shape{v.input.format.colors, v.output.colors, v.input.format.record_size(),
+                      v.output.record_size()};
+    const uint32_t total = palettes_to_convert(v, shape);
+    // The screen is read only for a run that writes records, which its pixel turns.
+    if (v.settings.use_origin_pixel && origin_pixel && total > 0 && shape.out_length > 0) {
+        const std::optional<int16_t> index = origin_pixel();
+        if (!index) return 1;
+        v.settings.rotate_count = *index;
+        v.settings.use_origin_pixel = 0;
+    }
+    shape.start = rotation_start(v.settings.rotate_count);
     if (write_kcf_header(out, v.output) != 0) return messages.write_error();
 
-    const RecordShape shape{v.input.format.colors, v.output.colors, v.input.format.record_size(),
-                            v.output.record_size(), rotation_start(v.settings.rotate_count)};
     const Path path = choose_path(v);
     start_palette(v, path);
-    const uint32_t total = palettes_to_convert(v, shape);
-    RecordBlocks blocks(shape, v.input.format.kissgs);
+    RecordSource source(in, v.input.format.kissgs && !v.settings.verbose);
+    RecordBlocks blocks(shape, v.input.format.kissgs, source.mapped());
     for (uint32_t i = 0; i < total;) {
         const uint32_t wanted = std::min(blocks.per_block, total - i);
-        const std::size_t got = read_block(v, in, blocks.in, std::size_t(wanted) * shape.in_length);
-        const uint32_t whole = shape.in_length ? uint32_t(got / shape.in_length) : wanted;
-        convert_records(v, path, shape, blocks.in, blocks.out, whole, i, messages);
+        const RecordSource::Block block =
+            source.next(v, blocks.in, std::size_t(wanted) * shape.in_length);
+        uint32_t whole = shape.in_length ? uint32_t(block.got / shape.in_length) : wanted;
+        convert_records(v, path, shape, block.records, blocks.out, whole, i, messages);
+        const std::size_t got = source.settle(block);
+        if (shape.in_length) whole = std::min(whole, uint32_t(got / shape.in_length));
         const std::size_t out_bytes = std::size_t(whole) * shape.out_length;
         if (std::fwrite(blocks.out, 1, out_bytes, out) != out_bytes) return messages.write_error();
         i += whole;
