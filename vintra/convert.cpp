@@ -5,14 +5,13 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "kcf/shape.h"
 #include "machine/chips/host_features.h"
 #include "machine/chips/palette.h"
 #include "machine/dos/console.h"
-#include "vintra/mapped_input.h"
+#include "vintra/record_source.h"
 
 namespace vintra {
 
@@ -21,6 +20,7 @@ namespace {
 constexpr int rotated_entries = 16;
 constexpr uint32_t block_size = 1 << 18;
 constexpr std::size_t cache_line = 64;
+constexpr std::size_t prefetch_distance = 4096;
 // The verbose listing goes out in writes of about this size: the standard error stream is
 // unbuffered, and a write for every entry would cost more than the conversion.
 constexpr std::size_t listing_chunk = 1 << 16;
@@ -254,9 +254,16 @@ template <class Coding>
                                                          typename Coding::Entry* palette,
                                                          const uint8_t* in, uint8_t* out,
                                                          uint32_t count) {
+    // Records in a map come from memory, not from a copy the system has just made: the lines a
+    // page ahead are asked for while these are converted.
+    const std::size_t bytes = std::size_t(count) * shape.in_length;
     for (uint32_t j = 0; j < count; ++j) {
-        apply_rule<Coding>(shape, palette, in + std::size_t(j) * shape.in_length,
-                           out + std::size_t(j) * shape.out_length);
+        const std::size_t at = std::size_t(j) * shape.in_length;
+        for (std::size_t line = at + prefetch_distance;
+             line < std::min(bytes, at + prefetch_distance + shape.in_length); line += cache_line) {
+            __builtin_prefetch(in + line);
+        }
+        apply_rule<Coding>(shape, palette, in + at, out + std::size_t(j) * shape.out_length);
     }
 }
 
@@ -332,73 +339,6 @@ uint32_t palettes_to_convert(const Vintra& v, const RecordShape& shape) {
     }
     return total;
 }
-
-// Where a run's records come from. A KISS/GS input that is a regular file is mapped behind its
-// header, and its records are converted where they lie; past the map (a file that grew) and for
-// any other input the stream is read. A listed run reads the stream: a line listed from bytes
-// that a shrinking file then lost could not be taken back, and the listing costs far more than
-// the copy.
-class RecordSource {
-  public:
-    struct Block {
-        const uint8_t* records;
-        std::size_t got;     // the bytes there
-        std::size_t before;  // of them the bytes the header read carried
-        std::size_t from;    // where the next ones lie in the map
-        std::size_t mapped;  // how many of them came from the map
-    };
-
-    RecordSource(std::FILE* in, bool map) : in_(in) {
-        if (!map) return;
-        map_.emplace(in);
-        if (!map_->data()) map_.reset();
-    }
-    // The stream stands after the records taken, where reads would have left it.
-    ~RecordSource() {
-        if (map_ && !past_map_) {
-            ::fseeko(in_, map_->start() + off_t(std::min(taken_, map_->intact())), SEEK_SET);
-        }
-    }
-    RecordSource(const RecordSource&) = delete;
-    RecordSource& operator=(const RecordSource&) = delete;
-
-    bool mapped() const { return map_.has_value(); }
-
-    // The next `bytes` of records behind those the header read carried: in the map where it holds
-    // them all, else read into `block`.
-    Block next(Vintra& v, uint8_t* block, std::size_t bytes) {
-        const std::size_t from = taken_;
-        const std::size_t in_map = map_ ? std::min(bytes, map_->size() - taken_) : 0;
-        taken_ += in_map;
-        if (map_ && in_map == bytes) return {map_->data() + from, bytes, 0, from, bytes};
-        const uint32_t carried = v.input.carried;
-        std::copy(v.record.begin(), v.record.begin() + carried, block);
-        v.input.carried = 0;
-        if (in_map > 0) std::memcpy(block + carried, map_->data() + from, in_map);
-        if (map_ && !past_map_) {
-            ::fseeko(in_, map_->start() + off_t(map_->size()), SEEK_SET);
-            past_map_ = true;
-        }
-        const std::size_t read =
-            std::fread(block + carried + in_map, 1, bytes - carried - in_map, in_);
-        return {block, carried + in_map + read, carried, from, in_map};
-    }
-
-    // The bytes of `b` that the file still held once they were taken: a file that shrank under
-    // its map ends where its bytes went.
-    std::size_t settle(const Block& b) const {
-        if (b.mapped == 0) return b.got;
-        const std::size_t intact = map_->intact();
-        if (intact >= b.from + b.mapped) return b.got;
-        return b.before + (intact > b.from ? intact - b.from : 0);
-    }
-
-  private:
-    std::FILE* in_;
-    std::optional<MappedInput> map_;
-    std::size_t taken_ = 0;  // bytes of the map handed out
-    bool past_map_ = false;  // the stream is read from the map's end on
-};
 
 // Whole records are read and written many at a time; a record of 0 bytes still counts.
 struct RecordBlocks {
@@ -476,6 +416,9 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
 
     const Path path = choose_path(v);
     start_palette(v, path);
+    // A headerless input's records came with its head. A listed run reads the stream: a line
+    // listed from bytes that a shrinking file then lost could not be taken back, and the listing
+    // costs far more than the copy.
     RecordSource source(in, v.input.format.kissgs && !v.settings.verbose);
     RecordBlocks blocks(shape, v.input.format.kissgs, source.mapped());
     for (uint32_t i = 0; i < total;) {
