@@ -17,6 +17,7 @@ namespace {
 struct Watched {
     std::atomic<std::uintptr_t> begin{0};
     std::atomic<std::uintptr_t> end{0};
+    std::uintptr_t page_size = 4096;
     // The lowest offset from begin whose page was lost, or the largest size_t.
     std::atomic<std::size_t> lost{std::numeric_limits<std::size_t>::max()};
 };
@@ -30,7 +31,7 @@ void on_bus_error(int signal, siginfo_t* info, void*) {
     const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
     const std::uintptr_t begin = watched.begin, end = watched.end;
     if (info->si_code > 0 && at >= begin && at < end) {
-        const std::uintptr_t page = at & ~std::uintptr_t(::sysconf(_SC_PAGESIZE) - 1);
+        const std::uintptr_t page = at & ~(watched.page_size - 1);
         if (::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
             watched.lost = std::min<std::size_t>(watched.lost, page - begin);
@@ -69,6 +70,7 @@ MappedInput::MappedInput(std::FILE* in) {
     size_ = std::size_t(status.st_size - start);
     start_ = start;
     watched.lost = std::numeric_limits<std::size_t>::max();
+    watched.page_size = std::uintptr_t(page);
     watched.begin = reinterpret_cast<std::uintptr_t>(base);
     watched.end = reinterpret_cast<std::uintptr_t>(base) + length;
 }

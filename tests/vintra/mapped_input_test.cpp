@@ -13,19 +13,7 @@
 namespace {
 
 using namespace vintra_test;
-using kcf_test::contents;
-using kcf_test::cut;
-using kcf_test::File;
-using kcf_test::file_with;
-
-Conversion convert_from(std::FILE* in, const vintra::Settings& settings) {
-    auto v = std::make_unique<vintra::Vintra>();
-    v->settings = settings;
-    File out(std::tmpfile());
-    File err(std::tmpfile());
-    int status = vintra::convert_palettes(*v, in, out.get(), err.get());
-    return Conversion{status, contents(out.get()), text(contents(err.get()))};
-}
+using namespace kcf_test;
 
 // The bytes as a stream that is no file, which is read.
 Conversion convert_streamed(Bytes input, const vintra::Settings& settings) {
