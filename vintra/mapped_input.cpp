@@ -53,7 +53,7 @@ MappedInput::MappedInput(std::FILE* in) {
     const off_t page = off_t(::sysconf(_SC_PAGESIZE));
     const off_t from = start / page * page;
     const std::size_t length = std::size_t(status.st_size - from);
-    void* base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, from);
+    void* base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, from);
     if (base == MAP_FAILED) return;
     struct sigaction ours {};
     ours.sa_sigaction = on_bus_error;
