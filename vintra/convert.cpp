@@ -11,7 +11,6 @@
 #include "machine/chips/host_features.h"
 #include "machine/chips/palette.h"
 #include "machine/dos/console.h"
-#include "vintra/record_source.h"
 
 namespace vintra {
 
@@ -20,7 +19,6 @@ namespace {
 constexpr int rotated_entries = 16;
 constexpr uint32_t block_size = 1 << 18;
 constexpr std::size_t cache_line = 64;
-constexpr std::size_t prefetch_distance = 4096;
 // The verbose listing goes out in writes of about this size: the standard error stream is
 // unbuffered, and a write for every entry would cost more than the conversion.
 constexpr std::size_t listing_chunk = 1 << 16;
@@ -163,18 +161,18 @@ template <std::size_t size>
 // bytes as the record holds them, and Coding::marked tells an inherit mark. `palette` holds the
 // palette before, and after the call the record's own. A coding without marks keeps no palette:
 // its record, of at least 16 entries, is its own resolved palette. An output of more than 16
-// entries keeps the input's layout; `out` may be `record` itself.
+// entries keeps the input's layout and is built in the record itself (`out` is `record`).
 template <class Coding>
 [[gnu::always_inline]] inline void apply_rule(const RecordShape& shape,
                                               typename Coding::Entry* __restrict palette,
-                                              const uint8_t* record, uint8_t* out) {
+                                              uint8_t* record, uint8_t* out) {
     using Entry = typename Coding::Entry;
     constexpr std::size_t size = sizeof(Entry);
     const uint8_t* resolved = record;
-    // The entries past the sixteenth keep their place; the rotation then writes over the first
-    // sixteen.
-    const bool keep_tail = shape.out_colors > rotated_entries;
     if constexpr (Coding::marks) {
+        // Every entry goes back as resolved when the output has entries past the sixteenth,
+        // which keep their place; the rotation then writes over the first sixteen.
+        const bool keep_tail = shape.out_colors > rotated_entries;
         // A copy of the count, which the record's bytes could otherwise alias.
         const uint32_t colors = shape.in_colors;
         for (std::size_t k = 0; k < colors; ++k) {
@@ -182,12 +180,9 @@ template <class Coding>
             std::memcpy(&entry, record + size * k, size);
             const Entry before = palette[k];
             palette[k] = Coding::marked(entry) ? before : entry;
-            if (keep_tail) std::memcpy(out + size * k, &palette[k], size);
+            if (keep_tail) std::memcpy(record + size * k, &palette[k], size);
         }
         resolved = reinterpret_cast<const uint8_t*>(palette);
-    } else if (keep_tail && out != record) {
-        std::memcpy(out + size * rotated_entries, record + size * rotated_entries,
-                    size * (shape.out_colors - rotated_entries));
     }
     rotate_entries<size>(out, resolved, shape.start,
                          std::min<uint32_t>(shape.out_colors, rotated_entries));
@@ -252,32 +247,25 @@ void start_palette(Vintra& v, Path path) {
 template <class Coding>
 [[gnu::always_inline]] inline void apply_rule_to_records(const RecordShape& shape,
                                                          typename Coding::Entry* palette,
-                                                         const uint8_t* in, uint8_t* out,
+                                                         uint8_t* in, uint8_t* out,
                                                          uint32_t count) {
-    // Records in a map come from memory, not from a copy the system has just made: the lines a
-    // page ahead are asked for while these are converted.
-    const std::size_t bytes = std::size_t(count) * shape.in_length;
     for (uint32_t j = 0; j < count; ++j) {
-        const std::size_t at = std::size_t(j) * shape.in_length;
-        for (std::size_t line = at + prefetch_distance;
-             line < std::min(bytes, at + prefetch_distance + shape.in_length); line += cache_line) {
-            __builtin_prefetch(in + line);
-        }
-        apply_rule<Coding>(shape, palette, in + at, out + std::size_t(j) * shape.out_length);
+        apply_rule<Coding>(shape, palette, in + std::size_t(j) * shape.in_length,
+                           out + std::size_t(j) * shape.out_length);
     }
 }
 
 // Word records in the widest vectors the host has: the rule is inlined into each width's copy.
-using WordRecords = void (*)(const RecordShape& shape, uint16_t* palette, const uint8_t* in,
-                             uint8_t* out, uint32_t count);
+using WordRecords = void (*)(const RecordShape& shape, uint16_t* palette, uint8_t* in, uint8_t* out,
+                             uint32_t count);
 
-void word_records_sse2(const RecordShape& shape, uint16_t* palette, const uint8_t* in, uint8_t* out,
+void word_records_sse2(const RecordShape& shape, uint16_t* palette, uint8_t* in, uint8_t* out,
                        uint32_t count) {
     apply_rule_to_records<Words>(shape, palette, in, out, count);
 }
 
 [[gnu::target("avx2")]] void word_records_avx2(const RecordShape& shape, uint16_t* palette,
-                                               const uint8_t* in, uint8_t* out, uint32_t count) {
+                                               uint8_t* in, uint8_t* out, uint32_t count) {
     apply_rule_to_records<Words>(shape, palette, in, out, count);
 }
 
@@ -306,8 +294,8 @@ void convert_colors(Vintra& v, const RecordShape& shape, const uint8_t* in, uint
 }
 
 // Converts the `count` records of `in` into `out`; the first is the record numbered `index`.
-void convert_records(Vintra& v, Path path, const RecordShape& shape, const uint8_t* in,
-                     uint8_t* out, uint32_t count, uint32_t index, Messages& messages) {
+void convert_records(Vintra& v, Path path, const RecordShape& shape, uint8_t* in, uint8_t* out,
+                     uint32_t count, uint32_t index, Messages& messages) {
     switch (path) {
         case Path::words:
             widest_word_records()(shape, v.palette_words.data(), in, out, count);
@@ -340,9 +328,18 @@ uint32_t palettes_to_convert(const Vintra& v, const RecordShape& shape) {
     return total;
 }
 
+// Reads `bytes` of records into `block` behind those the header read carried; returns the bytes
+// there.
+std::size_t read_block(Vintra& v, std::FILE* in, uint8_t* block, std::size_t bytes) {
+    const uint32_t carried = v.input.carried;
+    std::copy(v.record.begin(), v.record.begin() + carried, block);
+    v.input.carried = 0;
+    return carried + std::fread(block + carried, 1, bytes - carried, in);
+}
+
 // Whole records are read and written many at a time; a record of 0 bytes still counts.
 struct RecordBlocks {
-    RecordBlocks(const RecordShape& shape, bool kissgs, bool mapped)
+    RecordBlocks(const RecordShape& shape, bool kissgs)
         : per_block(std::max<uint32_t>(
               1, block_size / std::max<uint32_t>(1, std::max(shape.in_length, shape.out_length)))),
           // Never empty, so that records of no bytes still have an address.
@@ -352,12 +349,10 @@ struct RecordBlocks {
           // is read unbuffered: the system then copies each block from the file into it aligned.
           in(at_line_place(in_storage.data(), kissgs ? kcf::header_size : 0)),
           // A record is read whole before its output is written, and output record j never
-          // reaches past input record j, so an output no longer than the input is built in place;
-          // a mapped input is only read.
-          out_storage(mapped || shape.out_length > shape.in_length
-                          ? std::max<std::size_t>(1, std::size_t(per_block) * shape.out_length)
-                          : 1),
-          out(mapped || shape.out_length > shape.in_length ? out_storage.data() : in) {}
+          // reaches past input record j, so an output no longer than the input is built in place.
+          out_storage(shape.out_length > shape.in_length ? std::size_t(per_block) * shape.out_length
+                                                         : 1),
+          out(shape.out_length > shape.in_length ? out_storage.data() : in) {}
 
     uint32_t per_block;
     std::vector<uint8_t> in_storage;
@@ -416,19 +411,12 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
 
     const Path path = choose_path(v);
     start_palette(v, path);
-    // A headerless input's records came with its head. A listed run reads the stream: a line
-    // listed from bytes that a shrinking file then lost could not be taken back, and the listing
-    // costs far more than the copy.
-    RecordSource source(in, v.input.format.kissgs && !v.settings.verbose);
-    RecordBlocks blocks(shape, v.input.format.kissgs, source.mapped());
+    RecordBlocks blocks(shape, v.input.format.kissgs);
     for (uint32_t i = 0; i < total;) {
         const uint32_t wanted = std::min(blocks.per_block, total - i);
-        const RecordSource::Block block =
-            source.next(v, blocks.in, std::size_t(wanted) * shape.in_length);
-        uint32_t whole = shape.in_length ? uint32_t(block.got / shape.in_length) : wanted;
-        convert_records(v, path, shape, block.records, blocks.out, whole, i, messages);
-        const std::size_t got = source.settle(block);
-        if (shape.in_length) whole = std::min(whole, uint32_t(got / shape.in_length));
+        const std::size_t got = read_block(v, in, blocks.in, std::size_t(wanted) * shape.in_length);
+        const uint32_t whole = shape.in_length ? uint32_t(got / shape.in_length) : wanted;
+        convert_records(v, path, shape, blocks.in, blocks.out, whole, i, messages);
         const std::size_t out_bytes = std::size_t(whole) * shape.out_length;
         if (std::fwrite(blocks.out, 1, out_bytes, out) != out_bytes) return messages.write_error();
         i += whole;

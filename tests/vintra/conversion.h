@@ -19,18 +19,14 @@ struct Conversion {
     std::string err;
 };
 
-inline Conversion convert_from(std::FILE* in, const vintra::Settings& settings) {
+inline Conversion convert(const Bytes& input, const vintra::Settings& settings) {
     auto v = std::make_unique<vintra::Vintra>();
     v->settings = settings;
+    kcf_test::File in = kcf_test::file_with(input);
     kcf_test::File out(std::tmpfile());
     kcf_test::File err(std::tmpfile());
-    int status = vintra::convert_palettes(*v, in, out.get(), err.get());
+    int status = vintra::convert_palettes(*v, in.get(), out.get(), err.get());
     return Conversion{status, kcf_test::contents(out.get()), text(kcf_test::contents(err.get()))};
-}
-
-inline Conversion convert(const Bytes& input, const vintra::Settings& settings) {
-    kcf_test::File in = kcf_test::file_with(input);
-    return convert_from(in.get(), settings);
 }
 
 inline vintra::Settings rotate_by(int16_t n, uint8_t all = 0, int16_t gslevel = -1) {
