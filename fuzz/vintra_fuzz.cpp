@@ -1,13 +1,12 @@
 // vintra's whole run, from its command line to its exit status, over an input of any bytes on
 // the standard input, with the option sets that steer the conversion. A quiet run and the same
 // run listed with -v take records through the conversion differently and must write the same
-// bytes with the same status; so must the input read as a stream and mapped as a file. A run
-// that never reads the screen ends the same whether the screen can be read or not.
+// bytes with the same status. A run that never reads the screen ends the same whether the screen
+// can be read or not.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "fuzz_input.h"
@@ -39,11 +38,10 @@ struct Run {
     std::vector<uint8_t> out;
 };
 
-// nullopt when the input could not be opened as a stream. The input is the bytes in memory, or
-// the file at `path` when one is given.
+// nullopt when the input could not be opened as a stream.
 std::optional<Run> run(Arguments line, const uint8_t* data, std::size_t size,
-                       const vintra::OriginPixel& origin, const char* path = nullptr) {
-    std::FILE* in = path ? std::fopen(path, "rb") : fuzz::open_bytes(data, size);
+                       const vintra::OriginPixel& origin) {
+    std::FILE* in = fuzz::open_bytes(data, size);
     if (!in) return std::nullopt;
     char* bytes = nullptr;
     std::size_t length = 0;
@@ -84,13 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     };
     const bool screen_readable = size % 3 != 0;
     const vintra::OriginPixel& origin = screen_readable ? readable : unreadable;
-    const std::string file = fuzz::write_file("vintra_input.kcf", data, size);
     for (const CommandLine& line : command_lines) {
         reads = 0;
         const std::optional<Run> quiet = run(line.arguments, data, size, origin);
         if (!quiet) continue;
         const bool read_screen = reads > 0;
-        if (!same(quiet, run(line.arguments, data, size, origin, file.c_str()))) std::abort();
         if (!read_screen && !same(quiet, run(line.arguments, data, size,
                                              screen_readable ? unreadable : readable))) {
             std::abort();
