@@ -1,7 +1,8 @@
 // vintra's whole run, from its command line to its exit status, over an input of any bytes on
 // the standard input, with the option sets that steer the conversion. A quiet run and the same
 // run listed with -v take records through the conversion differently and must write the same
-// bytes with the same status.
+// bytes with the same status. A run that never reads the screen ends the same whether the screen
+// can be read or not.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -62,23 +63,41 @@ std::optional<Run> run(Arguments line, const uint8_t* data, std::size_t size,
     return result;
 }
 
+bool same(const std::optional<Run>& a, const std::optional<Run>& b) {
+    return !a || !b || (a->status == b->status && a->out == b->out);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    // The screen's pixel: taken from the input, or unreadable.
-    const vintra::OriginPixel origin = [&]() -> std::optional<int16_t> {
-        if (size % 3 == 0) return std::nullopt;
+    // The screen's pixel: taken from the input, or unreadable; the reads are counted.
+    int reads = 0;
+    const vintra::OriginPixel readable = [&]() -> std::optional<int16_t> {
+        ++reads;
         return int16_t(size % 16);
     };
+    const vintra::OriginPixel unreadable = [&]() -> std::optional<int16_t> {
+        ++reads;
+        return std::nullopt;
+    };
+    const bool screen_readable = size % 3 != 0;
+    const vintra::OriginPixel& origin = screen_readable ? readable : unreadable;
     for (const CommandLine& line : command_lines) {
+        reads = 0;
         const std::optional<Run> quiet = run(line.arguments, data, size, origin);
-        if (!quiet || !line.listed_twin) continue;
-        Arguments with_listing = line.arguments;
-        with_listing.push_back("-v");
-        const std::optional<Run> verbose = run(with_listing, data, size, origin);
-        if (verbose && (verbose->status != quiet->status || verbose->out != quiet->out)) {
+        if (!quiet) continue;
+        const bool read_screen = reads > 0;
+        if (!read_screen && !same(quiet, run(line.arguments, data, size,
+                                             screen_readable ? unreadable : readable))) {
             std::abort();
         }
+        if (!line.listed_twin) continue;
+        Arguments with_listing = line.arguments;
+        with_listing.push_back("-v");
+        // A listed run starts with the rotate count, so it reads the screen also where the quiet
+        // run did not need it; there it gets one it can read.
+        const vintra::OriginPixel& listed = read_screen ? origin : readable;
+        if (!same(quiet, run(with_listing, data, size, listed))) std::abort();
     }
     return 0;
 }

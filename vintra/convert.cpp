@@ -384,7 +384,7 @@ void print_palette(std::string& listing, const InColor* entries, uint32_t n, uin
 }
 
 int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
-                     const char* input_name) {
+                     const char* input_name, const OriginPixel& origin_pixel) {
     Messages messages(err);
     const std::string input =
         input_name ? "``" + std::string(input_name) + "''" : std::string("the standard input");
@@ -396,13 +396,21 @@ int convert_palettes(Vintra& v, std::FILE* in, std::FILE* out, std::FILE* err,
     }
     if (refuse_storage(messages, v, input)) return 1;
     v.output = output_format(v);
+    RecordShape shape{v.input.format.colors, v.output.colors, v.input.format.record_size(),
+                      v.output.record_size()};
+    const uint32_t total = palettes_to_convert(v, shape);
+    // The screen is read only for a run that writes records, which its pixel turns.
+    if (v.settings.use_origin_pixel && origin_pixel && total > 0 && shape.out_length > 0) {
+        const std::optional<int16_t> index = origin_pixel();
+        if (!index) return 1;
+        v.settings.rotate_count = *index;
+        v.settings.use_origin_pixel = 0;
+    }
+    shape.start = rotation_start(v.settings.rotate_count);
     if (write_kcf_header(out, v.output) != 0) return messages.write_error();
 
-    const RecordShape shape{v.input.format.colors, v.output.colors, v.input.format.record_size(),
-                            v.output.record_size(), rotation_start(v.settings.rotate_count)};
     const Path path = choose_path(v);
     start_palette(v, path);
-    const uint32_t total = palettes_to_convert(v, shape);
     RecordBlocks blocks(shape, v.input.format.kissgs);
     for (uint32_t i = 0; i < total;) {
         const uint32_t wanted = std::min(blocks.per_block, total - i);

@@ -1,10 +1,9 @@
 // The filter from its command line to its exit status, over given streams.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
-#include <functional>
-#include <optional>
+
+#include "vintra/convert.h"
 
 namespace vintra {
 
@@ -14,11 +13,8 @@ struct Streams {
     std::FILE* err;  // messages
 };
 
-// The colour index of screen pixel (0, 0); nothing when the screen cannot be read (the reason
-// has been reported).
-using OriginPixel = std::function<std::optional<int16_t>()>;
-
-// Returns the exit status, 0 or 1.
+// Returns the exit status, 0 or 1. The screen is read only when its pixel is wanted: for the
+// rotate count of a run that writes records, or of a listed run, which starts with it.
 int run_vintra(int argc, char** argv, const Streams& io, const OriginPixel& origin_pixel);
 
 }  // namespace vintra

@@ -17,6 +17,7 @@ namespace {
 
 using namespace vintra_test;
 using kcf_test::contents;
+using kcf_test::cut;
 using kcf_test::File;
 using kcf_test::file_with;
 
@@ -215,6 +216,49 @@ TEST(Run, AnUnreadableScreenEndsTheRun) {
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(o.out.empty());
 }
+
+// The screen is read only where its pixel is wanted, before anything is written; a run that
+// does not want it ends alike whether the screen can be read or not.
+struct ScreenCase {
+    std::string name;
+    std::vector<std::string> words;
+    Bytes input;
+    int reads;
+};
+
+class ScreenReads : public testing::TestWithParam<ScreenCase> {};
+
+TEST_P(ScreenReads, OnlyWhereThePixelIsWanted) {
+    const ScreenCase& c = GetParam();
+    const Outcome readable = run(c.words, c.input, 6);
+    const Outcome unreadable = run(c.words, c.input, std::nullopt);
+    EXPECT_EQ(readable.pixel_reads, c.reads);
+    EXPECT_EQ(unreadable.pixel_reads, c.reads);
+    if (c.reads == 0) {
+        EXPECT_EQ(unreadable.status, readable.status);
+        EXPECT_EQ(unreadable.out, readable.out);
+        EXPECT_EQ(unreadable.err, readable.err);
+    } else {
+        EXPECT_EQ(unreadable.status, 1);
+        EXPECT_TRUE(unreadable.out.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ScreenReads,
+    testing::Values(
+        ScreenCase{"old_layout_records", {}, old_file(), 1},
+        ScreenCase{"kissgs_records", {"-a"}, concat({header(0x10, 12, 16, 10), old_file()}), 1},
+        ScreenCase{
+            "records_cut_short", {}, cut(concat({header(0x10, 12, 16, 10), old_file()}), 40), 1},
+        ScreenCase{"header_alone", {"-g"}, header(0x10, 12, 16, 0), 0},
+        ScreenCase{"header_alone_listed", {"-v"}, header(0x10, 12, 16, 0), 1},
+        ScreenCase{"wrong_file_mark", {}, header(0x20, 12, 16, 10), 0},
+        ScreenCase{"header_cut_short", {}, Bytes{'K', 'i', 'S', 'S', 0x10}, 0},
+        ScreenCase{"too_many_colours", {}, header(0x10, 24, 300, 1), 0},
+        ScreenCase{"empty_input", {}, Bytes{}, 0},
+        ScreenCase{"rotate_count_given", {"-p3"}, old_file(), 0}),
+    [](const auto& test) { return test.param.name; });
 
 TEST(Run, VerboseStartsWithTheRotateCount) {
     Outcome o = run({"-v", "-p3"}, old_file());

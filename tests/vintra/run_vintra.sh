@@ -7,6 +7,7 @@
 #   --no-out          expected: nothing written
 #   --err TEXT        expected messages, a text file
 #   --err-empty       expected: no messages
+#   --err-has TEXT    expected: the messages hold TEXT
 #   --stdin HEX       the standard input, from a hex fixture (default: empty)
 #   --pipe            the standard input comes through a pipe instead of from a file
 #   --input HEX       a file made from a hex fixture, named last on the command line
@@ -15,7 +16,7 @@
 set -euo pipefail
 vintra=$1 work=$2
 shift 2
-status=0 pipe=0 out="" no_out=0 err="" err_empty=0 stdin_hex="" input_hex="" stdout_path="" unchanged=""
+status=0 pipe=0 out="" no_out=0 err="" err_empty=0 err_has="" stdin_hex="" input_hex="" stdout_path="" unchanged=""
 while [[ $# -gt 0 && $1 != "--" ]]; do
     case $1 in
         --status) status=$2; shift ;;
@@ -23,6 +24,7 @@ while [[ $# -gt 0 && $1 != "--" ]]; do
         --no-out) no_out=1 ;;
         --err) err=$2; shift ;;
         --err-empty) err_empty=1 ;;
+        --err-has) err_has=$2; shift ;;
         --stdin) stdin_hex=$2; shift ;;
         --pipe) pipe=1 ;;
         --input) input_hex=$2; shift ;;
@@ -68,6 +70,9 @@ if [[ -n $err ]] && ! cmp -s "$err" stderr.txt; then
     echo "messages differ:"; diff <(cat -A "$err") <(cat -A stderr.txt); fail=1
 fi
 if [[ $err_empty -eq 1 && -s stderr.txt ]]; then echo "messages written:"; cat -A stderr.txt; fail=1; fi
+if [[ -n $err_has ]] && ! grep -qF -- "$err_has" stderr.txt; then
+    echo "messages lack '$err_has':"; cat -A stderr.txt; fail=1
+fi
 if [[ -n $unchanged ]] && ! cmp -s unchanged.before "$unchanged"; then
     echo "$unchanged was changed"; fail=1
 fi
