@@ -88,16 +88,21 @@ bool read_png_picture(const std::string& path, Picture& picture, std::string& er
     image->max_height = machine::screen_height;
     image->pixels = pixels.data();
     switch (read(file.get(), image.get())) {
-    case pc98_png_read_done: break;
-    case pc98_png_too_large:
-        error = "is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
-                " pixels; the screen takes at most 640 x 400";
-        return false;
-    case pc98_png_odd_layout: error = "has a pixel layout that cannot be read"; return false;
-    case pc98_png_no_memory: error = "cannot be read: out of memory"; return false;
-    default:
-        error = "is a damaged PNG picture (" + std::string(image->reason) + ")";
-        return false;
+        case pc98_png_read_done:
+            break;
+        case pc98_png_too_large:
+            error = "is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
+                    " pixels; the screen takes at most 640 x 400";
+            return false;
+        case pc98_png_odd_layout:
+            error = "has a pixel layout that cannot be read";
+            return false;
+        case pc98_png_no_memory:
+            error = "cannot be read: out of memory";
+            return false;
+        default:
+            error = "is a damaged PNG picture (" + std::string(image->reason) + ")";
+            return false;
     }
     Picture result;
     if (!to_picture(*image, result, error)) return false;

@@ -34,7 +34,6 @@ using Pc98PngReader = int (*)(std::FILE* file, Pc98PngImage* image);
 
 // Writes width x height pixels of 3 bytes (red, green, blue) as an 8-bit RGB PNG; 0 when
 // libpng or a write failed.
-using Pc98PngWriter = int (*)(std::FILE* file, const uint8_t* rgb, uint32_t width,
-                              uint32_t height);
+using Pc98PngWriter = int (*)(std::FILE* file, const uint8_t* rgb, uint32_t width, uint32_t height);
 
 }  // extern "C"
