@@ -1,4 +1,4 @@
-// The vector extensions read straight from the processor agree with the compiler's own
+// The vector extensions the C library found at the start agree with the compiler's own
 // detection, which also asks whether the system saves the wide registers.
 #include "machine/chips/host_features.h"
 
