@@ -12,7 +12,8 @@ struct HostFeatures {
     bool ssse3 = false;
     bool avx2 = false;
     bool avx512f = false;
-    bool avx512vbmi = false;  // with avx512bw: byte permutes across a whole vector
+    bool avx512vbmi = false;   // with avx512bw: byte permutes across a whole vector
+    bool avx512clmul = false;  // carry-less multiplies across a whole vector
 };
 
 // Read on the first call, which may come before main, from what the C library found before
@@ -26,6 +27,7 @@ inline const HostFeatures& host_features() {
         f.avx2 = CPU_FEATURE_ACTIVE(AVX2);
         f.avx512f = CPU_FEATURE_ACTIVE(AVX512F);
         f.avx512vbmi = f.avx512f && CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512_VBMI);
+        f.avx512clmul = f.avx512f && CPU_FEATURE_ACTIVE(VPCLMULQDQ);
 #endif
         return f;
     }();
