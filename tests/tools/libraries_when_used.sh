@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# libpng is loaded only by a command that reads or writes a PNG, through the PNG module beside
-# the window library: no program links it, and pc98 info, reset and a KCF's hue98, vintra and
-# kolva without a snapshot never load it. Away from the module, every PNG path is refused with
-# a clear message, leaves no file behind, and the rest still works.
-# Usage: png_only_when_used.sh BIN_DIR SAMPLES_DIR WORK_DIR.
+# libpng is loaded only by a command that reads or writes a PNG, and liblhasa only by one that
+# unpacks an archive, each through its module beside the window library: no program links
+# them, and pc98 info, reset and a KCF's hue98, vintra and kolva without a snapshot load
+# neither. Away from the modules, every PNG path and an archive are refused with a clear
+# message, leave no file behind, and the rest still works.
+# Usage: libraries_when_used.sh BIN_DIR SAMPLES_DIR WORK_DIR MAKE_LZH.
 set -uo pipefail
-bin=$(cd "$1" && pwd) samples=$(cd "$2" && pwd) work=$3
+bin=$(cd "$1" && pwd) samples=$(cd "$2" && pwd) work=$3 make_lzh=$4
 rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd)
 export PC98_MACHINE=$work/machine.img PC98_DISPLAY=none
 unset PC98_INPUT PC98_SNAPSHOT PC98_SCALE
@@ -14,13 +15,14 @@ fail() { echo "$*"; failed=1; }
 
 for program in vintra pc98 kolva; do
     [[ -x $bin/$program ]] || continue
-    readelf -d "$bin/$program" | grep -E 'NEEDED.*lib(png|z\.|m\.)' && fail "$program links libpng"
+    readelf -d "$bin/$program" | grep -E 'NEEDED.*lib(png|z\.|m\.|lhasa)' &&
+        fail "$program links libpng or liblhasa"
 done
 
-# Runs a command under the dynamic loader's log; true when it loaded libpng.
+# Runs a command under the dynamic loader's log; true when it loaded libpng or liblhasa.
 loads_png() {
     LD_DEBUG=libs "$@" >"$work/out" 2>"$work/loader.log"
-    grep -q 'libpng' "$work/loader.log"
+    grep -qE 'libpng|liblhasa' "$work/loader.log"
 }
 cp "$samples/doll.kcf" "$work/colours.kcf"
 printf 'key esc\n' >"$work/escape.txt"
@@ -28,11 +30,11 @@ printf 'key esc\n' >"$work/escape.txt"
 for command in "pc98 info" "pc98 reset" "pc98 hue98 $work/colours.kcf" "vintra -a -p0 $work/colours.kcf"; do
     read -r program args <<<"$command"
     # shellcheck disable=SC2086
-    loads_png "$bin/$program" $args && fail "$command loaded libpng"
+    loads_png "$bin/$program" $args && fail "$command loaded libpng or liblhasa"
 done
 if [[ -x $bin/kolva ]]; then
     (cd "$work" && PC98_INPUT=$work/escape.txt loads_png "$bin/kolva" "-m$work") &&
-        fail "kolva without a snapshot loaded libpng"
+        fail "kolva without a snapshot loaded libpng or liblhasa"
 fi
 # Each PNG path loads it, and works.
 for command in "pc98 hue98 $samples/doll.png" "pc98 load $samples/doll.png" "pc98 snap $work/shot.png" \
@@ -49,19 +51,29 @@ if [[ -x $bin/kolva ]]; then
     [[ -s $work/kolva.png ]] || fail "kolva wrote no snapshot"
 fi
 
-# The programs away from the module.
+# An archive of the sample doll, unpacked and edited: liblhasa is loaded.
+entries=()
+for file in "$samples"/doll/*; do entries+=("$(basename "$file")=@$file"); done
+"$make_lzh" "$work/doll.lzh" "${entries[@]}" && cp "$work/doll.lzh" "$work/again.lzh" ||
+    fail "make_lzh failed"
+LD_DEBUG=libs PC98_INPUT=$work/escape.txt "$bin/pc98" edit "$work/doll.lzh" -- "-m$work" \
+    >"$work/out" 2>"$work/loader.log" || fail "pc98 edit doll.lzh failed: $(cat "$work/out")"
+grep -q liblhasa "$work/loader.log" || fail "pc98 edit doll.lzh did not load liblhasa"
+[[ -d $work/doll ]] || fail "pc98 edit doll.lzh unpacked nothing"
+
+# The programs away from the modules.
 mkdir -p "$work/alone/bin"
 for program in pc98 kolva; do
     [[ -x $bin/$program ]] && cp "$bin/$program" "$work/alone/bin/"
 done
-expect_refused() {  # expect_refused WHAT MESSAGE COMMAND...
+expect_refused() {  # expect_refused WHAT MESSAGE COMMAND..., LIBRARY=PNG or LZH
     local what=$1 message=$2
     shift 2
-    "$@" >"$work/out" 2>&1 && { fail "$what worked without the PNG module"; return; }
-    grep -qF "$message: the PNG library cannot be loaded (" "$work/out" ||
+    "$@" >"$work/out" 2>&1 && { fail "$what worked without the $library module"; return; }
+    grep -qF "$message: the $library library cannot be loaded (" "$work/out" ||
         fail "$what: no clear message: $(cat "$work/out")"
 }
-alone=$work/alone/bin
+alone=$work/alone/bin library=PNG
 expect_refused "pc98 snap" "snapshot $work/alone.png cannot be written" "$alone/pc98" snap "$work/alone.png"
 [[ -e $work/alone.png ]] && fail "pc98 snap left a file without the PNG module"
 [[ -z $(find "$work" -maxdepth 1 -name '.alone.png.*') ]] || fail "pc98 snap left a temporary file"
@@ -78,5 +90,9 @@ if [[ -x $alone/kolva ]]; then
         "$alone/kolva" "-m$work")
     [[ -e $work/alone-kolva.png ]] && fail "kolva left a snapshot without the PNG module"
 fi
-[[ $failed -eq 0 ]] && echo "libpng is loaded only for a PNG"
+library=LZH
+expect_refused "pc98 edit of an archive" "\`$work/again.lzh' cannot be read" \
+    env PC98_INPUT="$work/escape.txt" "$alone/pc98" edit "$work/again.lzh" -- "-m$work"
+[[ -e $work/again ]] && fail "pc98 edit of an archive made its folder without the LZH module"
+[[ $failed -eq 0 ]] && echo "libpng is loaded only for a PNG, liblhasa only for an archive"
 exit $failed
