@@ -3,7 +3,14 @@
 #pragma once
 
 #if defined(__x86_64__)
+#if defined(__clang__)
+// The C library's header is C; GCC's C++ knows C's _Bool, clang's does not.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 namespace machine {

@@ -9,9 +9,6 @@
 
 namespace machine {
 
-// Where the module is looked for: beside the running program's folder, as installed.
-std::string png_library_path();
-
 // The module's reader and writer; null with `error` set (saying the module cannot be loaded,
 // and why) when it cannot be opened or lacks them.
 Pc98PngReader png_reader(std::string& error);
