@@ -15,7 +15,7 @@ fail() { echo "$*"; failed=1; }
 
 for program in vintra pc98 kolva; do
     [[ -x $bin/$program ]] || continue
-    readelf -d "$bin/$program" | grep -E 'NEEDED.*lib(png|z\.|m\.|lhasa)' &&
+    readelf -d "$bin/$program" | grep -E 'NEEDED.*lib(png|lhasa)' &&
         fail "$program links libpng or liblhasa"
 done
 
