@@ -16,6 +16,7 @@
 namespace machine {
 
 struct HostFeatures {
+    bool clmul = false;  // carry-less multiplies of 64 bits
     bool ssse3 = false;
     bool avx2 = false;
     bool avx512f = false;
@@ -30,6 +31,7 @@ inline const HostFeatures& host_features() {
     static const HostFeatures features = [] {
         HostFeatures f;
 #if defined(__x86_64__)
+        f.clmul = CPU_FEATURE_ACTIVE(PCLMULQDQ);
         f.ssse3 = CPU_FEATURE_ACTIVE(SSSE3);
         f.avx2 = CPU_FEATURE_ACTIVE(AVX2);
         f.avx512f = CPU_FEATURE_ACTIVE(AVX512F);
