@@ -2,7 +2,7 @@
 # The start of `vintra` on a small file and of `pc98 info` against `cat` of the same file: the
 # programs that open no window load no window library. Rounds of RUNS starts of each, taken in
 # turn; the median round of each is compared. The targets are ratios of at most 3 (vintra) and
-# 1.5 (pc98 info).
+# 1.25 (pc98 info).
 #   start_vs_cat.sh BIN_DIR SMALL_FILE [ROUNDS] [RUNS]
 set -euo pipefail
 bin=$1 file=$2 rounds=${3:-15} runs=${4:-20}
@@ -30,4 +30,4 @@ echo "vintra -a -p0        $vintra_us us"
 echo "pc98 info            $info_us us"
 awk -v v="$vintra_us" -v i="$info_us" -v c="$cat_us" 'BEGIN {
     printf "ratio start of vintra -a -p0 / cat: %.2f (target: at most 3)\n", v / c
-    printf "ratio start of pc98 info / cat: %.2f (target: at most 1.5)\n", i / c }'
+    printf "ratio start of pc98 info / cat: %.2f (target: at most 1.25)\n", i / c }'

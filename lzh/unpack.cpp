@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <lhasa.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +13,7 @@
 
 #include "lzh/crc16.h"
 #include "lzh/entry_path.h"
+#include "lzh/lhasa_calls.h"
 #include "lzh/stored_name.h"
 
 namespace lzh {
@@ -37,10 +36,12 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 struct ReaderFree {
-    void operator()(LHAReader* reader) const { lha_reader_free(reader); }
+    const Pc98LhasaCalls* lha;
+    void operator()(LHAReader* reader) const { lha->reader_free(reader); }
 };
 struct StreamFree {
-    void operator()(LHAInputStream* stream) const { lha_input_stream_free(stream); }
+    const Pc98LhasaCalls* lha;
+    void operator()(LHAInputStream* stream) const { lha->input_stream_free(stream); }
 };
 
 // Whether the archive holds exactly `bytes` at `offset`: liblhasa stops at the first header it
@@ -100,19 +101,23 @@ class Unpacker {
         : archive_(archive), bounds_(bounds), error_(error) {}
 
     bool into(const std::string& root) {
+        std::string why;
+        lha_ = lhasa_calls(why);
+        if (!lha_) return fail("cannot be read: " + why);
         std::unique_ptr<std::FILE, FileCloser> file(std::fopen(archive_.c_str(), "rb"));
         if (!file) return fail(std::string("cannot be opened: ") + std::strerror(errno));
         std::unique_ptr<LHAInputStream, StreamFree> stream(
-            lha_input_stream_new(&archive_stream, file.get()));
+            lha_->input_stream_new(&archive_stream, file.get()), StreamFree{lha_});
         if (!stream) return fail("cannot be read");
-        std::unique_ptr<LHAReader, ReaderFree> reader(lha_reader_new(stream.get()));
+        std::unique_ptr<LHAReader, ReaderFree> reader(lha_->reader_new(stream.get()),
+                                                      ReaderFree{lha_});
         if (!reader) return fail("cannot be read");
-        lha_reader_set_dir_policy(reader.get(), LHA_READER_DIR_PLAIN);
+        lha_->reader_set_dir_policy(reader.get(), LHA_READER_DIR_PLAIN);
         const int fd = ::fileno(file.get());
         off_t at = 0;  // where the next header must begin
         std::size_t entries = 0;
-        while (LHAFileHeader* header = lha_reader_next_file(reader.get())) {
-            if (lha_reader_current_is_fake(reader.get())) continue;
+        while (LHAFileHeader* header = lha_->reader_next_file(reader.get())) {
+            if (lha_->reader_current_is_fake(reader.get())) continue;
             // The name to write is the library's, which it tidied for this system; the stored
             // one must stay inside the folder too.
             const std::string tidied = std::string(header->path ? header->path : "") +
@@ -132,7 +137,7 @@ class Unpacker {
             const std::optional<std::string> path = entry_path(tidied);
             if (!path || !entry_path(*stored)) return fail("lies outside the archive's folder");
             const std::string target = root + "/" + *path;
-            if (!folder && !lha_decoder_for_name(header->compress_method))
+            if (!folder && !lha_->decoder_for_name(header->compress_method))
                 return fail(std::string("is packed with ") + header->compress_method +
                             ", which cannot be unpacked");
             if (!make_parents(root, *path)) return false;
@@ -179,7 +184,7 @@ class Unpacker {
         uint16_t crc = 0;
         std::uint64_t length = 0;
         bool written = true;
-        while (const std::size_t got = lha_reader_read(&reader, buffer, sizeof buffer)) {
+        while (const std::size_t got = lha_->reader_read(&reader, buffer, sizeof buffer)) {
             length += got;
             if (length > header.length) break;  // more than the header says: damaged
             crc = crc16(crc, buffer, got);
@@ -208,6 +213,7 @@ class Unpacker {
 
     const std::string& archive_;
     const Bounds& bounds_;
+    const Pc98LhasaCalls* lha_ = nullptr;
     std::string& error_;
     std::string name_;  // the entry being unpacked
     std::uint64_t bytes_ = 0;

@@ -1,7 +1,5 @@
 #include "tools/file_palette.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -68,7 +66,7 @@ bool read_file_palette(const std::string& path, FilePalette& palette, std::strin
     std::vector<uint8_t> bytes;
     if (!machine::read_file(path, max_file_size, bytes, error)) return false;
     FilePalette result;
-    if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) {
+    if (has_png_signature(bytes)) {
         Picture picture;
         if (!read_png_picture(path, picture, error)) return false;
         result = picture_palette(picture);

@@ -1,7 +1,5 @@
 #include "tools/read_picture.h"
 
-#include <png.h>
-
 #include <vector>
 
 #include "machine/host/read_file.h"
@@ -21,7 +19,7 @@ bool read_picture(const std::string& path, Picture& picture, std::string& error)
         picture = std::move(decoded);
         return true;
     }
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+    if (!has_png_signature(bytes)) {
         error = "is neither a PNG nor a MAG picture";
         return false;
     }

@@ -3,38 +3,40 @@
 #pragma once
 
 #if defined(__x86_64__)
-#include <cpuid.h>
+#if defined(__clang__)
+// The C library's header is C; GCC's C++ knows C's _Bool, clang's does not.
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 namespace machine {
 
 struct HostFeatures {
+    bool clmul = false;  // carry-less multiplies of 64 bits
     bool ssse3 = false;
     bool avx2 = false;
     bool avx512f = false;
-    bool avx512vbmi = false;  // with avx512bw: byte permutes across a whole vector
+    bool avx512vbmi = false;   // with avx512bw: byte permutes across a whole vector
+    bool avx512clmul = false;  // carry-less multiplies across a whole vector
 };
 
-// Read on the first call, which may come before main. The two leaves are asked directly: the
-// compiler's own detection asks every leaf at every program's start, and on a virtual machine
-// each question is slow.
+// Read on the first call, which may come before main, from what the C library found before
+// the program's first instruction: asking the processor again costs microseconds a question on
+// a virtual machine. "Active" counts wide registers only where the system saves them.
 inline const HostFeatures& host_features() {
     static const HostFeatures features = [] {
         HostFeatures f;
 #if defined(__x86_64__)
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        if (!__get_cpuid(1, &a, &b, &c, &d)) return f;
-        f.ssse3 = c & bit_SSSE3;
-        // Wide registers count only when the system saves them on a switch.
-        if (!(c & bit_OSXSAVE)) return f;
-        unsigned saved_low = 0, saved_high = 0;
-        __asm__("xgetbv" : "=a"(saved_low), "=d"(saved_high) : "c"(0));
-        const bool ymm = (saved_low & 0x06) == 0x06;
-        const bool zmm = (saved_low & 0xe6) == 0xe6;
-        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return f;
-        f.avx2 = ymm && (b & bit_AVX2);
-        f.avx512f = zmm && (b & bit_AVX512F);
-        f.avx512vbmi = f.avx512f && (b & bit_AVX512BW) && (c & bit_AVX512VBMI);
+        f.clmul = CPU_FEATURE_ACTIVE(PCLMULQDQ);
+        f.ssse3 = CPU_FEATURE_ACTIVE(SSSE3);
+        f.avx2 = CPU_FEATURE_ACTIVE(AVX2);
+        f.avx512f = CPU_FEATURE_ACTIVE(AVX512F);
+        f.avx512vbmi = f.avx512f && CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512_VBMI);
+        f.avx512clmul = f.avx512f && CPU_FEATURE_ACTIVE(VPCLMULQDQ);
 #endif
         return f;
     }();

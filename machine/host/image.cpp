@@ -1,6 +1,5 @@
 // The machine image: a header, the image fields of State, and a CRC-32 of everything before it.
 #include <fcntl.h>
-#include <libdeflate.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include "machine/dos/dos_memory.h"
 #include "machine/dos/hue98.h"
+#include "machine/host/crc32.h"
 #include "machine/host/image_lock.h"
 #include "machine/host/machine.h"
 #include "machine/host/replace_file.h"
@@ -234,7 +234,7 @@ struct Reader {
 };
 
 uint32_t crc_of(const uint8_t* bytes, std::size_t n) {
-    return libdeflate_crc32(0, bytes, n);
+    return crc32(0, bytes, n);
 }
 
 // Register values the chips can never hold mean a damaged image, even with a good checksum.

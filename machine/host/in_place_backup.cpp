@@ -4,14 +4,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <libdeflate.h>
-
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <random>
 #include <string_view>
 
+#include "machine/host/crc32.h"
 #include "machine/host/file_calls.h"
 #include "machine/host/held_files.h"
 
@@ -161,7 +160,7 @@ Repaired repair(const std::string& target, const std::string& path, const InPlac
 }  // namespace
 
 uint32_t crc32_of(std::span<const uint8_t> bytes) {
-    return uint32_t(libdeflate_crc32(0, bytes.data(), bytes.size()));
+    return crc32(0, bytes.data(), bytes.size());
 }
 
 std::vector<uint8_t> backup_bytes(const InPlaceBackup& backup) {

@@ -1,4 +1,4 @@
-// The vector extensions read straight from the processor agree with the compiler's own
+// The vector extensions the C library found at the start agree with the compiler's own
 // detection, which also asks whether the system saves the wide registers.
 #include "machine/chips/host_features.h"
 
@@ -11,11 +11,14 @@ namespace {
 TEST(HostFeatures, AgreeWithTheCompilersDetection) {
     __builtin_cpu_init();
     const HostFeatures& features = host_features();
+    EXPECT_EQ(features.clmul, bool(__builtin_cpu_supports("pclmul")));
     EXPECT_EQ(features.ssse3, bool(__builtin_cpu_supports("ssse3")));
     EXPECT_EQ(features.avx2, bool(__builtin_cpu_supports("avx2")));
     EXPECT_EQ(features.avx512f, bool(__builtin_cpu_supports("avx512f")));
     EXPECT_EQ(features.avx512vbmi,
               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"));
+    EXPECT_EQ(features.avx512clmul,
+              __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("vpclmulqdq"));
 }
 #endif
 
