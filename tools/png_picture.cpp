@@ -1,6 +1,5 @@
 #include "tools/png_picture.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -14,8 +13,6 @@
 
 namespace tools {
 namespace {
-
-constexpr uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -58,18 +55,13 @@ bool to_picture(const Pc98PngImage& image, Picture& picture, std::string& error)
 
 }  // namespace
 
-bool has_png_signature(const std::vector<uint8_t>& bytes) {
-    return bytes.size() >= sizeof png_signature &&
-           std::equal(std::begin(png_signature), std::end(png_signature), bytes.begin());
-}
-
 bool read_png_picture(const std::string& path, Picture& picture, std::string& error) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         error = "cannot be opened";
         return false;
     }
-    std::vector<uint8_t> signature(sizeof png_signature);
+    std::vector<uint8_t> signature(sizeof machine::png_signature);
     if (std::fread(signature.data(), 1, signature.size(), file.get()) != signature.size() ||
         !has_png_signature(signature)) {
         error = "is not a PNG picture";

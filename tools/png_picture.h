@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "machine/host/png_library.h"
 #include "tools/picture.h"
 
 namespace tools {
 
 // Whether `bytes` begin as a PNG file does, known without loading the PNG library.
-bool has_png_signature(const std::vector<uint8_t>& bytes);
+using machine::has_png_signature;
 
 // Reads a PNG of at most 640 x 400 pixels and at most 256 colours, placed at the top-left
 // corner, for the screen choose_screen gives it. An indexed PNG keeps its indices and palette,

@@ -10,7 +10,9 @@
 
 #include "kcf/header.h"
 #include "kcf/shape.h"
+#include "machine/chips/screen.h"
 #include "machine/host/in_place_backup.h"
+#include "machine/host/png_library.h"
 #include "machine/host/read_file.h"
 #include "mag/header.h"
 
@@ -96,6 +98,65 @@ int load_whole_mag_palette(const PaletteIo& io, std::FILE* file) {
     return 1;
 }
 
+// The palette of the PNG of `file` into `image`; why it gives none, when it does not.
+std::optional<std::string> png_refusal(std::FILE* file, Pc98PngImage& image) {
+    std::array<uint8_t, sizeof machine::png_signature> signature;
+    std::rewind(file);
+    if (std::fread(signature.data(), 1, signature.size(), file) != signature.size())
+        return "it is cut short";
+    std::string why;
+    const Pc98PngReader read = machine::png_reader(why);
+    if (!read) return why;
+    // Room for the largest picture a palette is taken from, the 640 x 400 screen, 3 bytes a
+    // pixel as an RGB picture takes before it shows that it has no palette.
+    std::vector<uint8_t> pixels(std::size_t(machine::screen_width) * machine::screen_height * 3);
+    image.max_width = machine::screen_width;
+    image.max_height = machine::screen_height;
+    image.pixels = pixels.data();
+    const int status = read(file, &image);
+    image.pixels = nullptr;
+    switch (status) {
+        case pc98_png_read_done:
+            break;
+        case pc98_png_too_large:
+            return "it is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                   " pixels; a palette is taken from at most " +
+                   std::to_string(machine::screen_width) + " x " +
+                   std::to_string(machine::screen_height);
+        case pc98_png_odd_layout:
+            return "it has a pixel layout that cannot be read";
+        case pc98_png_no_memory:
+            return "out of memory";
+        default:
+            return "it is a damaged PNG picture (" + std::string(image.reason) + ")";
+    }
+    if (!image.indexed || image.colours <= 0) return "it is a PNG picture without a palette";
+    return std::nullopt;
+}
+
+// "Load 1set" of a PNG: a palette of more than 16 colours whole into rows 1.., one of at most 16
+// into the entries of `row` it has; 0, reported with the reason, for a PNG without a palette.
+int load_png_palette(const PaletteIo& io, int16_t row, std::FILE* file, const char* name) {
+    Pc98PngImage image{};
+    if (const std::optional<std::string> why = png_refusal(file, image)) {
+        if (io.report) io.report(with_reason(std::string("``") + name + "'' read error!", *why));
+        return 0;
+    }
+    std::vector<PaletteSet> rows(file_sets);
+    for (int c = 0; c < image.colours; ++c)
+        rows[std::size_t(c / palette_entries)][std::size_t(c % palette_entries)] =
+            BankCell(machine::PaletteEntry256{image.palette[c][1], image.palette[c][0],
+                                              image.palette[c][2]});
+    if (image.colours > palette_entries) {
+        put_whole_palette(io.store, rows, image.colours);
+    } else if (row < bank_rows) {
+        for (int k = 0; k < image.colours; ++k)
+            io.store.bank[std::size_t(row)][std::size_t(k)] =
+                rows[0][std::size_t(k)].at_bits(io.store.bits);
+    }
+    return 1;
+}
+
 // Bank rows from `row` on, as far as both the bank and `count` reach, through the file codec.
 int load_kcf_rows(const PaletteIo& io, int16_t row, std::FILE* file, WorkBuffer& work,
                   kcf::Layout layout, int16_t first, int16_t count) {
@@ -114,6 +175,7 @@ PaletteFileKind identify_palette_file(const uint8_t* bytes, std::size_t n) {
     const kcf::FileKind kind = kcf::identify(head, file_sets);
     if (kind == kcf::FileKind::kissgs) return kcf_kissgs_file;
     if (mag::has_signature(head)) return mag_file;
+    if (machine::has_png_signature(head)) return png_file;
     if (kind == kcf::FileKind::headerless) return kcf_old_file;
     return not_palette_file;
 }
@@ -227,6 +289,11 @@ LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t
         }
         std::rewind(file);
     }
+    if (one_set && kind == png_file) {
+        result = palettes_read(load_png_palette(io, row, file, name));
+        std::fclose(file);
+        return result;
+    }
     switch (kind) {
         case kcf_kissgs_file:
             result = palettes_read(
@@ -245,6 +312,7 @@ LoadResult load_file(const PaletteIo& io, int16_t row, const char* name, int16_t
             if (row >= 0 && row < bank_rows) io.store.bank[row] = io.store.at_depth(set);
             break;
         }
+        case png_file:  // a palette for "Load 1set" alone, never a colour file's
         case not_palette_file:
             break;
     }

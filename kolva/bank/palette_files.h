@@ -1,4 +1,4 @@
-// Loading palette sets into the bank from KCF files and MAG pictures, and saving the colour
+// Loading palette sets into the bank from KCF files, MAG and PNG pictures, and saving the colour
 // file in the old KCF layout or the KISS/GS layout.
 #pragma once
 
@@ -24,6 +24,7 @@ enum PaletteFileKind : int16_t {
     kcf_old_file = 1,
     kcf_kissgs_file = 2,
     mag_file = 3,
+    png_file = 4,  // a palette source for "Load 1set" alone
 };
 
 // A file as kolva last read or wrote it, which tells another program's change from kolva's own.
@@ -61,7 +62,7 @@ constexpr int wide_palette_limit = 1024;
 // What a load of a palette file did.
 enum class LoadOutcome : int8_t {
     loaded,        // its palettes went into the bank
-    rejected,      // a KCF header the reader refuses, or a damaged MAG head
+    rejected,      // a KCF header the reader refuses, a damaged MAG head, or a PNG refused
     not_palettes,  // an empty file, or one that is no palette file
     not_opened,    // it cannot be opened, or is a FIFO, a device or a socket (never opened then)
     refused,       // no rows or columns to load into, or a negative row or column
@@ -140,7 +141,9 @@ std::string save_path(machine::Machine& machine, const char* name);
 // without rows or columns, or for a negative row or column. The column only gates the call. A
 // source of more than 16 colours (a KCF, a 256-colour MAG picture) gives one palette whole, 16
 // colours a row into rows 1 to 16 as far as the grid shows them, whatever `row` is: the palette
-// a wide bank shows, else the first.
+// a wide bank shows, else the first. An indexed PNG is a source of its palette's colours; one of
+// at most 16 fills only its entries of `row`. A PNG refused (no palette, damaged, too large, or
+// the PNG module missing) is reported as a read error with the reason.
 LoadResult load_sets(const PaletteIo& io, const char* name, int16_t row, int16_t column,
                      int16_t rows, int16_t columns);
 

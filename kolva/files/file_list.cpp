@@ -40,7 +40,8 @@ void mask_entries(FileListing& listing) {
     int16_t kept = 0;
     for (int16_t i = 0; i < listing.file_count; ++i) {
         FileEntry& entry = entries[i];
-        bool keep = has_suffix(entry.name, ".kcf") || has_suffix(entry.name, ".mag");
+        bool keep = has_suffix(entry.name, ".kcf") || has_suffix(entry.name, ".mag") ||
+                    has_suffix(entry.name, ".png");
         if (!keep) {
             stat_entry(listing, entry, entry.name);
             keep = entry.stat_state == stat_failed ||

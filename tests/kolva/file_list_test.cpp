@@ -52,17 +52,19 @@ class FileListTest : public ::testing::Test {
 TEST_F(FileListTest, MaskKeepsPalettesPicturesAndDirectories) {
     write("PAL.KCF", 512);
     write("pic.Mag", 100);
+    write("pic.PNG", 100);
     write("README.TXT", 10);
     write(".hidden", 1);
     fs::create_directory(root_ / "SUB");
     fs::create_symlink(root_ / "nowhere", root_ / "BROKEN");  // its status cannot be read
 
     kolva::rescan_files(listing_, false, false);
-    EXPECT_EQ(sorted(names()), (std::vector<std::string>{".", "..", ".hidden", "BROKEN", "PAL.KCF",
-                                                         "README.TXT", "SUB", "pic.Mag"}));
+    EXPECT_EQ(sorted(names()),
+              (std::vector<std::string>{".", "..", ".hidden", "BROKEN", "PAL.KCF", "README.TXT",
+                                        "SUB", "pic.Mag", "pic.PNG"}));
     kolva::rescan_files(listing_, true, true);
-    EXPECT_EQ(names(),
-              (std::vector<std::string>{".", "..", "BROKEN", "PAL.KCF", "SUB", "pic.Mag"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "BROKEN", "PAL.KCF", "SUB", "pic.Mag",
+                                                 "pic.PNG"}));
     // Palettes and pictures are kept by their names alone; the others were asked.
     EXPECT_EQ(find("PAL.KCF")->stat_state, kolva::stat_not_asked);
     EXPECT_EQ(find("SUB")->stat_state, kolva::stat_valid);

@@ -15,6 +15,7 @@
 #include "kolva/bank/colour_file_saves.h"
 #include "pc98/put_error.h"
 #include "scratch_dir.h"
+#include "tests/tools/png_writer.h"
 
 namespace kolva {
 namespace {
@@ -75,6 +76,20 @@ Bytes mag(const Bytes& palette) {
     Bytes head(32, '\0');
     head[3] = 0;
     return "MAKI02  PC98user comment\x1a" + head + palette;
+}
+
+// An indexed PNG of `colours` entries coloured as records24's palette `p`, 8 x 2 pixels of
+// entries 0.. in turn, at `bit_depth` bits an index.
+Bytes indexed_png(const test_support::ScratchDir& dir, int colours, int p, int bit_depth = 8) {
+    std::vector<tools_test::Rgb8> palette;
+    for (int k = 0; k < colours; ++k)
+        palette.push_back({uint8_t(((p & 15) << 4) | 0x0c), uint8_t((15 - (k & 15)) << 4),
+                           uint8_t(((k & 15) << 4) | 0x0f)});
+    std::vector<uint8_t> indices;
+    for (int i = 0; i < 16; ++i) indices.push_back(uint8_t(i % colours));
+    const std::string path = dir.path("made.png");
+    tools_test::write_indexed_png(path, 8, 2, indices, palette, bit_depth);
+    return dir.read("made.png");
 }
 
 class PaletteFilesTest : public ::testing::Test {
@@ -263,6 +278,10 @@ TEST_F(PaletteFilesTest, LoadOneSetOfA256ColourSourceFillsRowsOneToSixteen) {
         {"a grid of 3 rows", gs24(2, 256), false, 0, 3, 1, 32, 0},
         {"a source of 40 colours", gs24(2, 40), false, 0, 17, 1, 40, 0},
         {"a MAG picture of 256 colours", mag256, false, 0, 17, 2, 256, 9},
+        {"an 8-bit PNG of 256 colours", indexed_png(dir, 256, 5), false, 0, 17, 4, 256, 5},
+        {"an 8-bit PNG of 40 colours, wide bank", indexed_png(dir, 40, 6), true, 2, 17, 0, 40, 6},
+        {"an 8-bit PNG of 256 colours, a grid of 5 rows", indexed_png(dir, 256, 7), false, 0, 5, 3,
+         64, 7},
     };
     for (const Case& c : cases) {
         for (PaletteSet& row : store.bank) row.fill(marker);
@@ -296,6 +315,64 @@ TEST_F(PaletteFilesTest, DamagedMagPicturesChangeNothing) {
     for (const Bytes& bytes : damaged) {
         dir.write("bad.mag", bytes);
         EXPECT_EQ(load_sets(io, "bad.mag", 3, 0, 1, 16), rejected) << bytes.size();
+        expect_rows(0, 0, 0);
+    }
+}
+
+// A PNG of at most 16 colours is a 16-colour source: its entries go into the current row at the
+// bank's depth, and the row's other entries stay.
+TEST_F(PaletteFilesTest, LoadOneSetOfAPngOfSixteenColoursOrFewerFillsItsEntriesOfTheRow) {
+    struct Case {
+        int colours, bit_depth, bits;
+    };
+    for (const Case& c : {Case{16, 8, 4}, Case{5, 4, 4}, Case{2, 1, 8}}) {
+        for (PaletteSet& row : store.bank) row.fill(marker);
+        store.bits = uint8_t(c.bits);
+        dir.write("few.png", indexed_png(dir, c.colours, 3, c.bit_depth));
+        ASSERT_EQ(load_sets(io, "few.png", 7, 0, 1, 16), loaded(1)) << c.colours;
+        for (int r = 0; r < bank_rows; ++r) {
+            for (int k = 0; k < 16; ++k) {
+                const PaletteEntry256 source{uint8_t((15 - k) << 4), uint8_t(3 << 4 | 0x0c),
+                                             uint8_t(k << 4 | 0x0f)};
+                const BankCell want = r == 7 && k < c.colours ? BankCell(source).at_bits(store.bits)
+                                                              : BankCell(marker);
+                ASSERT_EQ(store.bank[r][k], want) << c.colours << ": row " << r << " entry " << k;
+            }
+        }
+    }
+}
+
+// A PNG that gives no palette is refused as a damaged MAG is, with a read error saying why.
+TEST_F(PaletteFilesTest, PngPicturesWithoutAPaletteChangeNothingAndSayWhy) {
+    tools_test::write_rgb_png(dir.path("rgb.png"), 2, 2, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {}});
+    tools_test::write_gray_png(dir.path("grey.png"), 2, 1, {0, 255}, 8);
+    tools_test::write_indexed_png(dir.path("wide.png"), 641, 1, std::vector<uint8_t>(641),
+                                  {{1, 2, 3}});
+    const Bytes whole = indexed_png(dir, 256, 5);
+    Bytes bad_crc = whole;
+    bad_crc[8 + 8 + 13] ^= 0x01;  // the header chunk's CRC
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"an RGB PNG", dir.read("rgb.png"), "it is a PNG picture without a palette"},
+        {"a grey PNG", dir.read("grey.png"), "it is a PNG picture without a palette"},
+        {"a PNG wider than the screen", dir.read("wide.png"),
+         "it is 641 x 1 pixels; a palette is taken from at most 640 x 400"},
+        {"a PNG cut in its palette", whole.substr(0, 8 + 25 + 100),
+         "it is a damaged PNG picture ("},
+        {"a PNG of a wrong CRC", bad_crc, "it is a damaged PNG picture ("},
+        {"the signature alone", whole.substr(0, 8), "it is a damaged PNG picture ("},
+    };
+    for (const auto& c : cases) {
+        for (PaletteSet& row : store.bank) row.fill(marker);
+        dir.write("bad.png", c.bytes);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(load_sets(io, "bad.png", 3, 0, 1, 16), rejected) << c.name;
+        const std::string message = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(message.rfind("``bad.png'' read error!\a\n" + std::string(c.reason), 0), 0u)
+            << c.name << ": " << message;
         expect_rows(0, 0, 0);
     }
 }

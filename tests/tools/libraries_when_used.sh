@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # libpng is loaded only by a command that reads or writes a PNG, and liblhasa only by one that
 # unpacks an archive, each through its module beside the window library: no program links
-# them, and pc98 info, reset and a KCF's hue98, vintra and kolva without a snapshot load
-# neither. Away from the modules, every PNG path and an archive are refused with a clear
-# message, leave no file behind, and the rest still works.
+# them, and pc98 info, reset and a KCF's hue98, vintra and kolva without a snapshot or a PNG
+# loaded in its file selector load neither. Away from the modules, every PNG path and an
+# archive are refused with a clear message, leave no file behind, and the rest still works.
 # Usage: libraries_when_used.sh BIN_DIR SAMPLES_DIR WORK_DIR MAKE_LZH.
 set -uo pipefail
 bin=$(cd "$1" && pwd) samples=$(cd "$2" && pwd) work=$3 make_lzh=$4
@@ -50,6 +50,20 @@ if [[ -x $bin/kolva ]]; then
         loads_png "$bin/kolva" "-m$work") || fail "kolva with a snapshot did not load libpng"
     [[ -s $work/kolva.png ]] || fail "kolva wrote no snapshot"
 fi
+# kolva's "Load 1set" of a PNG, in a folder that lists ., .. and the PNG alone: its third entry.
+# The folders lie under /tmp, as kolva's paths hold at most 79 characters.
+printf 'click left 494 46\nwait 5\nclick left 44 149\nclick left 174 120\nwait 3\nkey esc\n' \
+    >"$work/load_png.txt"
+selector=$(mktemp -d /tmp/kolva-png.XXXXXX) || fail "no folder for the file selector's runs"
+trap 'rm -rf "$selector"' EXIT
+for folder in with alone; do
+    mkdir -p "$selector/$folder" && cp "$samples/doll.png" "$selector/$folder/"
+done
+if [[ -x $bin/kolva ]]; then
+    (cd "$selector/with" && PC98_INPUT=$work/load_png.txt loads_png "$bin/kolva" "-m$work") ||
+        fail "kolva's Load 1set of a PNG did not load libpng"
+    grep -F "doll.png'' read error" "$work/loader.log" && fail "kolva's Load 1set of a PNG failed"
+fi
 
 # An archive of the sample doll, unpacked and edited: liblhasa is loaded.
 entries=()
@@ -89,6 +103,11 @@ if [[ -x $alone/kolva ]]; then
         expect_refused "kolva's snapshot" "snapshot $work/alone-kolva.png cannot be written" \
         "$alone/kolva" "-m$work")
     [[ -e $work/alone-kolva.png ]] && fail "kolva left a snapshot without the PNG module"
+    (cd "$selector/alone" && PC98_INPUT=$work/load_png.txt "$alone/kolva" "-m$work") \
+        >"$work/out" 2>&1 || fail "kolva's Load 1set of a PNG failed without the PNG module"
+    grep -qF "doll.png'' read error!" "$work/out" &&
+        grep -qF " kolva: the PNG library cannot be loaded (" "$work/out" ||
+        fail "kolva's Load 1set of a PNG: no clear message without the PNG module: $(cat "$work/out")"
 fi
 library=LZH
 expect_refused "pc98 edit of an archive" "\`$work/again.lzh' cannot be read" \
