@@ -104,7 +104,9 @@ void fill_words(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
     set_words(words, n, value);
 }
 
-void write_masks(uint32_t* words, const uint8_t* masks, uint32_t n, uint32_t value) {
+namespace {
+
+void write_masks_portable(uint32_t* words, const uint8_t* masks, uint32_t n, uint32_t value) {
     uint32_t i = 0;
 #if defined(__SSE2__)
     // Sixteen masks a step, each byte spread over the four lanes of its word by unpacking it
@@ -127,6 +129,47 @@ void write_masks(uint32_t* words, const uint8_t* masks, uint32_t n, uint32_t val
         const uint32_t bits = every_lane(masks[i]);
         words[i] = (words[i] & ~bits) | (value & bits);
     }
+}
+
+#if defined(__x86_64__)
+// Eight masks a step, each byte spread over its word by one shuffle. A write sets the same
+// bits to the same value when repeated, so a run that is no whole number of steps ends with a
+// step over its last eight words, some of them written again.
+[[gnu::target("avx2")]] void eight_masks_avx2(uint32_t* words, const uint8_t* masks, __m256i set) {
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4,
+                                            4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+    int64_t eight;
+    std::memcpy(&eight, masks, sizeof eight);
+    const __m256i bits = _mm256_shuffle_epi8(_mm256_set1_epi64x(eight), spread);
+    auto* at = reinterpret_cast<__m256i*>(words);
+    const __m256i old = _mm256_loadu_si256(at);
+    _mm256_storeu_si256(
+        at, _mm256_or_si256(_mm256_andnot_si256(bits, old), _mm256_and_si256(bits, set)));
+}
+
+[[gnu::target("avx2")]] void write_masks_avx2(uint32_t* words, const uint8_t* masks, uint32_t n,
+                                              uint32_t value) {
+    if (n < 8) return write_masks_portable(words, masks, n, value);
+    const __m256i set = _mm256_set1_epi32(int(value));
+    for (uint32_t i = 0; i + 8 <= n; i += 8) eight_masks_avx2(words + i, masks + i, set);
+    if (n % 8) eight_masks_avx2(words + n - 8, masks + n - 8, set);
+}
+#endif
+
+using WriteMasks = void (*)(uint32_t*, const uint8_t*, uint32_t, uint32_t);
+WriteMasks widest_write_masks() {
+#if defined(__x86_64__)
+    if (host_features().avx2) return write_masks_avx2;
+#endif
+    return write_masks_portable;
+}
+// Chosen once, before main: no machine exists before then.
+const WriteMasks write_masks_on_host = widest_write_masks();
+
+}  // namespace
+
+void write_masks(uint32_t* words, const uint8_t* masks, uint32_t n, uint32_t value) {
+    write_masks_on_host(words, masks, n, value);
 }
 
 Plane Planes::plane(int plane) const {
