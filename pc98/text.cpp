@@ -224,8 +224,9 @@ const char* draw_narrow_run(const char* s, int16_t& x, std::span<const Glyph> gl
     // rows are the glyphs' first ones, each all bits set.
     using Halves = uint64_t __attribute__((vector_size(16)));
     const Halves halves = reinterpret_cast<Halves>(rows_seen);
+    const int top = std::countr_one(halves[0]);
     cover.note(first_column, ((last_x + 7) >> 3) + 1 - first_column,
-               (std::popcount(halves[0]) + std::popcount(halves[1])) / 8);
+               (top + (top == 64 ? std::countr_one(halves[1]) : 0)) / 8);
     return s;
 }
 
