@@ -186,6 +186,39 @@ bool narrow_at(const Glyph& g, int16_t x, const GlyphReader& reader) {
            unsigned(g.height - 1) < unsigned(band_rows) && g.bits && reader.roomy_at(g.bits);
 }
 
+// Two neighbouring columns as 16 rows of 16-bit lanes, the first column in the high bytes:
+// a glyph's byte shifted right by n pixels is then its lane times 2 to the 8 - n.
+struct ColumnPair {
+    Lanes top, bottom;  // rows 0 to 7, rows 8 to 15
+};
+using LaneTable = std::array<std::array<uint16_t, 8>, 9>;
+alignas(16) constexpr LaneTable powers_of_two = [] {
+    LaneTable t{};
+    for (int k = 0; k <= 8; ++k) t[k].fill(uint16_t(1u << k));
+    return t;
+}();
+Lanes load_lanes(const std::array<uint16_t, 8>& lanes) {
+    Lanes v;
+    std::memcpy(&v, lanes.data(), sizeof v);
+    return v;
+}
+ColumnPair pair_of(Column first, Column second) {
+    return {reinterpret_cast<Lanes>(__builtin_shufflevector(second, first, 0, 16, 1, 17, 2, 18, 3,
+                                                            19, 4, 20, 5, 21, 6, 22, 7, 23)),
+            reinterpret_cast<Lanes>(__builtin_shufflevector(second, first, 8, 24, 9, 25, 10, 26, 11,
+                                                            27, 12, 28, 13, 29, 14, 30, 15, 31))};
+}
+Column first_of(const ColumnPair& p) {
+    return __builtin_shufflevector(reinterpret_cast<Column>(p.top),
+                                   reinterpret_cast<Column>(p.bottom), 1, 3, 5, 7, 9, 11, 13, 15,
+                                   17, 19, 21, 23, 25, 27, 29, 31);
+}
+Column second_of(const ColumnPair& p) {
+    return __builtin_shufflevector(reinterpret_cast<Column>(p.top),
+                                   reinterpret_cast<Column>(p.bottom), 0, 2, 4, 6, 8, 10, 12, 14,
+                                   16, 18, 20, 22, 24, 26, 28, 30);
+}
+
 // Draws the run of narrow glyphs from `s` on into `columns` (the screen's column 0), moves `x`
 // past them and takes what they cover into `cover`; returns where the run ends. Each glyph is
 // one column that lands on two, the first where the glyph before ends or one to its right, so
@@ -196,30 +229,31 @@ const char* draw_narrow_run(const char* s, int16_t& x, std::span<const Glyph> gl
     const GlyphReader reader = glyph_reader;  // held in registers, not read back a glyph
     const int first_column = x >> 3;
     Column* at = columns + first_column;
-    Column first = at[0], second = at[1], rows_seen{};
+    ColumnPair held = pair_of(at[0], at[1]);
+    Column rows_seen{};
     int last_x = x;
     for (; *s; ++s) {
         const auto index = unsigned(static_cast<signed char>(*s) - 0x20);
         if (index >= glyphs.size()) continue;
         const Glyph& g = glyphs[index];
         if (!narrow_at(g, x, reader)) break;
-        const int shift = x & 7;
         Column* const to = columns + (x >> 3);
         const Column rows = load(rows_inside[g.height]);
-        const Column bits = GlyphReader::sixteen(g) & rows;
+        const ColumnPair glyph = pair_of(Column{}, GlyphReader::sixteen(g) & rows);
+        const Lanes shift = load_lanes(powers_of_two[8 - (x & 7)]);
         // The first column is stored whether or not it is done: one that is not yet is stored
-        // again later.
-        *at = first;
-        const Column moved = load(rows_inside[to != at ? band_rows : 0]);  // all set or none
-        first = ((second & moved) | (first & ~moved)) | shift_right(bits, shift);
-        second = (second & ~moved) | shift_left(bits, 8 - shift);
+        // again later. Moving on a column moves the held pair's second column into its first.
+        *at = first_of(held);
+        const Lanes move = load_lanes(powers_of_two[to != at ? 8 : 0]);
+        held.top = held.top * move | glyph.top * shift;
+        held.bottom = held.bottom * move | glyph.bottom * shift;
         at = to;
         rows_seen |= rows;
         last_x = x;
         x = int16_t(x + g.width);
     }
-    at[0] = first;
-    at[1] = second;
+    at[0] = first_of(held);
+    at[1] = second_of(held);
     // The last glyph ends in its column, or in the next one when it is shifted into it; the
     // rows are the glyphs' first ones, each all bits set.
     using Halves = uint64_t __attribute__((vector_size(16)));
