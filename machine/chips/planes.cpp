@@ -1,5 +1,6 @@
 // The graphics planes and runs of word writes into them.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -156,9 +157,47 @@ void write_masks_portable(uint32_t* words, const uint8_t* masks, uint32_t n, uin
 }
 #endif
 
+#if defined(__x86_64__)
+// Sixteen masks a step with AVX-512: one shuffle spreads them over their words, one ternary
+// operation merges, and a masked step takes what is left, nothing past the row touched.
+constexpr std::array<uint8_t, 64> spread_sixteen = [] {
+    std::array<uint8_t, 64> t{};
+    for (int i = 0; i < 64; ++i) t[i] = uint8_t(i / 4 % 4 + 4 * (i / 16));
+    return t;
+}();
+
+// Each 128-bit lane shuffles its own copy of the sixteen masks. The unmasked forms of these
+// intrinsics start from an undefined vector, of which GCC warns.
+[[gnu::target("avx512f,avx512bw")]] __m512i sixteen_masks_avx512(__m128i masks) {
+    return _mm512_shuffle_epi8(_mm512_maskz_broadcast_i32x4(0xffff, masks),
+                               _mm512_loadu_si512(spread_sixteen.data()));
+}
+
+[[gnu::target("avx512f,avx512bw")]] void write_masks_avx512(uint32_t* words, const uint8_t* masks,
+                                                            uint32_t n, uint32_t value) {
+    const __m512i set = _mm512_set1_epi32(int(value));
+    // Where a mask's bit is set the word takes the value's, elsewhere it keeps its own.
+    constexpr int take_set = 0xca;
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i bits =
+            sixteen_masks_avx512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + i)));
+        const __m512i old = _mm512_loadu_si512(words + i);
+        _mm512_storeu_si512(words + i, _mm512_ternarylogic_epi32(bits, set, old, take_set));
+    }
+    if (i == n) return;
+    const __mmask16 left = __mmask16((1u << (n - i)) - 1);
+    const __m512i bits = sixteen_masks_avx512(
+        _mm512_maskz_extracti32x4_epi32(0xf, _mm512_maskz_loadu_epi8(left, masks + i), 0));
+    const __m512i old = _mm512_maskz_loadu_epi32(left, words + i);
+    _mm512_mask_storeu_epi32(words + i, left, _mm512_ternarylogic_epi32(bits, set, old, take_set));
+}
+#endif
+
 using WriteMasks = void (*)(uint32_t*, const uint8_t*, uint32_t, uint32_t);
 WriteMasks widest_write_masks() {
 #if defined(__x86_64__)
+    if (host_features().avx512bw) return write_masks_avx512;
     if (host_features().avx2) return write_masks_avx2;
 #endif
     return write_masks_portable;
