@@ -12,7 +12,6 @@ struct HostFeatures {
     bool ssse3 = false;
     bool avx2 = false;
     bool avx512f = false;
-    bool avx512bw = false;    // byte and word lanes, and masks of 64 bits
     bool avx512vbmi = false;  // with avx512bw: byte permutes across a whole vector
 };
 
@@ -35,8 +34,7 @@ inline const HostFeatures& host_features() {
         if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return f;
         f.avx2 = ymm && (b & bit_AVX2);
         f.avx512f = zmm && (b & bit_AVX512F);
-        f.avx512bw = f.avx512f && (b & bit_AVX512BW);
-        f.avx512vbmi = f.avx512bw && (c & bit_AVX512VBMI);
+        f.avx512vbmi = f.avx512f && (b & bit_AVX512BW) && (c & bit_AVX512VBMI);
 #endif
         return f;
     }();

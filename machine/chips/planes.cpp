@@ -197,7 +197,7 @@ constexpr std::array<uint8_t, 64> spread_sixteen = [] {
 using WriteMasks = void (*)(uint32_t*, const uint8_t*, uint32_t, uint32_t);
 WriteMasks widest_write_masks() {
 #if defined(__x86_64__)
-    if (host_features().avx512bw) return write_masks_avx512;
+    if (host_features().avx512vbmi) return write_masks_avx512;  // which comes with byte lanes
     if (host_features().avx2) return write_masks_avx2;
 #endif
     return write_masks_portable;

@@ -14,7 +14,6 @@ TEST(HostFeatures, AgreeWithTheCompilersDetection) {
     EXPECT_EQ(features.ssse3, bool(__builtin_cpu_supports("ssse3")));
     EXPECT_EQ(features.avx2, bool(__builtin_cpu_supports("avx2")));
     EXPECT_EQ(features.avx512f, bool(__builtin_cpu_supports("avx512f")));
-    EXPECT_EQ(features.avx512bw, bool(__builtin_cpu_supports("avx512bw")));
     EXPECT_EQ(features.avx512vbmi,
               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"));
 }
