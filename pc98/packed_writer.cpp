@@ -5,6 +5,11 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "machine/chips/host_features.h"
 #include "machine/chips/packed.h"
 #include "pc98/graphics.h"
 #include "pc98/plane_writer.h"
@@ -96,6 +101,40 @@ void merge_row(uint8_t* pixels, const uint8_t* masks, int columns, uint8_t ink) 
         if (masks[i]) merge_eight<flip>(pixels + 8 * i, masks[i], every_byte(ink));
 }
 
+#if defined(__x86_64__)
+// The same 32 pixels at a time where the host has AVX2: one shuffle spreads four masks over
+// their pixels.
+template <bool flip>
+[[gnu::target("avx2")]] void merge_row_avx2(uint8_t* pixels, const uint8_t* masks, int columns,
+                                            uint8_t ink) {
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2,
+                                            2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bits = _mm256_broadcastsi128_si256(std::bit_cast<__m128i>(pixel_bits));
+    const __m256i inks = _mm256_set1_epi8(char(ink));
+    int i = 0;
+    for (; i + 4 <= columns; i += 4) {
+        int32_t four;
+        std::memcpy(&four, masks + i, sizeof four);
+        const __m256i m = _mm256_shuffle_epi8(_mm256_set1_epi32(four), spread);
+        const __m256i chosen = _mm256_cmpeq_epi8(_mm256_and_si256(m, bits), bits);
+        auto* at = reinterpret_cast<__m256i*>(pixels + 8 * i);
+        const __m256i old = _mm256_loadu_si256(at);
+        _mm256_storeu_si256(at, flip ? _mm256_xor_si256(old, _mm256_and_si256(inks, chosen))
+                                     : _mm256_blendv_epi8(old, inks, chosen));
+    }
+    for (; i < columns; ++i)
+        if (masks[i]) merge_eight<flip>(pixels + 8 * i, masks[i], every_byte(ink));
+}
+#endif
+
+template <bool flip>
+void merge_row_on_host(uint8_t* pixels, const uint8_t* masks, int columns, uint8_t ink) {
+#if defined(__x86_64__)
+    if (machine::host_features().avx2) return merge_row_avx2<flip>(pixels, masks, columns, ink);
+#endif
+    merge_row<flip>(pixels, masks, columns, ink);
+}
+
 // The masks of a span's byte columns, as the planes take them.
 int span_masks(int x_begin, int x_end, uint8_t pattern_byte, uint8_t* masks) {
     const int first = x_begin >> 3;
@@ -124,8 +163,8 @@ void PackedWriter::merge_rows(int y, int rows, int first_column, int columns, co
     uint8_t* row = pixels_.data();
     machine_.linear_read_rect(address, width, uint32_t(rows), row);
     for (int r = 0; r < rows; ++r, row += width)
-        merge_row<merge == Merge::flip>(row, masks + r * stride, columns,
-                                        merge == Merge::flip ? xor_bits : color_);
+        merge_row_on_host<merge == Merge::flip>(row, masks + r * stride, columns,
+                                                merge == Merge::flip ? xor_bits : color_);
     machine_.linear_write_rect(address, width, uint32_t(rows), pixels_.data());
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 
@@ -28,13 +29,25 @@ constexpr int band_glyph_bytes = 2;  // the widest glyph row a band takes, in by
 constexpr int band_margin = band_glyph_bytes;
 constexpr int band_columns = band_margin + bytes_per_row + band_margin + 16;
 
-// Where a glyph of a line lands, and the part of the screen the line writes so far.
-struct LineLayout {
-    int first_row;                      // of the glyphs' rows, the first on screen
-    int row_limit;                      // of the glyphs' rows, one past the last on screen
-    int rows = 0;                       // screen rows written, from first_row on
-    int low = bytes_per_row, high = 0;  // the columns written, high one past the last
+// The part of the screen glyphs write: the rows from a line's first one on, the columns.
+struct LineCover {
+    int rows = 0;
+    int low = bytes_per_row, high = 0;  // high one past the last
     bool any = false;                   // a glyph of the font, drawn or not
+
+    // A glyph of `height` rows drawn on `columns` columns from `first_column` on.
+    void note(int first_column, int columns, int height) {
+        any = true;
+        rows = std::max(rows, height);
+        low = std::min(low, first_column);
+        high = std::max(high, first_column + columns);
+    }
+};
+
+// Where a glyph of a line lands, and the part of the screen the line writes so far.
+struct LineLayout : LineCover {
+    int first_row;  // of the glyphs' rows, the first on screen
+    int row_limit;  // of the glyphs' rows, one past the last on screen
 
     explicit LineLayout(int16_t y)
         : first_row(std::max(0, -int(y))), row_limit(machine::screen_height - y) {}
@@ -69,9 +82,7 @@ struct LineLayout {
         p.row_bytes = (g.width + 7) >> 3;
         const int out_bytes = p.shift == 0 ? p.row_bytes : p.row_bytes + 1;
         if (!g.bits || g.height == 0 || out_bytes == 0) return false;
-        rows = std::max<int>(rows, g.height);  // a glyph too tall for the band ends it
-        low = std::min(low, p.first_column);
-        high = std::max(high, p.first_column + out_bytes);
+        note(p.first_column, out_bytes, g.height);  // a glyph too tall for the band ends it
         return true;
     }
 };
@@ -123,9 +134,21 @@ struct GlyphReader {
           last(bitmaps.size() >= 2 * sizeof(Column) ? bitmaps.size() - 2 * sizeof(Column) : 0),
           roomy(bitmaps.size() >= 2 * sizeof(Column)) {}
 
+    // Whether 32 bytes can be read from the glyph's rows on.
+    bool roomy_at(const uint8_t* bits) const {
+        return roomy && reinterpret_cast<std::uintptr_t>(bits) - first <= last;
+    }
+
+    // The 16 bytes from a glyph's rows on, where roomy_at allows reading them.
+    static Column sixteen(const Glyph& g) {
+        Column c;
+        std::memcpy(&c, g.bits, sizeof c);
+        return c;
+    }
+
     void read(const Glyph& g, int row_bytes, Column columns[band_glyph_bytes]) const {
         Column raw[2];
-        if (roomy && reinterpret_cast<std::uintptr_t>(g.bits) - first <= last) {
+        if (roomy_at(g.bits)) {
             std::memcpy(&raw[0], g.bits, sizeof(Column));
             std::memcpy(&raw[1], g.bits + sizeof(Column), sizeof(Column));
         } else {
@@ -152,6 +175,94 @@ struct GlyphReader {
                      inside;
     }
 };
+
+// The last place from which a glyph of a band keeps to the screen's columns.
+constexpr int inside_x = (bytes_per_row - band_glyph_bytes - 1) * 8 + 7;
+
+// Whether a glyph at `x` of a line whose band is all on the screen is a narrow one: no wider
+// than a byte, no taller than the band, on the screen's columns, its rows readable at once.
+bool narrow_at(const Glyph& g, int16_t x, const GlyphReader& reader) {
+    return uint16_t(x) <= inside_x && unsigned(g.width - 1) < 8u &&
+           unsigned(g.height - 1) < unsigned(band_rows) && g.bits && reader.roomy_at(g.bits);
+}
+
+// Two neighbouring columns as 16 rows of 16-bit lanes, the first column in the high bytes:
+// a glyph's byte shifted right by n pixels is then its lane times 2 to the 8 - n.
+struct ColumnPair {
+    Lanes top, bottom;  // rows 0 to 7, rows 8 to 15
+};
+using LaneTable = std::array<std::array<uint16_t, 8>, 9>;
+alignas(16) constexpr LaneTable powers_of_two = [] {
+    LaneTable t{};
+    for (int k = 0; k <= 8; ++k) t[k].fill(uint16_t(1u << k));
+    return t;
+}();
+Lanes load_lanes(const std::array<uint16_t, 8>& lanes) {
+    Lanes v;
+    std::memcpy(&v, lanes.data(), sizeof v);
+    return v;
+}
+ColumnPair pair_of(Column first, Column second) {
+    return {reinterpret_cast<Lanes>(__builtin_shufflevector(second, first, 0, 16, 1, 17, 2, 18, 3,
+                                                            19, 4, 20, 5, 21, 6, 22, 7, 23)),
+            reinterpret_cast<Lanes>(__builtin_shufflevector(second, first, 8, 24, 9, 25, 10, 26, 11,
+                                                            27, 12, 28, 13, 29, 14, 30, 15, 31))};
+}
+Column first_of(const ColumnPair& p) {
+    return __builtin_shufflevector(reinterpret_cast<Column>(p.top),
+                                   reinterpret_cast<Column>(p.bottom), 1, 3, 5, 7, 9, 11, 13, 15,
+                                   17, 19, 21, 23, 25, 27, 29, 31);
+}
+Column second_of(const ColumnPair& p) {
+    return __builtin_shufflevector(reinterpret_cast<Column>(p.top),
+                                   reinterpret_cast<Column>(p.bottom), 0, 2, 4, 6, 8, 10, 12, 14,
+                                   16, 18, 20, 22, 24, 26, 28, 30);
+}
+
+// Draws the run of narrow glyphs from `s` on into `columns` (the screen's column 0), moves `x`
+// past them and takes what they cover into `cover`; returns where the run ends. Each glyph is
+// one column that lands on two, the first where the glyph before ends or one to its right, so
+// the two are held in registers and the first is done once a glyph moves on: otherwise every
+// glyph would read back what the one before it has just stored.
+const char* draw_narrow_run(const char* s, int16_t& x, std::span<const Glyph> glyphs,
+                            const GlyphReader& glyph_reader, Column* columns, LineCover& cover) {
+    const GlyphReader reader = glyph_reader;  // held in registers, not read back a glyph
+    const int first_column = x >> 3;
+    Column* at = columns + first_column;
+    ColumnPair held = pair_of(at[0], at[1]);
+    Column rows_seen{};
+    int last_x = x;
+    for (; *s; ++s) {
+        const auto index = unsigned(static_cast<signed char>(*s) - 0x20);
+        if (index >= glyphs.size()) continue;
+        const Glyph& g = glyphs[index];
+        if (!narrow_at(g, x, reader)) break;
+        Column* const to = columns + (x >> 3);
+        const Column rows = load(rows_inside[g.height]);
+        const ColumnPair glyph = pair_of(Column{}, GlyphReader::sixteen(g) & rows);
+        const Lanes shift = load_lanes(powers_of_two[8 - (x & 7)]);
+        // The first column is stored whether or not it is done: one that is not yet is stored
+        // again later. Moving on a column moves the held pair's second column into its first.
+        *at = first_of(held);
+        const Lanes move = load_lanes(powers_of_two[to != at ? 8 : 0]);
+        held.top = held.top * move | glyph.top * shift;
+        held.bottom = held.bottom * move | glyph.bottom * shift;
+        at = to;
+        rows_seen |= rows;
+        last_x = x;
+        x = int16_t(x + g.width);
+    }
+    at[0] = first_of(held);
+    at[1] = second_of(held);
+    // The last glyph ends in its column, or in the next one when it is shifted into it; the
+    // rows are the glyphs' first ones, each all bits set.
+    using Halves = uint64_t __attribute__((vector_size(16)));
+    const Halves halves = reinterpret_cast<Halves>(rows_seen);
+    const int top = std::countr_one(halves[0]);
+    cover.note(first_column, ((last_x + 7) >> 3) + 1 - first_column,
+               (top + (top == 64 ? std::countr_one(halves[1]) : 0)) / 8);
+    return s;
+}
 
 // 16 columns of 16 rows into 16 rows of 16 columns, by interleaving halves four times.
 void transpose(const Column* in, Column* out) {
@@ -198,20 +309,27 @@ void Display::draw_text(int16_t font, int16_t x, int16_t y, const char* s) {
 bool Display::draw_text_band(int16_t font, int16_t x, int16_t y, const char* s) {
     LineLayout line(y);
     const bool whole_rows = line.first_row == 0 && line.row_limit >= band_rows;
-    // The last place from which a glyph of a band keeps to the screen's columns.
-    constexpr int inside_x = (bytes_per_row - band_glyph_bytes - 1) * 8 + 7;
     Column columns[band_columns] = {};
     const Glyph* const glyphs = glyph(font, 0);  // the font's first glyph, null outside it
     const int count = glyphs ? font_state.glyph_count[font] : 0;
     const GlyphReader reader(glyphs ? std::span<const uint8_t>(font_state.bitmaps[font])
                                     : std::span<const uint8_t>());
-    for (; s && *s; ++s) {
+    while (s && *s) {
         const int index = static_cast<signed char>(*s) - 0x20;
-        if (unsigned(index) >= unsigned(count)) continue;
+        if (unsigned(index) >= unsigned(count)) {
+            ++s;
+            continue;
+        }
         const Glyph& g = glyphs[index];
+        if (whole_rows && narrow_at(g, x, reader)) [[likely]] {
+            s = draw_narrow_run(s, x, std::span(glyphs, std::size_t(count)), reader,
+                                columns + band_margin, line);
+            continue;
+        }
+        ++s;
+        const bool inside = whole_rows && uint16_t(x) <= inside_x;
         LineLayout::Place p;
-        const bool shown = whole_rows && uint16_t(x) <= inside_x ? line.place_inside(g, x, p)
-                                                                 : line.place(g, x, p);
+        const bool shown = inside ? line.place_inside(g, x, p) : line.place(g, x, p);
         x = int16_t(x + g.width);
         if (!shown) continue;
         if (p.row_bytes > band_glyph_bytes || g.height > band_rows) return false;

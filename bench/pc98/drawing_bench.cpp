@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     };
     std::printf(
         "\nagainst memset calls of the same bytes (targets: full screen within 2x, text within "
-        "20x)\n");
+        "10x)\n");
     for (const auto& [drawing, baseline] : cases) {
         if (!reporter.ns.count(drawing) || !reporter.ns.count(baseline)) continue;
         std::printf("  %-24s %8.2fx\n", drawing, reporter.ns[drawing] / reporter.ns[baseline]);

@@ -147,9 +147,9 @@ int main(int argc, char** argv) {
         std::printf("%s / %s: %.2fx (target: at most %gx) %s\n", subject, base, r, target,
                     r <= target ? "ok" : "TOO SLOW");
     };
-    ratio("BM_SaveAndRestoreArea", "BM_MemcpyRows", 1.25);
+    ratio("BM_SaveAndRestoreArea", "BM_MemcpyRows", 1.15);
     ratio("BM_SaveAndRestoreArea", "BM_MemcpyBlock", 0);
-    ratio("BM_SaveAndRestoreArea256", "BM_MemcpyRows256", 1.25);
+    ratio("BM_SaveAndRestoreArea256", "BM_MemcpyRows256", 1.15);
     benchmark::Shutdown();
     return 0;
 }

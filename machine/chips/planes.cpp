@@ -1,5 +1,6 @@
 // The graphics planes and runs of word writes into them.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -104,7 +105,9 @@ void fill_words(uint32_t* words, uint32_t n, uint32_t value, uint32_t bits) {
     set_words(words, n, value);
 }
 
-void write_masks(uint32_t* words, const uint8_t* masks, uint32_t n, uint32_t value) {
+namespace {
+
+void write_masks_portable(uint32_t* words, const uint8_t* masks, uint32_t n, uint32_t value) {
     uint32_t i = 0;
 #if defined(__SSE2__)
     // Sixteen masks a step, each byte spread over the four lanes of its word by unpacking it
@@ -127,6 +130,85 @@ void write_masks(uint32_t* words, const uint8_t* masks, uint32_t n, uint32_t val
         const uint32_t bits = every_lane(masks[i]);
         words[i] = (words[i] & ~bits) | (value & bits);
     }
+}
+
+#if defined(__x86_64__)
+// Eight masks a step, each byte spread over its word by one shuffle. A write sets the same
+// bits to the same value when repeated, so a run that is no whole number of steps ends with a
+// step over its last eight words, some of them written again.
+[[gnu::target("avx2")]] void eight_masks_avx2(uint32_t* words, const uint8_t* masks, __m256i set) {
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4,
+                                            4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+    int64_t eight;
+    std::memcpy(&eight, masks, sizeof eight);
+    const __m256i bits = _mm256_shuffle_epi8(_mm256_set1_epi64x(eight), spread);
+    auto* at = reinterpret_cast<__m256i*>(words);
+    const __m256i old = _mm256_loadu_si256(at);
+    _mm256_storeu_si256(
+        at, _mm256_or_si256(_mm256_andnot_si256(bits, old), _mm256_and_si256(bits, set)));
+}
+
+[[gnu::target("avx2")]] void write_masks_avx2(uint32_t* words, const uint8_t* masks, uint32_t n,
+                                              uint32_t value) {
+    if (n < 8) return write_masks_portable(words, masks, n, value);
+    const __m256i set = _mm256_set1_epi32(int(value));
+    for (uint32_t i = 0; i + 8 <= n; i += 8) eight_masks_avx2(words + i, masks + i, set);
+    if (n % 8) eight_masks_avx2(words + n - 8, masks + n - 8, set);
+}
+#endif
+
+#if defined(__x86_64__)
+// Sixteen masks a step with AVX-512: one shuffle spreads them over their words, one ternary
+// operation merges, and a masked step takes what is left, nothing past the row touched.
+constexpr std::array<uint8_t, 64> spread_sixteen = [] {
+    std::array<uint8_t, 64> t{};
+    for (int i = 0; i < 64; ++i) t[i] = uint8_t(i / 4 % 4 + 4 * (i / 16));
+    return t;
+}();
+
+// Each 128-bit lane shuffles its own copy of the sixteen masks. The unmasked forms of these
+// intrinsics start from an undefined vector, of which GCC warns.
+[[gnu::target("avx512f,avx512bw")]] __m512i sixteen_masks_avx512(__m128i masks) {
+    return _mm512_shuffle_epi8(_mm512_maskz_broadcast_i32x4(0xffff, masks),
+                               _mm512_loadu_si512(spread_sixteen.data()));
+}
+
+[[gnu::target("avx512f,avx512bw")]] void write_masks_avx512(uint32_t* words, const uint8_t* masks,
+                                                            uint32_t n, uint32_t value) {
+    const __m512i set = _mm512_set1_epi32(int(value));
+    // Where a mask's bit is set the word takes the value's, elsewhere it keeps its own.
+    constexpr int take_set = 0xca;
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i bits =
+            sixteen_masks_avx512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + i)));
+        const __m512i old = _mm512_loadu_si512(words + i);
+        _mm512_storeu_si512(words + i, _mm512_ternarylogic_epi32(bits, set, old, take_set));
+    }
+    if (i == n) return;
+    const __mmask16 left = __mmask16((1u << (n - i)) - 1);
+    const __m512i bits = sixteen_masks_avx512(
+        _mm512_maskz_extracti32x4_epi32(0xf, _mm512_maskz_loadu_epi8(left, masks + i), 0));
+    const __m512i old = _mm512_maskz_loadu_epi32(left, words + i);
+    _mm512_mask_storeu_epi32(words + i, left, _mm512_ternarylogic_epi32(bits, set, old, take_set));
+}
+#endif
+
+using WriteMasks = void (*)(uint32_t*, const uint8_t*, uint32_t, uint32_t);
+WriteMasks widest_write_masks() {
+#if defined(__x86_64__)
+    if (host_features().avx512vbmi) return write_masks_avx512;  // which comes with byte lanes
+    if (host_features().avx2) return write_masks_avx2;
+#endif
+    return write_masks_portable;
+}
+// Chosen once, before main: no machine exists before then.
+const WriteMasks write_masks_on_host = widest_write_masks();
+
+}  // namespace
+
+void write_masks(uint32_t* words, const uint8_t* masks, uint32_t n, uint32_t value) {
+    write_masks_on_host(words, masks, n, value);
 }
 
 Plane Planes::plane(int plane) const {

@@ -339,6 +339,40 @@ INSTANTIATE_TEST_SUITE_P(Shapes, GlyphShapeTest,
                                            ShapeCase{"wider_than_sixteen_pixels", 21, 9}),
                          CaseName());
 
+// Every glyph of the font in one line, with characters outside it among them, draws as it
+// does glyph by glyph: from each pixel of a byte, where the line runs past the right edge, and
+// on rows cut by the top and the bottom.
+TEST_F(FontTest, ALineOfEveryGlyphDrawsAsGlyphByGlyph) {
+    std::string text = "\x01\x80";
+    for (int c = 0x20; c < 0x80; ++c) {
+        text.push_back(char(c));
+        if (c % 7 == 0) text += "\x1f\xff";
+    }
+    scramble();
+    machine::Machine other(quiet_config());
+    other.state().planes = machine.state().planes;
+    pc98::Display reference(other);
+    ASSERT_EQ(reference.init_fonts(0), 0);
+    std::vector<TextPlace> places;
+    for (int16_t x = -9; x < 16; ++x) places.push_back({x, int16_t(15 * (x + 9) - 4)});
+    for (int16_t x : {150, 151, 155, 600}) places.push_back({x, 393});
+    display.graphics.bitmap_color = 11;
+    reference.graphics.bitmap_color = 11;
+    display.draw_begin();
+    for (const TextPlace& at : places) display.draw_text(pc98::text_font, at.x, at.y, text.c_str());
+    display.draw_end();
+    reference.draw_begin();
+    for (const TextPlace& at : places) {
+        int16_t x = at.x;
+        for (const char c : text)
+            x = int16_t(x + reference.draw_char(pc98::text_font, x, at.y,
+                                                int16_t(static_cast<signed char>(c))));
+    }
+    reference.draw_end();
+
+    EXPECT_TRUE(machine.state().planes == other.state().planes);
+}
+
 TEST_F(FontTest, LabelDrawsFaceShadowAndTextUnlessAColourIsNegative) {
     // "." is a 2 x 9 glyph with one ink pixel at (0, 8); its box is 3 x 10.
     display.draw_begin();
