@@ -362,13 +362,12 @@ struct WholeRow {
 };
 
 [[PC98_VBMI]] WholeRow whole_row(uint32_t n, const std::array<RowIndex, whole_row_words + 1>& t) {
-    const auto first = [](uint32_t k, uint32_t of) { return std::min(k, of); };
     const uint32_t bytes = 4 * n;
     return {_mm512_loadu_si512(t[n].data()),
             _mm512_loadu_si512(t[n].data() + 64),
-            __mmask16(0xffffu >> (16 - first(n, 16))),
+            __mmask16(0xffffu >> (16 - std::min(n, 16u))),
             __mmask16(n > 16 ? 0xffffu >> (32 - n) : 0),
-            __mmask64(~uint64_t{0} >> (64 - first(bytes, 64))),
+            __mmask64(~uint64_t{0} >> (64 - std::min(bytes, 64u))),
             __mmask64(bytes > 64 ? ~uint64_t{0} >> (128 - bytes) : 0)};
 }
 
@@ -435,31 +434,30 @@ using AreaIn = void (*)(uint32_t*, uint32_t, uint32_t, uint32_t, const uint8_t*)
     area<uint32_t, const uint8_t, run_in_avx2>(words, offset, count, rows, src);
 }
 // Rows of up to 32 offsets go whole, but for one that runs past the end of the plane.
-[[PC98_VBMI, gnu::flatten]] void area_out_vbmi(const uint32_t* words, uint32_t offset,
-                                               uint32_t count, uint32_t rows, uint8_t* dst) {
+template <class Word, class Byte, void (*Row)(Word*, Byte*, const WholeRow&),
+          void (*Run)(Word*, uint32_t, Byte*, uint32_t)>
+[[PC98_VBMI]] void whole_rows(Word* words, uint32_t offset, uint32_t count, uint32_t rows,
+                              Byte* host, const std::array<RowIndex, whole_row_words + 1>& t) {
     if (count == 0 || count > whole_row_words)
-        return area<const uint32_t, uint8_t, run_out_vbmi>(words, offset, count, rows, dst);
-    const WholeRow shape = whole_row(count, row_to_planes);
-    for (uint32_t r = 0; r < rows; ++r, dst += 4 * count) {
+        return area<Word, Byte, Run>(words, offset, count, rows, host);
+    const WholeRow shape = whole_row(count, t);
+    for (uint32_t r = 0; r < rows; ++r, host += 4 * count) {
         const uint32_t at = (offset + 80 * r) & plane_offset_mask;
         if (at + count <= plane_bytes) [[likely]]
-            whole_row_out_vbmi(words + at, dst, shape);
+            Row(words + at, host, shape);
         else
-            area<const uint32_t, uint8_t, run_out_vbmi>(words, at, count, 1, dst);
+            area<Word, Byte, Run>(words, at, count, 1, host);
     }
+}
+[[PC98_VBMI, gnu::flatten]] void area_out_vbmi(const uint32_t* words, uint32_t offset,
+                                               uint32_t count, uint32_t rows, uint8_t* dst) {
+    whole_rows<const uint32_t, uint8_t, whole_row_out_vbmi, run_out_vbmi>(words, offset, count,
+                                                                          rows, dst, row_to_planes);
 }
 [[PC98_VBMI, gnu::flatten]] void area_in_vbmi(uint32_t* words, uint32_t offset, uint32_t count,
                                               uint32_t rows, const uint8_t* src) {
-    if (count == 0 || count > whole_row_words)
-        return area<uint32_t, const uint8_t, run_in_vbmi>(words, offset, count, rows, src);
-    const WholeRow shape = whole_row(count, row_to_words);
-    for (uint32_t r = 0; r < rows; ++r, src += 4 * count) {
-        const uint32_t at = (offset + 80 * r) & plane_offset_mask;
-        if (at + count <= plane_bytes) [[likely]]
-            whole_row_in_vbmi(words + at, src, shape);
-        else
-            area<uint32_t, const uint8_t, run_in_vbmi>(words, at, count, 1, src);
-    }
+    whole_rows<uint32_t, const uint8_t, whole_row_in_vbmi, run_in_vbmi>(words, offset, count, rows,
+                                                                        src, row_to_words);
 }
 #endif
 
