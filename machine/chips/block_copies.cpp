@@ -335,6 +335,55 @@ constexpr std::array<uint8_t, 64> words_from_halves = [] {
     for (; i + 16 <= n; i += 16) sixteen_in_vbmi(words + i, bytes + i, stride);
     if (i < n) sixteen_in_vbmi(words + n - 16, bytes + n - 16, stride);
 }
+
+// A whole row of at most 32 offsets is at most 128 bytes on each side, and on the host side its
+// four planes lie one after another: two vectors each way and one two-source permute per
+// vector, whatever the count. Byte j of the host row is plane j / n of offset j % n.
+constexpr uint32_t whole_row_words = 32;
+using RowIndex = std::array<uint8_t, 128>;
+
+constexpr std::array<RowIndex, whole_row_words + 1> row_tables(bool planes_first) {
+    std::array<RowIndex, whole_row_words + 1> tables{};
+    for (uint32_t n = 1; n <= whole_row_words; ++n)
+        for (uint32_t j = 0; j < 4 * n; ++j)
+            tables[n][j] =
+                planes_first ? uint8_t(4 * (j % n) + j / n) : uint8_t((j % 4) * n + j / 4);
+    return tables;
+}
+constexpr std::array<RowIndex, whole_row_words + 1> row_to_planes = row_tables(true);
+constexpr std::array<RowIndex, whole_row_words + 1> row_to_words = row_tables(false);
+
+// What every row of one area shares: its permutes and the masks that keep each side's loads
+// and stores to its 4n bytes.
+struct WholeRow {
+    __m512i low, high;
+    __mmask16 low_words, high_words;
+    __mmask64 low_bytes, high_bytes;
+};
+
+[[PC98_VBMI]] WholeRow whole_row(uint32_t n, const std::array<RowIndex, whole_row_words + 1>& t) {
+    const uint32_t bytes = 4 * n;
+    return {_mm512_loadu_si512(t[n].data()),
+            _mm512_loadu_si512(t[n].data() + 64),
+            __mmask16(0xffffu >> (16 - std::min(n, 16u))),
+            __mmask16(n > 16 ? 0xffffu >> (32 - n) : 0),
+            __mmask64(~uint64_t{0} >> (64 - std::min(bytes, 64u))),
+            __mmask64(bytes > 64 ? ~uint64_t{0} >> (128 - bytes) : 0)};
+}
+
+[[PC98_VBMI]] void whole_row_out_vbmi(const uint32_t* words, uint8_t* bytes, const WholeRow& r) {
+    const __m512i a = _mm512_maskz_loadu_epi32(r.low_words, words);
+    const __m512i b = _mm512_maskz_loadu_epi32(r.high_words, words + 16);
+    _mm512_mask_storeu_epi8(bytes, r.low_bytes, _mm512_permutex2var_epi8(a, r.low, b));
+    _mm512_mask_storeu_epi8(bytes + 64, r.high_bytes, _mm512_permutex2var_epi8(a, r.high, b));
+}
+
+[[PC98_VBMI]] void whole_row_in_vbmi(uint32_t* words, const uint8_t* bytes, const WholeRow& r) {
+    const __m512i a = _mm512_maskz_loadu_epi8(r.low_bytes, bytes);
+    const __m512i b = _mm512_maskz_loadu_epi8(r.high_bytes, bytes + 64);
+    _mm512_mask_storeu_epi32(words, r.low_words, _mm512_permutex2var_epi8(a, r.low, b));
+    _mm512_mask_storeu_epi32(words + 16, r.high_words, _mm512_permutex2var_epi8(a, r.high, b));
+}
 #endif
 
 // The rows of an area, a row 80 offsets below the one before, each row's four planes one after
@@ -384,13 +433,31 @@ using AreaIn = void (*)(uint32_t*, uint32_t, uint32_t, uint32_t, const uint8_t*)
                                                         const uint8_t* src) {
     area<uint32_t, const uint8_t, run_in_avx2>(words, offset, count, rows, src);
 }
+// Rows of up to 32 offsets go whole, but for one that runs past the end of the plane.
+template <class Word, class Byte, void (*Row)(Word*, Byte*, const WholeRow&),
+          void (*Run)(Word*, uint32_t, Byte*, uint32_t)>
+[[PC98_VBMI]] void whole_rows(Word* words, uint32_t offset, uint32_t count, uint32_t rows,
+                              Byte* host, const std::array<RowIndex, whole_row_words + 1>& t) {
+    if (count == 0 || count > whole_row_words)
+        return area<Word, Byte, Run>(words, offset, count, rows, host);
+    const WholeRow shape = whole_row(count, t);
+    for (uint32_t r = 0; r < rows; ++r, host += 4 * count) {
+        const uint32_t at = (offset + 80 * r) & plane_offset_mask;
+        if (at + count <= plane_bytes) [[likely]]
+            Row(words + at, host, shape);
+        else
+            area<Word, Byte, Run>(words, at, count, 1, host);
+    }
+}
 [[PC98_VBMI, gnu::flatten]] void area_out_vbmi(const uint32_t* words, uint32_t offset,
                                                uint32_t count, uint32_t rows, uint8_t* dst) {
-    area<const uint32_t, uint8_t, run_out_vbmi>(words, offset, count, rows, dst);
+    whole_rows<const uint32_t, uint8_t, whole_row_out_vbmi, run_out_vbmi>(words, offset, count,
+                                                                          rows, dst, row_to_planes);
 }
 [[PC98_VBMI, gnu::flatten]] void area_in_vbmi(uint32_t* words, uint32_t offset, uint32_t count,
                                               uint32_t rows, const uint8_t* src) {
-    area<uint32_t, const uint8_t, run_in_vbmi>(words, offset, count, rows, src);
+    whole_rows<uint32_t, const uint8_t, whole_row_in_vbmi, run_in_vbmi>(words, offset, count, rows,
+                                                                        src, row_to_words);
 }
 #endif
 
