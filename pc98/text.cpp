@@ -4,6 +4,11 @@
 #include <cstring>
 #include <span>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "machine/chips/host_features.h"
 #include "pc98/display.h"
 
 namespace pc98 {
@@ -126,23 +131,34 @@ Column shift_left(Column c, int n) {
 // where the font's bitmaps hold that many from them on.
 struct GlyphReader {
     std::uintptr_t first = 0;  // the font's bitmaps
-    std::uintptr_t last = 0;   // the last offset in them from which 32 bytes can be read
-    bool roomy = false;        // whether they hold 32 bytes
+    std::size_t size = 0;      // their bytes
+    std::size_t limit = 0;     // the offsets in them from which 32 bytes can be read, 0 if none
+    std::size_t readable = 0;  // the offsets in them, 0 when they hold fewer than 16 bytes
 
     explicit GlyphReader(std::span<const uint8_t> bitmaps)
-        : first(reinterpret_cast<std::uintptr_t>(bitmaps.data())),
-          last(bitmaps.size() >= 2 * sizeof(Column) ? bitmaps.size() - 2 * sizeof(Column) : 0),
-          roomy(bitmaps.size() >= 2 * sizeof(Column)) {}
+        : first(reinterpret_cast<std::uintptr_t>(bitmaps.data())), size(bitmaps.size()),
+          limit(size >= 2 * sizeof(Column) ? size - 2 * sizeof(Column) + 1 : 0),
+          readable(size >= sizeof(Column) ? size : 0) {}
 
-    // Whether 32 bytes can be read from the glyph's rows on.
-    bool roomy_at(const uint8_t* bits) const {
-        return roomy && reinterpret_cast<std::uintptr_t>(bits) - first <= last;
+    // Where a glyph's rows are in the bitmaps; a glyph without rows, or with rows elsewhere,
+    // is far past their end.
+    std::size_t offset(const uint8_t* bits) const {
+        return reinterpret_cast<std::uintptr_t>(bits) - first;
     }
+    // Whether 32 bytes can be read from the glyph's rows on.
+    bool roomy_at(const uint8_t* bits) const { return offset(bits) < limit; }
+    // Whether 16 bytes can be read from the glyph's rows on, or the last 16 of the bitmaps.
+    bool inside_at(const uint8_t* bits) const { return offset(bits) < readable; }
 
-    // The 16 bytes from a glyph's rows on, where roomy_at allows reading them.
-    static Column sixteen(const Glyph& g) {
-        Column c;
-        std::memcpy(&c, g.bits, sizeof c);
+    // The 16 bytes from a glyph's rows on where inside_at allows it, those past the bitmaps'
+    // end clear. Near the end they are copied: few glyphs lie there.
+    Column sixteen(const Glyph& g) const {
+        Column c{};
+        const std::size_t at = offset(g.bits);
+        if (at <= size - sizeof c) [[likely]]
+            std::memcpy(&c, g.bits, sizeof c);
+        else
+            std::memcpy(&c, g.bits, size - at);
         return c;
     }
 
@@ -181,9 +197,11 @@ constexpr int inside_x = (bytes_per_row - band_glyph_bytes - 1) * 8 + 7;
 
 // Whether a glyph at `x` of a line whose band is all on the screen is a narrow one: no wider
 // than a byte, no taller than the band, on the screen's columns, its rows readable at once.
-bool narrow_at(const Glyph& g, int16_t x, const GlyphReader& reader) {
-    return uint16_t(x) <= inside_x && unsigned(g.width - 1) < 8u &&
-           unsigned(g.height - 1) < unsigned(band_rows) && g.bits && reader.roomy_at(g.bits);
+bool narrow_at(const Glyph& g, int x, const GlyphReader& reader) {
+    // Width and height less one in one word: neither may leave its range, 0-7 and 0-15.
+    static_assert(band_rows == 16);
+    const unsigned size = unsigned(g.width | g.height << 8) - 0x101u;
+    return unsigned(x) <= inside_x && (size & ~0x0f07u) == 0 && reader.inside_at(g.bits);
 }
 
 // Two neighbouring columns as 16 rows of 16-bit lanes, the first column in the high bytes:
@@ -224,45 +242,155 @@ Column second_of(const ColumnPair& p) {
 // one column that lands on two, the first where the glyph before ends or one to its right, so
 // the two are held in registers and the first is done once a glyph moves on: otherwise every
 // glyph would read back what the one before it has just stored.
-const char* draw_narrow_run(const char* s, int16_t& x, std::span<const Glyph> glyphs,
-                            const GlyphReader& glyph_reader, Column* columns, LineCover& cover) {
+const char* draw_narrow_run_portable(const char* s, int16_t& x_at, std::span<const Glyph> glyphs,
+                                     const GlyphReader& glyph_reader, Column* columns,
+                                     LineCover& cover) {
     const GlyphReader reader = glyph_reader;  // held in registers, not read back a glyph
+    const unsigned count = unsigned(glyphs.size());
+    int16_t x = x_at;
     const int first_column = x >> 3;
-    Column* at = columns + first_column;
-    ColumnPair held = pair_of(at[0], at[1]);
-    Column rows_seen{};
+    int column = first_column;
+    ColumnPair held = pair_of(columns[column], columns[column + 1]);
+    int rows = 0;
     int last_x = x;
-    for (; *s; ++s) {
+    for (;; ++s) {
         const auto index = unsigned(static_cast<signed char>(*s) - 0x20);
-        if (index >= glyphs.size()) continue;
+        if (index >= count) {  // the end too, which is below the font
+            if (!*s) break;
+            continue;
+        }
         const Glyph& g = glyphs[index];
         if (!narrow_at(g, x, reader)) break;
-        Column* const to = columns + (x >> 3);
-        const Column rows = load(rows_inside[g.height]);
-        const ColumnPair glyph = pair_of(Column{}, GlyphReader::sixteen(g) & rows);
+        const ColumnPair glyph = pair_of(Column{}, reader.sixteen(g) & load(rows_inside[g.height]));
         const Lanes shift = load_lanes(powers_of_two[8 - (x & 7)]);
         // The first column is stored whether or not it is done: one that is not yet is stored
         // again later. Moving on a column moves the held pair's second column into its first.
-        *at = first_of(held);
-        const Lanes move = load_lanes(powers_of_two[to != at ? 8 : 0]);
+        columns[column] = first_of(held);
+        const int to = x >> 3;
+        const Lanes move = load_lanes(powers_of_two[8 * (to - column)]);
         held.top = held.top * move | glyph.top * shift;
         held.bottom = held.bottom * move | glyph.bottom * shift;
-        at = to;
-        rows_seen |= rows;
+        column = to;
+        rows = std::max<int>(rows, g.height);
         last_x = x;
         x = int16_t(x + g.width);
     }
-    at[0] = first_of(held);
-    at[1] = second_of(held);
-    // The last glyph ends in its column, or in the next one when it is shifted into it; the
-    // rows are the glyphs' first ones, each all bits set.
-    using Halves = uint64_t __attribute__((vector_size(16)));
-    const Halves halves = reinterpret_cast<Halves>(rows_seen);
-    const int top = std::countr_one(halves[0]);
-    cover.note(first_column, ((last_x + 7) >> 3) + 1 - first_column,
-               (top + (top == 64 ? std::countr_one(halves[1]) : 0)) / 8);
+    columns[column] = first_of(held);
+    columns[column + 1] = second_of(held);
+    x_at = x;
+    // The last glyph ends in its column, or in the next one when it is shifted into it.
+    cover.note(first_column, ((last_x + 7) >> 3) + 1 - first_column, rows);
     return s;
 }
+
+#if defined(__x86_64__)
+// The same with AVX2, where a pair is one register of 16 lanes: rows 0 to 15.
+using WideTable = std::array<std::array<uint16_t, band_rows>, band_rows + 1>;
+alignas(32) constexpr WideTable wide_rows_inside = [] {
+    WideTable t{};
+    for (int h = 0; h <= band_rows; ++h)
+        for (int r = 0; r < h; ++r) t[h][r] = 0xff;
+    return t;
+}();
+// By the glyph's shift, the power of two that moves its byte there; by a move of 0 or 1 column,
+// the one that moves the held pair.
+alignas(32) constexpr std::array<std::array<uint16_t, band_rows>, 8> wide_shifts = [] {
+    std::array<std::array<uint16_t, band_rows>, 8> t{};
+    for (int k = 0; k < 8; ++k) t[k].fill(uint16_t(1u << (8 - k)));
+    return t;
+}();
+alignas(32) constexpr std::array<std::array<uint16_t, band_rows>, 2> wide_moves = [] {
+    std::array<std::array<uint16_t, band_rows>, 2> t{};
+    t[0].fill(1);
+    t[1].fill(1u << 8);
+    return t;
+}();
+
+[[gnu::target("avx2")]] __m256i wide_load(const std::array<uint16_t, band_rows>& lanes) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.data()));
+}
+[[gnu::target("avx2")]] __m256i wide_of(const uint8_t* column) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(column)));
+}
+// By how far a glyph's rows lie into the bitmaps' last 16 bytes, the shuffle that moves them
+// to the front, clearing the rest.
+alignas(16) constexpr std::array<std::array<uint8_t, 16>, 16> from_the_end = [] {
+    std::array<std::array<uint8_t, 16>, 16> t{};
+    for (int k = 0; k < 16; ++k)
+        for (int i = 0; i < 16; ++i) t[k][i] = uint8_t(i + k < 16 ? i + k : 0x80);
+    return t;
+}();
+// The glyph's 16 bytes as 16 lanes, as GlyphReader::sixteen reads them.
+[[gnu::target("avx2")]] __m256i wide_glyph(const GlyphReader& reader, const uint8_t* bits) {
+    const std::size_t at = reader.offset(bits), last = reader.size - sizeof(Column);
+    if (at <= last) [[likely]]
+        return wide_of(bits);
+    const auto* end = reinterpret_cast<const __m128i*>(reader.first + last);
+    return _mm256_cvtepu8_epi16(_mm_shuffle_epi8(
+        _mm_loadu_si128(end),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(from_the_end[at - last].data()))));
+}
+[[gnu::target("avx2")]] void store_first(Column* at, __m256i held) {
+    const __m256i first = _mm256_srli_epi16(held, 8);
+    _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                    _mm_packus_epi16(_mm256_castsi256_si128(first),
+                                     _mm256_extracti128_si256(first, 1)));
+}
+
+[[gnu::target("avx2")]] const char* draw_narrow_run_avx2(const char* s, int16_t& x_at,
+                                                         std::span<const Glyph> glyphs,
+                                                         const GlyphReader& glyph_reader,
+                                                         Column* columns, LineCover& cover) {
+    const GlyphReader reader = glyph_reader;  // held in registers, not read back a glyph
+    const unsigned count = unsigned(glyphs.size());
+    int x = x_at;
+    const int first_column = x >> 3;
+    int column = first_column;
+    __m256i held = _mm256_or_si256(
+        _mm256_slli_epi16(wide_of(reinterpret_cast<const uint8_t*>(columns + column)), 8),
+        wide_of(reinterpret_cast<const uint8_t*>(columns + column + 1)));
+    int rows = 0;
+    int last_x = x;
+    for (;; ++s) {
+        const auto index = unsigned(static_cast<signed char>(*s) - 0x20);
+        if (__builtin_expect(index >= count, 0)) {  // the end too, which is below the font
+            if (!*s) break;
+            continue;
+        }
+        const Glyph& g = glyphs[index];
+        if (__builtin_expect(!narrow_at(g, x, reader), 0)) break;
+        const __m256i glyph = _mm256_mullo_epi16(
+            _mm256_and_si256(wide_glyph(reader, g.bits), wide_load(wide_rows_inside[g.height])),
+            wide_load(wide_shifts[x & 7]));
+        store_first(columns + column, held);
+        const int to = x >> 3;
+        held = _mm256_or_si256(_mm256_mullo_epi16(held, wide_load(wide_moves[to - column])), glyph);
+        column = to;
+        rows = std::max<int>(rows, g.height);
+        last_x = x;
+        x += g.width;
+    }
+    store_first(columns + column, held);
+    const __m256i second = _mm256_and_si256(held, _mm256_set1_epi16(0xff));
+    _mm_store_si128(reinterpret_cast<__m128i*>(columns + column + 1),
+                    _mm_packus_epi16(_mm256_castsi256_si128(second),
+                                     _mm256_extracti128_si256(second, 1)));
+    x_at = int16_t(x);
+    cover.note(first_column, ((last_x + 7) >> 3) + 1 - first_column, rows);
+    return s;
+}
+#endif
+
+using NarrowRun = const char* (*)(const char*, int16_t&, std::span<const Glyph>,
+                                  const GlyphReader&, Column*, LineCover&);
+NarrowRun widest_narrow_run() {
+#if defined(__x86_64__)
+    if (machine::host_features().avx2) return draw_narrow_run_avx2;
+#endif
+    return draw_narrow_run_portable;
+}
+// Chosen once, before main.
+const NarrowRun draw_narrow_run = widest_narrow_run();
 
 // 16 columns of 16 rows into 16 rows of 16 columns, by interleaving halves four times.
 void transpose(const Column* in, Column* out) {
