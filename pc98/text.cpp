@@ -132,12 +132,14 @@ Column shift_left(Column c, int n) {
 struct GlyphReader {
     std::uintptr_t first = 0;  // the font's bitmaps
     std::size_t size = 0;      // their bytes
-    std::size_t limit = 0;     // the offsets in them from which 32 bytes can be read, 0 if none
-    std::size_t readable = 0;  // the offsets in them, 0 when they hold fewer than 16 bytes
+    // Of the offsets in them: those from which 32 bytes can be read, those from which 16 can,
+    // and all of them where they hold 16 bytes; each 0 where there are none.
+    std::size_t limit = 0, direct = 0, readable = 0;
 
     explicit GlyphReader(std::span<const uint8_t> bitmaps)
         : first(reinterpret_cast<std::uintptr_t>(bitmaps.data())), size(bitmaps.size()),
           limit(size >= 2 * sizeof(Column) ? size - 2 * sizeof(Column) + 1 : 0),
+          direct(size >= sizeof(Column) ? size - sizeof(Column) + 1 : 0),
           readable(size >= sizeof(Column) ? size : 0) {}
 
     // Where a glyph's rows are in the bitmaps; a glyph without rows, or with rows elsewhere,
@@ -155,7 +157,7 @@ struct GlyphReader {
     Column sixteen(const Glyph& g) const {
         Column c{};
         const std::size_t at = offset(g.bits);
-        if (at <= size - sizeof c) [[likely]]
+        if (at < direct) [[likely]]
             std::memcpy(&c, g.bits, sizeof c);
         else
             std::memcpy(&c, g.bits, size - at);
@@ -197,11 +199,14 @@ constexpr int inside_x = (bytes_per_row - band_glyph_bytes - 1) * 8 + 7;
 
 // Whether a glyph at `x` of a line whose band is all on the screen is a narrow one: no wider
 // than a byte, no taller than the band, on the screen's columns, its rows readable at once.
-bool narrow_at(const Glyph& g, int x, const GlyphReader& reader) {
+bool narrow_shape_at(const Glyph& g, int x) {
     // Width and height less one in one word: neither may leave its range, 0-7 and 0-15.
     static_assert(band_rows == 16);
     const unsigned size = unsigned(g.width | g.height << 8) - 0x101u;
-    return unsigned(x) <= inside_x && (size & ~0x0f07u) == 0 && reader.inside_at(g.bits);
+    return unsigned(x) <= inside_x && (size & ~0x0f07u) == 0;
+}
+bool narrow_at(const Glyph& g, int x, const GlyphReader& reader) {
+    return narrow_shape_at(g, x) && reader.inside_at(g.bits);
 }
 
 // Two neighbouring columns as 16 rows of 16-bit lanes, the first column in the high bytes:
@@ -284,29 +289,26 @@ const char* draw_narrow_run_portable(const char* s, int16_t& x_at, std::span<con
 }
 
 #if defined(__x86_64__)
-// The same with AVX2, where a pair is one register of 16 lanes: rows 0 to 15.
-using WideTable = std::array<std::array<uint16_t, band_rows>, band_rows + 1>;
-alignas(32) constexpr WideTable wide_rows_inside = [] {
-    WideTable t{};
+// The same with AVX2, where a pair is one register of 16 lanes, rows 0 to 15. Its tables, in
+// one place: by the glyph's height the rows it keeps, by its shift the power of two that moves
+// its byte there, by a move of 0 or 1 column the one that moves the held pair.
+using WideLanes = std::array<uint16_t, band_rows>;
+struct WideTables {
+    std::array<WideLanes, band_rows + 1> rows_inside;
+    std::array<WideLanes, 8> shifts;
+    std::array<WideLanes, 2> moves;
+};
+alignas(32) constexpr WideTables wide = [] {
+    WideTables t{};
     for (int h = 0; h <= band_rows; ++h)
-        for (int r = 0; r < h; ++r) t[h][r] = 0xff;
-    return t;
-}();
-// By the glyph's shift, the power of two that moves its byte there; by a move of 0 or 1 column,
-// the one that moves the held pair.
-alignas(32) constexpr std::array<std::array<uint16_t, band_rows>, 8> wide_shifts = [] {
-    std::array<std::array<uint16_t, band_rows>, 8> t{};
-    for (int k = 0; k < 8; ++k) t[k].fill(uint16_t(1u << (8 - k)));
-    return t;
-}();
-alignas(32) constexpr std::array<std::array<uint16_t, band_rows>, 2> wide_moves = [] {
-    std::array<std::array<uint16_t, band_rows>, 2> t{};
-    t[0].fill(1);
-    t[1].fill(1u << 8);
+        for (int r = 0; r < h; ++r) t.rows_inside[h][r] = 0xff;
+    for (int k = 0; k < 8; ++k) t.shifts[k].fill(uint16_t(1u << (8 - k)));
+    t.moves[0].fill(1);
+    t.moves[1].fill(1u << 8);
     return t;
 }();
 
-[[gnu::target("avx2")]] __m256i wide_load(const std::array<uint16_t, band_rows>& lanes) {
+[[gnu::target("avx2")]] __m256i wide_load(const WideLanes& lanes) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.data()));
 }
 [[gnu::target("avx2")]] __m256i wide_of(const uint8_t* column) {
@@ -320,14 +322,11 @@ alignas(16) constexpr std::array<std::array<uint8_t, 16>, 16> from_the_end = [] 
         for (int i = 0; i < 16; ++i) t[k][i] = uint8_t(i + k < 16 ? i + k : 0x80);
     return t;
 }();
-// The glyph's 16 bytes as 16 lanes, as GlyphReader::sixteen reads them.
-[[gnu::target("avx2")]] __m256i wide_glyph(const GlyphReader& reader, const uint8_t* bits) {
-    const std::size_t at = reader.offset(bits), last = reader.size - sizeof(Column);
-    if (at <= last) [[likely]]
-        return wide_of(bits);
-    const auto* end = reinterpret_cast<const __m128i*>(reader.first + last);
+// The 16 bytes of a glyph near the bitmaps' end as 16 lanes, as GlyphReader::sixteen reads them.
+[[gnu::target("avx2")]] __m256i wide_from_the_end(const GlyphReader& reader, std::size_t at) {
+    const std::size_t last = reader.size - sizeof(Column);
     return _mm256_cvtepu8_epi16(_mm_shuffle_epi8(
-        _mm_loadu_si128(end),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(reader.first + last)),
         _mm_load_si128(reinterpret_cast<const __m128i*>(from_the_end[at - last].data()))));
 }
 [[gnu::target("avx2")]] void store_first(Column* at, __m256i held) {
@@ -358,13 +357,21 @@ alignas(16) constexpr std::array<std::array<uint8_t, 16>, 16> from_the_end = [] 
             continue;
         }
         const Glyph& g = glyphs[index];
-        if (__builtin_expect(!narrow_at(g, x, reader), 0)) break;
-        const __m256i glyph = _mm256_mullo_epi16(
-            _mm256_and_si256(wide_glyph(reader, g.bits), wide_load(wide_rows_inside[g.height])),
-            wide_load(wide_shifts[x & 7]));
+        if (__builtin_expect(!narrow_shape_at(g, x), 0)) break;
+        const std::size_t at = reader.offset(g.bits);
+        __m256i bytes;
+        if (at < reader.direct) [[likely]]
+            bytes = wide_of(g.bits);
+        else if (at < reader.readable)
+            bytes = wide_from_the_end(reader, at);
+        else
+            break;
+        const __m256i glyph =
+            _mm256_mullo_epi16(_mm256_and_si256(bytes, wide_load(wide.rows_inside[g.height])),
+                               wide_load(wide.shifts[x & 7]));
         store_first(columns + column, held);
         const int to = x >> 3;
-        held = _mm256_or_si256(_mm256_mullo_epi16(held, wide_load(wide_moves[to - column])), glyph);
+        held = _mm256_or_si256(_mm256_mullo_epi16(held, wide_load(wide.moves[to - column])), glyph);
         column = to;
         rows = std::max<int>(rows, g.height);
         last_x = x;
