@@ -415,6 +415,55 @@ void transpose(const Column* in, Column* out) {
     std::copy(a, a + 16, out);
 }
 
+
+// A screen row of masks, as many as a band has columns.
+using BandRow = Column[bytes_per_row / 16];
+
+// The band's columns from `in` on, in blocks of 16 from `first` to `blocks`, into its rows.
+void band_rows_portable(const Column* in, int first, int blocks, BandRow* rows) {
+    for (int block = first; block < blocks; ++block) {
+        Column out[band_rows];
+        transpose(in + block * 16, out);
+        for (int r = 0; r < band_rows; ++r) rows[r][block] = out[r];
+    }
+}
+
+#if defined(__x86_64__)
+// The same two blocks at a time, one in each half of a register: AVX2 interleaves within the
+// halves, and a row of the two is one store.
+[[gnu::target("avx2")]] void band_rows_avx2(const Column* in, int first, int blocks,
+                                            BandRow* rows) {
+    int block = first;
+    for (; block + 2 <= blocks; block += 2) {
+        const auto* at = reinterpret_cast<const __m128i*>(in + block * 16);
+        __m256i a[16], b[16];
+        for (int i = 0; i < 16; ++i)
+            a[i] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(at + i)),
+                                           _mm_load_si128(at + 16 + i), 1);
+        for (int round = 0; round < 4; ++round) {
+            for (int i = 0; i < 8; ++i) {
+                b[2 * i] = _mm256_unpacklo_epi8(a[i], a[i + 8]);
+                b[2 * i + 1] = _mm256_unpackhi_epi8(a[i], a[i + 8]);
+            }
+            std::copy(b, b + 16, a);
+        }
+        for (int r = 0; r < band_rows; ++r)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(&rows[r][block]), a[r]);
+    }
+    band_rows_portable(in, block, blocks, rows);
+}
+#endif
+
+using BandRows = void (*)(const Column*, int, int, BandRow*);
+BandRows widest_band_rows() {
+#if defined(__x86_64__)
+    if (machine::host_features().avx2) return band_rows_avx2;
+#endif
+    return band_rows_portable;
+}
+// Chosen once, before main.
+const BandRows band_rows_of = widest_band_rows();
+
 }  // namespace
 
 int16_t Display::draw_char(int16_t font, int16_t x, int16_t y, int16_t c) {
@@ -480,12 +529,8 @@ bool Display::draw_text_band(int16_t font, int16_t x, int16_t y, const char* s) 
     if (!line.any) return true;
     set_tile_color(graphics.bitmap_color);
     if (line.low >= line.high) return true;
-    Column rows[band_rows][bytes_per_row / 16];
-    for (int block = 0; block * 16 < line.high - line.low; ++block) {
-        Column out[band_rows];
-        transpose(columns + band_margin + line.low + block * 16, out);
-        for (int r = 0; r < band_rows; ++r) rows[r][block] = out[r];
-    }
+    BandRow rows[band_rows];
+    band_rows_of(columns + band_margin + line.low, 0, (line.high - line.low + 15) / 16, rows);
     writer_->mask_rows(y + line.first_row, line.rows, line.low, line.high - line.low,
                        reinterpret_cast<const uint8_t*>(rows[line.first_row]), bytes_per_row);
     return true;
