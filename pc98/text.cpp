@@ -291,20 +291,17 @@ const char* draw_narrow_run_portable(const char* s, int16_t& x_at, std::span<con
 #if defined(__x86_64__)
 // The same with AVX2, where a pair is one register of 16 lanes, rows 0 to 15. Its tables, in
 // one place: by the glyph's height the rows it keeps, by its shift the power of two that moves
-// its byte there, by a move of 0 or 1 column the one that moves the held pair.
+// its byte there.
 using WideLanes = std::array<uint16_t, band_rows>;
 struct WideTables {
     std::array<WideLanes, band_rows + 1> rows_inside;
     std::array<WideLanes, 8> shifts;
-    std::array<WideLanes, 2> moves;
 };
 alignas(32) constexpr WideTables wide = [] {
     WideTables t{};
     for (int h = 0; h <= band_rows; ++h)
         for (int r = 0; r < h; ++r) t.rows_inside[h][r] = 0xff;
     for (int k = 0; k < 8; ++k) t.shifts[k].fill(uint16_t(1u << (8 - k)));
-    t.moves[0].fill(1);
-    t.moves[1].fill(1u << 8);
     return t;
 }();
 
@@ -344,10 +341,13 @@ alignas(16) constexpr std::array<std::array<uint8_t, 16>, 16> from_the_end = [] 
     const unsigned count = unsigned(glyphs.size());
     int x = x_at;
     const int first_column = x >> 3;
-    int column = first_column;
-    __m256i held = _mm256_or_si256(
-        _mm256_slli_epi16(wide_of(reinterpret_cast<const uint8_t*>(columns + column)), 8),
-        wide_of(reinterpret_cast<const uint8_t*>(columns + column + 1)));
+    // The held pair's first column as a byte offset into `columns`: a move is 0 or 16 bytes,
+    // and shifts the pair by half as many bits.
+    const auto column_at = [](int x_of) { return (x_of & ~7) * 2; };
+    auto* const bytes_of_columns = reinterpret_cast<uint8_t*>(columns);
+    int column = column_at(x);
+    __m256i held = _mm256_or_si256(_mm256_slli_epi16(wide_of(bytes_of_columns + column), 8),
+                                   wide_of(bytes_of_columns + column + sizeof(Column)));
     int rows = 0;
     int last_x = x;
     for (;; ++s) {
@@ -366,20 +366,23 @@ alignas(16) constexpr std::array<std::array<uint8_t, 16>, 16> from_the_end = [] 
             bytes = wide_from_the_end(reader, at);
         else
             break;
+        const int height = g.height;
         const __m256i glyph =
-            _mm256_mullo_epi16(_mm256_and_si256(bytes, wide_load(wide.rows_inside[g.height])),
+            _mm256_mullo_epi16(_mm256_and_si256(bytes, wide_load(wide.rows_inside[height])),
                                wide_load(wide.shifts[x & 7]));
-        store_first(columns + column, held);
-        const int to = x >> 3;
-        held = _mm256_or_si256(_mm256_mullo_epi16(held, wide_load(wide.moves[to - column])), glyph);
+        store_first(reinterpret_cast<Column*>(bytes_of_columns + column), held);
+        const int to = column_at(x);
+        held = _mm256_or_si256(_mm256_sll_epi16(held, _mm_cvtsi32_si128((to - column) / 2)),
+                               glyph);
         column = to;
-        rows = std::max<int>(rows, g.height);
+        rows = std::max(rows, height);
         last_x = x;
         x += g.width;
     }
-    store_first(columns + column, held);
+    auto* const last = reinterpret_cast<Column*>(bytes_of_columns + column);
+    store_first(last, held);
     const __m256i second = _mm256_and_si256(held, _mm256_set1_epi16(0xff));
-    _mm_store_si128(reinterpret_cast<__m128i*>(columns + column + 1),
+    _mm_store_si128(reinterpret_cast<__m128i*>(last + 1),
                     _mm_packus_epi16(_mm256_castsi256_si128(second),
                                      _mm256_extracti128_si256(second, 1)));
     x_at = int16_t(x);
