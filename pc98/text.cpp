@@ -137,7 +137,8 @@ struct GlyphReader {
     std::size_t limit = 0, direct = 0, readable = 0;
 
     explicit GlyphReader(std::span<const uint8_t> bitmaps)
-        : first(reinterpret_cast<std::uintptr_t>(bitmaps.data())), size(bitmaps.size()),
+        : first(reinterpret_cast<std::uintptr_t>(bitmaps.data())),
+          size(bitmaps.size()),
           limit(size >= 2 * sizeof(Column) ? size - 2 * sizeof(Column) + 1 : 0),
           direct(size >= sizeof(Column) ? size - sizeof(Column) + 1 : 0),
           readable(size >= sizeof(Column) ? size : 0) {}
@@ -328,9 +329,9 @@ alignas(16) constexpr std::array<std::array<uint8_t, 16>, 16> from_the_end = [] 
 }
 [[gnu::target("avx2")]] void store_first(Column* at, __m256i held) {
     const __m256i first = _mm256_srli_epi16(held, 8);
-    _mm_store_si128(reinterpret_cast<__m128i*>(at),
-                    _mm_packus_epi16(_mm256_castsi256_si128(first),
-                                     _mm256_extracti128_si256(first, 1)));
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(at),
+        _mm_packus_epi16(_mm256_castsi256_si128(first), _mm256_extracti128_si256(first, 1)));
 }
 
 [[gnu::target("avx2")]] const char* draw_narrow_run_avx2(const char* s, int16_t& x_at,
@@ -372,8 +373,7 @@ alignas(16) constexpr std::array<std::array<uint8_t, 16>, 16> from_the_end = [] 
                                wide_load(wide.shifts[x & 7]));
         store_first(reinterpret_cast<Column*>(bytes_of_columns + column), held);
         const int to = column_at(x);
-        held = _mm256_or_si256(_mm256_sll_epi16(held, _mm_cvtsi32_si128((to - column) / 2)),
-                               glyph);
+        held = _mm256_or_si256(_mm256_sll_epi16(held, _mm_cvtsi32_si128((to - column) / 2)), glyph);
         column = to;
         rows = std::max(rows, height);
         last_x = x;
@@ -382,17 +382,17 @@ alignas(16) constexpr std::array<std::array<uint8_t, 16>, 16> from_the_end = [] 
     auto* const last = reinterpret_cast<Column*>(bytes_of_columns + column);
     store_first(last, held);
     const __m256i second = _mm256_and_si256(held, _mm256_set1_epi16(0xff));
-    _mm_store_si128(reinterpret_cast<__m128i*>(last + 1),
-                    _mm_packus_epi16(_mm256_castsi256_si128(second),
-                                     _mm256_extracti128_si256(second, 1)));
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(last + 1),
+        _mm_packus_epi16(_mm256_castsi256_si128(second), _mm256_extracti128_si256(second, 1)));
     x_at = int16_t(x);
     cover.note(first_column, ((last_x + 7) >> 3) + 1 - first_column, rows);
     return s;
 }
 #endif
 
-using NarrowRun = const char* (*)(const char*, int16_t&, std::span<const Glyph>,
-                                  const GlyphReader&, Column*, LineCover&);
+using NarrowRun = const char* (*)(const char*, int16_t&, std::span<const Glyph>, const GlyphReader&,
+                                  Column*, LineCover&);
 NarrowRun widest_narrow_run() {
 #if defined(__x86_64__)
     if (machine::host_features().avx2) return draw_narrow_run_avx2;
@@ -417,7 +417,6 @@ void transpose(const Column* in, Column* out) {
     }
     std::copy(a, a + 16, out);
 }
-
 
 // A screen row of masks, as many as a band has columns.
 using BandRow = Column[bytes_per_row / 16];
