@@ -128,7 +128,8 @@ Column shift_left(Column c, int n) {
 }
 
 // The glyph's byte columns, rows past its height clear. Its rows are read 32 bytes at once
-// where the font's bitmaps hold that many from them on.
+// where the font's bitmaps hold that many from them on; a narrow glyph's, 16 at once, or from
+// the bitmaps' last 16 where it lies nearer their end. Nothing past them is read.
 struct GlyphReader {
     std::uintptr_t first = 0;  // the font's bitmaps
     std::size_t size = 0;      // their bytes
