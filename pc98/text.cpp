@@ -4,6 +4,11 @@
 #include <cstring>
 #include <span>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "machine/chips/host_features.h"
 #include "pc98/display.h"
 
 namespace pc98 {
@@ -123,26 +128,41 @@ Column shift_left(Column c, int n) {
 }
 
 // The glyph's byte columns, rows past its height clear. Its rows are read 32 bytes at once
-// where the font's bitmaps hold that many from them on.
+// where the font's bitmaps hold that many from them on; a narrow glyph's, 16 at once, or from
+// the bitmaps' last 16 where it lies nearer their end. Nothing past them is read.
 struct GlyphReader {
     std::uintptr_t first = 0;  // the font's bitmaps
-    std::uintptr_t last = 0;   // the last offset in them from which 32 bytes can be read
-    bool roomy = false;        // whether they hold 32 bytes
+    std::size_t size = 0;      // their bytes
+    // Of the offsets in them: those from which 32 bytes can be read, those from which 16 can,
+    // and all of them where they hold 16 bytes; each 0 where there are none.
+    std::size_t limit = 0, direct = 0, readable = 0;
 
     explicit GlyphReader(std::span<const uint8_t> bitmaps)
         : first(reinterpret_cast<std::uintptr_t>(bitmaps.data())),
-          last(bitmaps.size() >= 2 * sizeof(Column) ? bitmaps.size() - 2 * sizeof(Column) : 0),
-          roomy(bitmaps.size() >= 2 * sizeof(Column)) {}
+          size(bitmaps.size()),
+          limit(size >= 2 * sizeof(Column) ? size - 2 * sizeof(Column) + 1 : 0),
+          direct(size >= sizeof(Column) ? size - sizeof(Column) + 1 : 0),
+          readable(size >= sizeof(Column) ? size : 0) {}
 
-    // Whether 32 bytes can be read from the glyph's rows on.
-    bool roomy_at(const uint8_t* bits) const {
-        return roomy && reinterpret_cast<std::uintptr_t>(bits) - first <= last;
+    // Where a glyph's rows are in the bitmaps; a glyph without rows, or with rows elsewhere,
+    // is far past their end.
+    std::size_t offset(const uint8_t* bits) const {
+        return reinterpret_cast<std::uintptr_t>(bits) - first;
     }
+    // Whether 32 bytes can be read from the glyph's rows on.
+    bool roomy_at(const uint8_t* bits) const { return offset(bits) < limit; }
+    // Whether 16 bytes can be read from the glyph's rows on, or the last 16 of the bitmaps.
+    bool inside_at(const uint8_t* bits) const { return offset(bits) < readable; }
 
-    // The 16 bytes from a glyph's rows on, where roomy_at allows reading them.
-    static Column sixteen(const Glyph& g) {
-        Column c;
-        std::memcpy(&c, g.bits, sizeof c);
+    // The 16 bytes from a glyph's rows on where inside_at allows it, those past the bitmaps'
+    // end clear. Near the end they are copied: few glyphs lie there.
+    Column sixteen(const Glyph& g) const {
+        Column c{};
+        const std::size_t at = offset(g.bits);
+        if (at < direct) [[likely]]
+            std::memcpy(&c, g.bits, sizeof c);
+        else
+            std::memcpy(&c, g.bits, size - at);
         return c;
     }
 
@@ -181,9 +201,14 @@ constexpr int inside_x = (bytes_per_row - band_glyph_bytes - 1) * 8 + 7;
 
 // Whether a glyph at `x` of a line whose band is all on the screen is a narrow one: no wider
 // than a byte, no taller than the band, on the screen's columns, its rows readable at once.
-bool narrow_at(const Glyph& g, int16_t x, const GlyphReader& reader) {
-    return uint16_t(x) <= inside_x && unsigned(g.width - 1) < 8u &&
-           unsigned(g.height - 1) < unsigned(band_rows) && g.bits && reader.roomy_at(g.bits);
+bool narrow_shape_at(const Glyph& g, int x) {
+    // Width and height less one in one word: neither may leave its range, 0-7 and 0-15.
+    static_assert(band_rows == 16);
+    const unsigned size = unsigned(g.width | g.height << 8) - 0x101u;
+    return unsigned(x) <= inside_x && (size & ~0x0f07u) == 0;
+}
+bool narrow_at(const Glyph& g, int x, const GlyphReader& reader) {
+    return narrow_shape_at(g, x) && reader.inside_at(g.bits);
 }
 
 // Two neighbouring columns as 16 rows of 16-bit lanes, the first column in the high bytes:
@@ -224,45 +249,159 @@ Column second_of(const ColumnPair& p) {
 // one column that lands on two, the first where the glyph before ends or one to its right, so
 // the two are held in registers and the first is done once a glyph moves on: otherwise every
 // glyph would read back what the one before it has just stored.
-const char* draw_narrow_run(const char* s, int16_t& x, std::span<const Glyph> glyphs,
-                            const GlyphReader& glyph_reader, Column* columns, LineCover& cover) {
+const char* draw_narrow_run_portable(const char* s, int16_t& x_at, std::span<const Glyph> glyphs,
+                                     const GlyphReader& glyph_reader, Column* columns,
+                                     LineCover& cover) {
     const GlyphReader reader = glyph_reader;  // held in registers, not read back a glyph
+    const unsigned count = unsigned(glyphs.size());
+    int16_t x = x_at;
     const int first_column = x >> 3;
-    Column* at = columns + first_column;
-    ColumnPair held = pair_of(at[0], at[1]);
-    Column rows_seen{};
+    int column = first_column;
+    ColumnPair held = pair_of(columns[column], columns[column + 1]);
+    int rows = 0;
     int last_x = x;
-    for (; *s; ++s) {
+    for (;; ++s) {
         const auto index = unsigned(static_cast<signed char>(*s) - 0x20);
-        if (index >= glyphs.size()) continue;
+        if (index >= count) {  // the end too, which is below the font
+            if (!*s) break;
+            continue;
+        }
         const Glyph& g = glyphs[index];
         if (!narrow_at(g, x, reader)) break;
-        Column* const to = columns + (x >> 3);
-        const Column rows = load(rows_inside[g.height]);
-        const ColumnPair glyph = pair_of(Column{}, GlyphReader::sixteen(g) & rows);
+        const ColumnPair glyph = pair_of(Column{}, reader.sixteen(g) & load(rows_inside[g.height]));
         const Lanes shift = load_lanes(powers_of_two[8 - (x & 7)]);
         // The first column is stored whether or not it is done: one that is not yet is stored
         // again later. Moving on a column moves the held pair's second column into its first.
-        *at = first_of(held);
-        const Lanes move = load_lanes(powers_of_two[to != at ? 8 : 0]);
+        columns[column] = first_of(held);
+        const int to = x >> 3;
+        const Lanes move = load_lanes(powers_of_two[8 * (to - column)]);
         held.top = held.top * move | glyph.top * shift;
         held.bottom = held.bottom * move | glyph.bottom * shift;
-        at = to;
-        rows_seen |= rows;
+        column = to;
+        rows = std::max<int>(rows, g.height);
         last_x = x;
         x = int16_t(x + g.width);
     }
-    at[0] = first_of(held);
-    at[1] = second_of(held);
-    // The last glyph ends in its column, or in the next one when it is shifted into it; the
-    // rows are the glyphs' first ones, each all bits set.
-    using Halves = uint64_t __attribute__((vector_size(16)));
-    const Halves halves = reinterpret_cast<Halves>(rows_seen);
-    const int top = std::countr_one(halves[0]);
-    cover.note(first_column, ((last_x + 7) >> 3) + 1 - first_column,
-               (top + (top == 64 ? std::countr_one(halves[1]) : 0)) / 8);
+    columns[column] = first_of(held);
+    columns[column + 1] = second_of(held);
+    x_at = x;
+    // The last glyph ends in its column, or in the next one when it is shifted into it.
+    cover.note(first_column, ((last_x + 7) >> 3) + 1 - first_column, rows);
     return s;
 }
+
+#if defined(__x86_64__)
+// The same with AVX2, where a pair is one register of 16 lanes, rows 0 to 15. Its tables, in
+// one place: by the glyph's height the rows it keeps, by its shift the power of two that moves
+// its byte there.
+using WideLanes = std::array<uint16_t, band_rows>;
+struct WideTables {
+    std::array<WideLanes, band_rows + 1> rows_inside;
+    std::array<WideLanes, 8> shifts;
+};
+alignas(32) constexpr WideTables wide = [] {
+    WideTables t{};
+    for (int h = 0; h <= band_rows; ++h)
+        for (int r = 0; r < h; ++r) t.rows_inside[h][r] = 0xff;
+    for (int k = 0; k < 8; ++k) t.shifts[k].fill(uint16_t(1u << (8 - k)));
+    return t;
+}();
+
+[[gnu::target("avx2")]] __m256i wide_load(const WideLanes& lanes) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.data()));
+}
+[[gnu::target("avx2")]] __m256i wide_of(const uint8_t* column) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(column)));
+}
+// By how far a glyph's rows lie into the bitmaps' last 16 bytes, the shuffle that moves them
+// to the front, clearing the rest.
+alignas(16) constexpr std::array<std::array<uint8_t, 16>, 16> from_the_end = [] {
+    std::array<std::array<uint8_t, 16>, 16> t{};
+    for (int k = 0; k < 16; ++k)
+        for (int i = 0; i < 16; ++i) t[k][i] = uint8_t(i + k < 16 ? i + k : 0x80);
+    return t;
+}();
+// The 16 bytes of a glyph near the bitmaps' end as 16 lanes, as GlyphReader::sixteen reads them.
+[[gnu::target("avx2")]] __m256i wide_from_the_end(const GlyphReader& reader, std::size_t at) {
+    const std::size_t last = reader.size - sizeof(Column);
+    return _mm256_cvtepu8_epi16(_mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(reader.first + last)),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(from_the_end[at - last].data()))));
+}
+[[gnu::target("avx2")]] void store_first(Column* at, __m256i held) {
+    const __m256i first = _mm256_srli_epi16(held, 8);
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(at),
+        _mm_packus_epi16(_mm256_castsi256_si128(first), _mm256_extracti128_si256(first, 1)));
+}
+
+[[gnu::target("avx2")]] const char* draw_narrow_run_avx2(const char* s, int16_t& x_at,
+                                                         std::span<const Glyph> glyphs,
+                                                         const GlyphReader& glyph_reader,
+                                                         Column* columns, LineCover& cover) {
+    const GlyphReader reader = glyph_reader;  // held in registers, not read back a glyph
+    const unsigned count = unsigned(glyphs.size());
+    int x = x_at;
+    const int first_column = x >> 3;
+    // The held pair's first column as a byte offset into `columns`: a move is 0 or 16 bytes,
+    // and shifts the pair by half as many bits.
+    const auto column_at = [](int x_of) { return (x_of & ~7) * 2; };
+    auto* const bytes_of_columns = reinterpret_cast<uint8_t*>(columns);
+    int column = column_at(x);
+    __m256i held = _mm256_or_si256(_mm256_slli_epi16(wide_of(bytes_of_columns + column), 8),
+                                   wide_of(bytes_of_columns + column + sizeof(Column)));
+    int rows = 0;
+    int last_x = x;
+    for (;; ++s) {
+        const auto index = unsigned(static_cast<signed char>(*s) - 0x20);
+        if (__builtin_expect(index >= count, 0)) {  // the end too, which is below the font
+            if (!*s) break;
+            continue;
+        }
+        const Glyph& g = glyphs[index];
+        if (__builtin_expect(!narrow_shape_at(g, x), 0)) break;
+        const std::size_t at = reader.offset(g.bits);
+        __m256i bytes;
+        if (at < reader.direct) [[likely]]
+            bytes = wide_of(g.bits);
+        else if (at < reader.readable)
+            bytes = wide_from_the_end(reader, at);
+        else
+            break;
+        const int height = g.height;
+        const __m256i glyph =
+            _mm256_mullo_epi16(_mm256_and_si256(bytes, wide_load(wide.rows_inside[height])),
+                               wide_load(wide.shifts[x & 7]));
+        store_first(reinterpret_cast<Column*>(bytes_of_columns + column), held);
+        const int to = column_at(x);
+        held = _mm256_or_si256(_mm256_sll_epi16(held, _mm_cvtsi32_si128((to - column) / 2)), glyph);
+        column = to;
+        rows = std::max(rows, height);
+        last_x = x;
+        x += g.width;
+    }
+    auto* const last = reinterpret_cast<Column*>(bytes_of_columns + column);
+    store_first(last, held);
+    const __m256i second = _mm256_and_si256(held, _mm256_set1_epi16(0xff));
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(last + 1),
+        _mm_packus_epi16(_mm256_castsi256_si128(second), _mm256_extracti128_si256(second, 1)));
+    x_at = int16_t(x);
+    cover.note(first_column, ((last_x + 7) >> 3) + 1 - first_column, rows);
+    return s;
+}
+#endif
+
+using NarrowRun = const char* (*)(const char*, int16_t&, std::span<const Glyph>, const GlyphReader&,
+                                  Column*, LineCover&);
+NarrowRun widest_narrow_run() {
+#if defined(__x86_64__)
+    if (machine::host_features().avx2) return draw_narrow_run_avx2;
+#endif
+    return draw_narrow_run_portable;
+}
+// Chosen once, before main.
+const NarrowRun draw_narrow_run = widest_narrow_run();
 
 // 16 columns of 16 rows into 16 rows of 16 columns, by interleaving halves four times.
 void transpose(const Column* in, Column* out) {
@@ -279,6 +418,54 @@ void transpose(const Column* in, Column* out) {
     }
     std::copy(a, a + 16, out);
 }
+
+// A screen row of masks, as many as a band has columns.
+using BandRow = Column[bytes_per_row / 16];
+
+// The band's columns from `in` on, in blocks of 16 from `first` to `blocks`, into its rows.
+void band_rows_portable(const Column* in, int first, int blocks, BandRow* rows) {
+    for (int block = first; block < blocks; ++block) {
+        Column out[band_rows];
+        transpose(in + block * 16, out);
+        for (int r = 0; r < band_rows; ++r) rows[r][block] = out[r];
+    }
+}
+
+#if defined(__x86_64__)
+// The same two blocks at a time, one in each half of a register: AVX2 interleaves within the
+// halves, and a row of the two is one store.
+[[gnu::target("avx2")]] void band_rows_avx2(const Column* in, int first, int blocks,
+                                            BandRow* rows) {
+    int block = first;
+    for (; block + 2 <= blocks; block += 2) {
+        const auto* at = reinterpret_cast<const __m128i*>(in + block * 16);
+        __m256i a[16], b[16];
+        for (int i = 0; i < 16; ++i)
+            a[i] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(at + i)),
+                                           _mm_load_si128(at + 16 + i), 1);
+        for (int round = 0; round < 4; ++round) {
+            for (int i = 0; i < 8; ++i) {
+                b[2 * i] = _mm256_unpacklo_epi8(a[i], a[i + 8]);
+                b[2 * i + 1] = _mm256_unpackhi_epi8(a[i], a[i + 8]);
+            }
+            std::copy(b, b + 16, a);
+        }
+        for (int r = 0; r < band_rows; ++r)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(&rows[r][block]), a[r]);
+    }
+    band_rows_portable(in, block, blocks, rows);
+}
+#endif
+
+using BandRows = void (*)(const Column*, int, int, BandRow*);
+BandRows widest_band_rows() {
+#if defined(__x86_64__)
+    if (machine::host_features().avx2) return band_rows_avx2;
+#endif
+    return band_rows_portable;
+}
+// Chosen once, before main.
+const BandRows band_rows_of = widest_band_rows();
 
 }  // namespace
 
@@ -345,12 +532,8 @@ bool Display::draw_text_band(int16_t font, int16_t x, int16_t y, const char* s) 
     if (!line.any) return true;
     set_tile_color(graphics.bitmap_color);
     if (line.low >= line.high) return true;
-    Column rows[band_rows][bytes_per_row / 16];
-    for (int block = 0; block * 16 < line.high - line.low; ++block) {
-        Column out[band_rows];
-        transpose(columns + band_margin + line.low + block * 16, out);
-        for (int r = 0; r < band_rows; ++r) rows[r][block] = out[r];
-    }
+    BandRow rows[band_rows];
+    band_rows_of(columns + band_margin + line.low, 0, (line.high - line.low + 15) / 16, rows);
     writer_->mask_rows(y + line.first_row, line.rows, line.low, line.high - line.low,
                        reinterpret_cast<const uint8_t*>(rows[line.first_row]), bytes_per_row);
     return true;
