@@ -50,7 +50,11 @@ void choose_screen(Picture& picture) {
 }
 
 std::string record_path(const std::string& path) {
-    return std::filesystem::absolute(path).lexically_normal().string();
+    // An empty name, or a current folder that is gone, has no absolute form: the name is kept
+    // as given, and the record, which takes only absolute paths, then says nothing of it.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
 }
 
 }  // namespace tools

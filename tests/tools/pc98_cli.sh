@@ -63,6 +63,8 @@ head -c 300 "$work/doll.mag" >"$work/cut.mag"
 refused "a MAG picture cut short" "damaged MAG" "$bin/pc98" load "$work/cut.mag"
 refused "a colour file as a picture" "neither a PNG nor a MAG" "$bin/pc98" load "$samples/doll.kcf"
 refused "a missing picture" "cannot be opened" "$bin/pc98" load "$work/missing.png"
+refused "an empty picture name" "cannot be opened" "$bin/pc98" load ""
+refused "an empty palette file name" "cannot be opened" "$bin/pc98" hue98 ""
 refused "a brightness above 100" "not 0 to 100" "$bin/pc98" hue98 -b 150
 refused "a palette from a file that has none" "neither a KCF" "$bin/pc98" hue98 "$samples/demo.input"
 refused "the image in use" "in use by another program" \
