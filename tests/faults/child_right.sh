@@ -64,26 +64,31 @@ dir=$work/left
 mkdir -p "$dir"
 "$fixtures" make "$dir/machine.img" driver
 before="$(count "$dir" 1) $(count "$dir" 2) $(count "$dir" 4)"
-for fifo in release later daemon-release; do mkfifo "$dir/$fifo"; done
+# Every wait here is a read of a FIFO: the held program says it holds the right by opening
+# DIR/held, and each of the first shell's programs says it has ended on DIR/PROGRAM.done.
+for fifo in held release later daemon-release held.done later.done; do mkfifo "$dir/$fifo"; done
 cat >"$dir/shell" <<EOF
 #!/bin/sh
 if [ ! -e "$dir/first" ]; then
     : >"$dir/first"
     # A program that has the right when the shell returns, and a job that starts one later.
     ( "$count_up" hold "$dir/held" "$dir/release" 1 >"$dir/held.out" 2>&1
-      echo \$? >"$dir/held.status" ) &
+      echo \$? >"$dir/held.status"
+      echo done >"$dir/held.done" ) &
     ( read -r line <"$dir/later"
       "$count_up" 2 >"$dir/later.out" 2>&1
-      echo \$? >"$dir/later.status" ) &
+      echo \$? >"$dir/later.status"
+      echo done >"$dir/later.done" ) &
     # A daemon, with all the shell handed it.
     setsid sh -c 'read -r line <"$dir/daemon-release"' </dev/null >/dev/null 2>&1 &
-    until [ -e "$dir/held" ]; do sleep 0.02; done
+    read -r line <"$dir/held"
     exit 0
 fi
 # The second shell lets the first one's programs go on while kolva runs.
 echo go >"$dir/release"
 echo go >"$dir/later"
-until [ -e "$dir/held.status" ] && [ -e "$dir/later.status" ]; do sleep 0.02; done
+read -r line <"$dir/held.done"
+read -r line <"$dir/later.done"
 EOF
 chmod +x "$dir/shell"
 printf 'key !\nwait 20\nkey !\nwait 20\nkey esc\n' >"$dir/input"

@@ -2,8 +2,9 @@
 // every lost update shows as a count too low.
 //
 //   count_up OFFSET                  boots the machine, adds 1 to the byte and writes it back
-//   count_up hold FILE FIFO OFFSET   the same, but once booted makes FILE and waits for a line
-//                                    from FIFO before it counts
+//   count_up hold FILE FIFO OFFSET   the same, but once booted writes a line to FILE (a FIFO
+//                                    that its caller reads) and waits for a line from FIFO
+//                                    before it counts
 //   count_up print OFFSET            prints the byte of the image as it is, taking no lock
 #include <cstdio>
 #include <cstdlib>

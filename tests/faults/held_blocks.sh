@@ -8,8 +8,8 @@
 #   SIGTERM and SIGHUP of kolva in its shell and of pc98 edit under it, which end as the quit
 #   button's right click does: the colour file as it was, the image written without the blocks.
 # After each round the memory chain is what it was before it. Nothing here takes a lock to see
-# whether another program holds it: the rounds wait for the shell's word or for their output's
-# end.
+# whether another program holds it, and nothing waits for a guessed time: each round reads its
+# programs' words from a FIFO (started, held, ended), or waits for its output's end.
 #   held_blocks.sh BIN COUNT_UP FIXTURES SUPPORT SAMPLES WORKDIR [KOLVA_KILLS EDIT_KOLVA_KILLS EDIT_KILLS]
 set -euo pipefail
 bin=$1 count_up=$2 fixtures=$3 support=$4 samples=$5 work=$6
@@ -28,27 +28,31 @@ memory_chain() {
 }
 
 # A round's folder with its own image (the palette driver installed), colour file, doll, and a
-# shell that says it holds the machine (DIR/held, its process in it) and then waits for a line
-# on DIR/release.
+# shell that says it holds the machine (its process in DIR/held, the word "held" on the round's
+# FIFO) and then waits for a line on DIR/release. The round keeps its FIFO DIR/events open on
+# descriptor 9, for reading and writing, so that no writer ever waits for it.
 new_round() {
     local dir=$1
     mkdir -p "$dir"
     cp -r "$samples/doll" "$dir/doll"
     PC98_MACHINE=$dir/machine.img "$bin/pc98" hue98 -s 0 "$dir/doll/doll.cnf"
     "$fixtures" colors "$dir/kolvatemp.kcf"
-    mkfifo "$dir/release"
-    printf '#!/bin/sh\necho $PPID >"%s/held"\nread -r line <"%s/release"\n' "$dir" "$dir" \
-        >"$dir/shell"
+    mkfifo "$dir/release" "$dir/events"
+    exec 9<>"$dir/events"
+    printf '#!/bin/sh\necho $PPID >"%s/held"\necho held >"%s/events"\nread -r line <"%s/release"\n' \
+        "$dir" "$dir" "$dir" >"$dir/shell"
     chmod +x "$dir/shell"
     memory_chain "$dir/machine.img" >"$dir/chain.before"
 }
 
-# Waits until DIR/held is there, or the process PID has ended without it; whether it came.
-held() {
-    until [[ -s $1/held ]]; do
-        kill -0 "$2" 2>/dev/null || return 1
-        sleep 0.02
+# Reads the round's words until WORD; false when the editor ended first.
+await() {
+    local word
+    while read -r word <&9; do
+        [[ $word == "$1" ]] && return 0
+        [[ $word == ended ]] && return 1
     done
+    return 1
 }
 
 # The process that the shell's parent (the helper) was started by: the editor.
@@ -77,41 +81,50 @@ next_program() {
     PC98_MACHINE=$1/machine.img "$count_up" 7 >"$1/next.out" 2>&1 || true
 }
 
-# kolva -d on the round's image, its shell opened at once; its process in DIR/pid.
+# kolva -d on the round's image, its shell opened at once; its process in DIR/pid, its exit
+# status in DIR/status, then the word "ended".
 start_kolva() {
     local dir=$1
     printf "${edit_lines}key !\nwait 20\nkey esc\nwait 20\n" >"$dir/input"
-    (cd "$dir" && SHELL=$dir/shell PC98_MACHINE=$dir/machine.img PC98_INPUT=$dir/input \
-        exec setsid "$bin/kolva" -i -d -m.) >"$dir/out" 2>&1 &
-    echo $! >"$dir/pid"
+    (
+        status=0
+        (echo "$BASHPID" >"$dir/pid" && echo started >&9 && cd "$dir" && SHELL=$dir/shell \
+            PC98_MACHINE=$dir/machine.img PC98_INPUT=$dir/input \
+            exec setsid "$bin/kolva" -i -d -m.) >"$dir/out" 2>&1 || status=$?
+        echo "$status" >"$dir/status"
+        echo ended >&9
+    ) &
+    await started
 }
 
 # pc98 edit of the round's doll with the script SCRIPT; pc98's process in DIR/pid, its exit
-# status in DIR/status, and in DIR/pipe the process that ends when the output has no writer
-# left: pc98, kolva and the shell have all ended.
+# status in DIR/status, then the word "ended"; in DIR/pipe the process that ends when the
+# output has no writer left: pc98, kolva and the shell have all ended.
 start_edit() {
     local dir=$1 script=$2
     printf "$script" >"$dir/input"
     {
         (
-            (echo "$BASHPID" >"$dir/pid" && cd "$dir" && SHELL=$dir/shell \
+            status=0
+            (echo "$BASHPID" >"$dir/pid" && echo started >&9 && cd "$dir" && SHELL=$dir/shell \
                 PC98_MACHINE=$dir/machine.img PC98_INPUT=$dir/input \
-                exec setsid "$bin/pc98" edit doll/doll.cnf -- "-d" "-m$dir")
-            echo $? >"$dir/status"
+                exec setsid "$bin/pc98" edit doll/doll.cnf -- "-d" "-m$dir") || status=$?
+            echo "$status" >"$dir/status"
+            echo ended >&9
         ) 2>&1 | cat >"$dir/out"
     } &
     echo $! >"$dir/pipe"
-    until [[ -s $dir/pid ]]; do sleep 0.01; done
+    await started
 }
 
 kill_kolva_in_shell() {
     local dir=$1
     new_round "$dir"
     start_kolva "$dir"
-    local pid
-    pid=$(cat "$dir/pid")
-    if held "$dir" "$pid"; then kill -KILL "$pid"; fi
-    wait "$pid" 2>/dev/null || true
+    if await held; then
+        kill -KILL "$(cat "$dir/pid")"
+        await ended || true
+    fi
     echo go >"$dir/release"
     next_program "$dir"
     judge "$dir"
@@ -123,7 +136,7 @@ kill_kolva_under_edit() {
     local dir=$1
     new_round "$dir"
     start_edit "$dir" "${edit_lines}key !\nwait 20\nkey esc\nwait 20\n"
-    if held "$dir" "$(cat "$dir/pid")"; then kill -KILL "$(editor_of_shell "$dir")"; fi
+    if await held; then kill -KILL "$(editor_of_shell "$dir")"; fi
     echo go >"$dir/release"
     wait "$(cat "$dir/pipe")" || true
     next_program "$dir"
@@ -139,6 +152,8 @@ kill_edit() {
     new_round "$dir"
     printf '#!/bin/sh\nexit 0\n' >"$dir/shell"
     start_edit "$dir" "${edit_lines}key 1\nwait 20\nkey !\nwait 20\nkey 2\nwait 20\nkey esc\nwait 20\n"
+    # The kill's moment is what the rounds vary, not a wait for a result: a kill at any moment,
+    # even after the run has ended, must lose nothing.
     sleep "$(awk -v ms="$delay_ms" 'BEGIN { printf "%.3f", ms / 1000 }')"
     kill -KILL "$(cat "$dir/pid")" 2>/dev/null || true
     wait "$(cat "$dir/pipe")" || true
@@ -150,25 +165,19 @@ kill_edit() {
 # says the signal, the colour file is as it was, and the image holds no blocks of either without
 # another program's help.
 stop_in_shell() {
-    local dir=$1 signal=$2 editor=$3 status=0 pid expected
+    local dir=$1 signal=$2 editor=$3 status expected
     new_round "$dir"
     cp "$dir/kolvatemp.kcf" "$dir/colours.before"
     cp "$dir/doll/doll.kcf" "$dir/doll.before"
     if [[ $editor == kolva ]]; then
         start_kolva "$dir"
-        pid=$(cat "$dir/pid")
     else
         start_edit "$dir" "${edit_lines}key !\nwait 20\nkey esc\nwait 20\n"
-        pid=$(cat "$dir/pid")
     fi
-    held "$dir" "$pid" || { echo "lost: the shell did not run: $(cat "$dir/out")" >"$dir/result"; return; }
-    kill -"$signal" "$pid"
-    if [[ $editor == kolva ]]; then
-        wait "$pid" || status=$?
-    else
-        until [[ -s $dir/status ]]; do sleep 0.01; done
-        status=$(cat "$dir/status")
-    fi
+    await held || { echo "lost: the shell did not run: $(cat "$dir/out")" >"$dir/result"; return; }
+    kill -"$signal" "$(cat "$dir/pid")"
+    await ended || true
+    status=$(cat "$dir/status")
     echo go >"$dir/release"
     [[ $editor == kolva ]] || wait "$(cat "$dir/pipe")" || true
     expected=$((128 + $(kill -l "$signal")))

@@ -40,19 +40,25 @@ PC98_MACHINE=$work/machine.img "$bin/pc98" hue98 -b 30 || fail "the image of one
 
 # --- the lock while kolva holds the image: a symbolic link shares it, and a removed lock file
 # still keeps other programs out ---
-held=$work/held
-mkfifo "$work/release"
-printf '#!/bin/sh\n: >"%s"\nread -r line <"%s"\n' "$held" "$work/release" >"$work/shell"
+# The shell says "held" on the FIFO DIR/events, and kolva's end says "ended" there; the test
+# keeps it open for reading and writing on descriptor 9, so that no writer waits for it.
+mkfifo "$work/release" "$work/events"
+exec 9<>"$work/events"
+printf '#!/bin/sh\necho held >"%s"\nread -r line <"%s"\n' "$work/events" "$work/release" \
+    >"$work/shell"
 chmod +x "$work/shell"
 printf 'key !\nwait 20\nkey esc\nwait 20\n' >"$work/kolva.input"
-(cd "$work" && PATH="$(dirname "$0")/../support/terminal:$PATH" SHELL=$work/shell \
-    PC98_MACHINE=$work/machine.img PC98_INPUT=$work/kolva.input exec setsid -w "$bin/kolva" -i -d -m.) \
-    >"$work/kolva.out" 2>&1 &
+(
+    status=0
+    (cd "$work" && PATH="$(dirname "$0")/../support/terminal:$PATH" SHELL=$work/shell \
+        PC98_MACHINE=$work/machine.img PC98_INPUT=$work/kolva.input exec setsid -w "$bin/kolva" \
+        -i -d -m.) >"$work/kolva.out" 2>&1 || status=$?
+    echo "$status" >"$work/kolva.status"
+    echo ended >&9
+) &
 editor=$!
-until [[ -e $held ]]; do
-    kill -0 "$editor" 2>/dev/null || { fail "kolva ended before its shell: $(cat "$work/kolva.out")"; break; }
-    sleep 0.02
-done
+read -r word <&9
+[[ $word == held ]] || fail "kolva ended before its shell: $(cat "$work/kolva.out")"
 cp "$work/machine.img" "$work/before.img"
 ln -s machine.img "$work/link.img"
 refused "a program on a symbolic link to the image kolva holds" "is in use by another program" \
@@ -62,22 +68,19 @@ refused "a program after the lock file was removed" "is in use by another progra
     env PC98_MACHINE="$work/machine.img" "$bin/pc98" hue98 -b 50
 cmp -s "$work/machine.img" "$work/before.img" || fail "a refused program changed the image"
 echo go >"$work/release"
-status=0
-wait "$editor" || status=$?
+wait "$editor"
+status=$(cat "$work/kolva.status")
 [[ $status == 0 ]] || fail "kolva ended with $status: $(cat "$work/kolva.out")"
 
 # --- an image write's new file is the writer's while it holds it ---
-mkfifo "$work/writer"
+mkfifo "$work/writer" "$work/locked"
 leftover=$work/machine.img.tmp-Left01 writing=$work/machine.img.tmp-Write1
 : >"$leftover"
 : >"$writing"
-flock "$writing" -c "read -r line <'$work/writer'" &
+# flock(1) runs its command once it holds the lock: the command says so on DIR/locked.
+flock "$writing" -c "echo locked >'$work/locked'; read -r line <'$work/writer'" &
 writer=$!
-# The kernel lists the writer's lock once flock(1) has it.
-until grep -q ":$(stat -c %i "$writing") " /proc/locks; do
-    kill -0 "$writer" 2>/dev/null || { fail "the writer ended"; break; }
-    sleep 0.02
-done
+read -r word <"$work/locked"
 PC98_MACHINE=$work/machine.img "$bin/pc98" hue98 -b 60 || fail "pc98 hue98 did not run"
 [[ -e $writing ]] || fail "a new image file that its writer holds was removed"
 [[ -e $leftover ]] && fail "a leftover image file that nobody holds was kept"

@@ -25,36 +25,37 @@ unset PC98_DISPLAY PC98_INPUT PC98_SNAPSHOT
 "$bin/pc98" hue98 "$samples/doll.png"
 "$bin/pc98" load "$samples/doll.png"
 
+# Whether WINDOW comes to show EXPECTED scaled 2 x 2, captured into CAPTURE: the window shows the
+# screen once its first picture arrives.
+comes_to_show() {
+    local window=$1 expected=$2 capture=$3
+    for _ in $(seq 100); do
+        import -window "$window" "$capture"
+        "$pictures" scaled "$expected" "$capture" 2 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 start_xvfb
 "$bin/pc98" show >"$work/show.out" 2>&1 &
 show_pid=$!
 window=$(wait_for_window pc98) || { echo "no pc98 window appeared"; cat "$work/show.out"; exit 1; }
-sleep 0.5
-import -window "$window" "$work/window.png"
-"$pictures" scaled "$samples/doll.png" "$work/window.png" 2 || { echo "the window does not show the screen"; exit 1; }
+comes_to_show "$window" "$samples/doll.png" "$work/window.png" ||
+    { echo "the window does not show the screen"; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key Escape
-for _ in $(seq 50); do kill -0 "$show_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$show_pid" 2>/dev/null; then echo "pc98 show did not end on Escape"; exit 1; fi
 wait "$show_pid" && status=0 || status=$?
 show_pid=""
 [[ $status -eq 0 ]] || { echo "pc98 show ended with status $status"; cat "$work/show.out"; exit 1; }
 
-# The packed screen: the window shows it once its first picture arrives.
+# The packed screen.
 "$make_image" "$PC98_MACHINE" "$work/expected256.png"
 "$bin/pc98" show >"$work/show256.out" 2>&1 &
 show_pid=$!
 window=$(wait_for_window pc98) || { echo "no pc98 window appeared"; cat "$work/show256.out"; exit 1; }
-shown=0
-for _ in $(seq 100); do
-    import -window "$window" "$work/window256.png"
-    if "$pictures" scaled "$work/expected256.png" "$work/window256.png" 2 2>/dev/null; then
-        shown=1
-        break
-    fi
-    sleep 0.1
-done
-[[ $shown == 1 ]] || { echo "the window does not show the 256-colour screen"; exit 1; }
+comes_to_show "$window" "$work/expected256.png" "$work/window256.png" ||
+    { echo "the window does not show the 256-colour screen"; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key Escape
 wait "$show_pid" && status=0 || status=$?
