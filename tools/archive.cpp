@@ -9,6 +9,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "kiss/config.h"
 #include "kiss/files.h"
 #include "lzh/unpack.h"
 #include "machine/dos/console.h"
@@ -25,10 +26,6 @@ namespace fs = std::filesystem;
 constexpr int search_depth = 4;
 // The others named on the line; more are counted.
 constexpr std::size_t others_named = 5;
-
-std::string archive_extension(const std::string& path) {
-    return path.size() < 4 ? std::string() : kiss::folded(path.substr(path.size() - 4));
-}
 
 // The configurations in the folder, relative to it, in the order they are offered: fewer
 // folders deep first, then by name in any case, then by bytes.
@@ -54,8 +51,7 @@ std::vector<std::string> configurations(const fs::path& folder) {
 }  // namespace
 
 bool is_archive_path(const std::string& path) {
-    const std::string extension = archive_extension(path);
-    return extension == ".lzh" || extension == ".lha";
+    return has_extension(path, ".lzh") || has_extension(path, ".lha");
 }
 
 bool open_archive(const std::string& archive, ArchiveDoll& doll, std::string& error) {
@@ -63,13 +59,14 @@ bool open_archive(const std::string& archive, ArchiveDoll& doll, std::string& er
     doll = {};
     doll.folder = folder.string();
     if (folder.filename().empty()) {
-        error = "`" + archive + "' has no name to unpack it under";
+        error = kiss::quoted(archive) + " has no name to unpack it under";
         return false;
     }
     struct stat status;
     if (::stat(doll.folder.c_str(), &status) == 0) {
         if (!S_ISDIR(status.st_mode)) {
-            error = "`" + doll.folder + "', where `" + archive + "' unpacks, is no folder";
+            error = kiss::quoted(doll.folder) + ", where " + kiss::quoted(archive) +
+                    " unpacks, is no folder";
             return false;
         }
     } else {
@@ -78,7 +75,7 @@ bool open_archive(const std::string& archive, ArchiveDoll& doll, std::string& er
     }
     std::vector<std::string> names = configurations(folder);
     if (names.empty()) {
-        error = "`" + doll.folder + "/' holds no doll's configuration (a .cnf file)";
+        error = kiss::quoted(doll.folder + "/") + " holds no doll's configuration (a .cnf file)";
         return false;
     }
     doll.configuration = (folder / names.front()).string();

@@ -10,11 +10,12 @@
 #include "kiss/files.h"
 
 namespace tools {
-namespace {
 
 bool has_extension(const std::string& path, const char* extension) {
     return path.size() >= 4 && kiss::folded(path.substr(path.size() - 4)) == extension;
 }
+
+namespace {
 
 bool compose_doll(const std::string& path, const DollChoice& choice, DollNames names,
                   DrawnDoll& doll, kiss::Notes& notes, std::string& error) {

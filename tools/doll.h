@@ -17,6 +17,8 @@ using DollChoice = kiss::Choice;
 // reads the same however the doll was named).
 enum class DollNames { paths, in_folder };
 
+// Whether `path` ends in `extension` (a dot and three letters, in lower case), in any case.
+bool has_extension(const std::string& path, const char* extension);
 // A configuration file, told by its name: one ending in ".cnf", in any case.
 bool is_doll_path(const std::string& path);
 // A palette file, told by its name: one ending in ".kcf", in any case.

@@ -37,11 +37,10 @@ void put_planes(machine::Machine& machine, const Picture& picture) {
 void put_packed(machine::Machine& machine, const Picture& picture) {
     const uint8_t was_open = machine.memory_read(machine::register_linear_window);
     machine.memory_write(machine::register_linear_window, 1);
-    for (int y = 0; y < picture.height; ++y)
-        machine.linear_write(
-            machine::linear_window + uint32_t(picture.y + y) * machine::packed_row_bytes +
-                uint32_t(picture.x),
-            picture.pixels.data() + std::size_t(y) * picture.width, uint32_t(picture.width));
+    machine.linear_write_rect(
+        machine::linear_window + uint32_t(picture.y) * machine::packed_row_bytes +
+            uint32_t(picture.x),
+        uint32_t(picture.width), uint32_t(picture.height), picture.pixels.data());
     machine.memory_write(machine::register_linear_window, was_open);
 }
 
@@ -49,9 +48,12 @@ void put_packed(machine::Machine& machine, const Picture& picture) {
 
 void switch_screen(machine::Machine& machine, machine::ScreenMode screen) {
     if (machine.screen_mode() == screen) return;
-    machine.outp(machine::port_mode_flip_flop_2, 0x07);  // the extended modes may change
-    machine.outp(machine::port_mode_flip_flop_2,
-                 screen == machine::ScreenMode::colours256 ? 0x21 : 0x20);
+    using machine::Crt;
+    // A byte of the port is a flag in bits 7-1 and its value in bit 0.
+    machine.outp(machine::port_mode_flip_flop_2, uint8_t(Crt::flag_extended_change << 1 | 1));
+    machine.outp(
+        machine::port_mode_flip_flop_2,
+        uint8_t(Crt::flag_256_colours << 1 | (screen == machine::ScreenMode::colours256 ? 1 : 0)));
 }
 
 void put_picture(machine::Machine& machine, const Picture& picture) {

@@ -233,10 +233,6 @@ struct Reader {
     }
 };
 
-uint32_t crc_of(const uint8_t* bytes, std::size_t n) {
-    return crc32(0, bytes, n);
-}
-
 // Register values the chips can never hold mean a damaged image, even with a good checksum.
 template <class Image>
 bool registers_valid(const Image& s) {
@@ -291,7 +287,7 @@ bool Machine::write_image(const std::string& path, bool with_program, std::strin
     s.fields(w);
     s.memory = std::move(running);
     s.held = parents;
-    w.word32(crc_of(w.bytes.data(), w.bytes.size()));
+    w.word32(crc32_of(w.bytes));
     const std::string_view bytes(reinterpret_cast<const char*>(w.bytes.data()), w.bytes.size());
     if (right_ && path == image_path_) return commit_image(bytes, error);
     return write_image_file(path, bytes, error);
@@ -327,7 +323,7 @@ bool sound_image_bytes(std::string_view bytes) {
     const std::size_t end = bytes.size() - 4;
     const uint32_t stored = uint32_t(at[end]) | uint32_t(at[end + 1]) << 8 |
                             uint32_t(at[end + 2]) << 16 | uint32_t(at[end + 3]) << 24;
-    return stored == crc_of(at, end);
+    return stored == crc32_of({at, end});
 }
 
 void remove_stale_image_files(const std::string& image_path) {
@@ -451,7 +447,7 @@ bool read_image(const std::string& path, ImageRead& loaded, std::string& error) 
     uint32_t stored_crc = r.word32();
     if (r.short_read) return fail(error, path, "is truncated");
     if (r.at != r.end) return fail(error, path, "is damaged (bytes after its end)");
-    if (stored_crc != crc_of(bytes, file_bytes - 4))
+    if (stored_crc != crc32_of({bytes, file_bytes - 4}))
         return fail(error, path, "is damaged (checksum mismatch)");
     if (!registers_valid(loaded)) return fail(error, path, "is damaged (bad register values)");
     // A 16-colour machine, whatever its mode flags say: the 256-colour screen came later.

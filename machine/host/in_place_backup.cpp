@@ -159,10 +159,6 @@ Repaired repair(const std::string& target, const std::string& path, const InPlac
 
 }  // namespace
 
-uint32_t crc32_of(std::span<const uint8_t> bytes) {
-    return crc32(0, bytes.data(), bytes.size());
-}
-
 std::vector<uint8_t> backup_bytes(const InPlaceBackup& backup) {
     std::string head(magic);
     head += "file " + std::to_string(backup.file_name.size()) + " " + backup.file_name + "\n";

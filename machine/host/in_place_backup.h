@@ -28,8 +28,6 @@
 
 namespace machine {
 
-uint32_t crc32_of(std::span<const uint8_t> bytes);
-
 struct InPlaceBackup {
     std::string file_name;  // as it is named in the folder the backup lies in
     uint64_t device = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/host/crc32.h"
 #include "machine/host/held_files.h"
 #include "scratch_dir.h"
 
