@@ -12,7 +12,6 @@
 #include "machine/chips/host_features.h"
 #include "machine/chips/packed.h"
 #include "pc98/graphics.h"
-#include "pc98/plane_writer.h"
 
 namespace pc98 {
 namespace {
@@ -133,16 +132,6 @@ void merge_row_on_host(uint8_t* pixels, const uint8_t* masks, int columns, uint8
     if (machine::host_features().avx2) return merge_row_avx2<flip>(pixels, masks, columns, ink);
 #endif
     merge_row<flip>(pixels, masks, columns, ink);
-}
-
-// The masks of a span's byte columns, as the planes take them.
-int span_masks(int x_begin, int x_end, uint8_t pattern_byte, uint8_t* masks) {
-    const int first = x_begin >> 3;
-    const int last = (x_end - 1) >> 3;
-    std::fill(masks, masks + (last - first + 1), pattern_byte);
-    masks[0] &= left_edge_masks[x_begin & 7];
-    if (x_end & 7) masks[last - first] &= right_edge_masks[x_end & 7];
-    return last - first + 1;
 }
 
 }  // namespace

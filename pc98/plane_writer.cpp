@@ -1,6 +1,5 @@
 #include "pc98/plane_writer.h"
 
-#include <algorithm>
 #include <array>
 
 #include "machine/chips/ports.h"
@@ -14,10 +13,6 @@ using machine::screen_width;
 constexpr std::array<int16_t, 4> plane_bits{1, 2, 4, 8};
 
 }  // namespace
-
-bool pattern_uniform(const uint8_t* p) {
-    return std::all_of(p, p + 8, [p](uint8_t b) { return b == p[0]; });
-}
 
 void PlaneWriter::drawing(bool on) {
     machine_.outp(machine::port_grcg_mode, on ? grcg_mode_rmw : grcg_mode_off);
@@ -85,24 +80,14 @@ void PlaneWriter::mask_rows(int y, int rows, int first_column, int columns, cons
 
 // The span XORed into each plane in turn.
 void PlaneWriter::xor_span(int y, int x_begin, int x_end, uint8_t pattern_byte) {
-    uint8_t left = left_edge_masks[x_begin & 7] & pattern_byte;
-    uint8_t right = right_edge_masks[x_end & 7] & pattern_byte;
-    const int first = x_begin >> 3;
-    const int last = x_end >> 3;
-    if (last == first) {
-        left &= right;
-        right = 0;
-    }
-    const auto offset = uint16_t(y * 80 + first);
-    const int middle = std::max(last - first - 1, 0);
-    for (int plane = 0; plane < 4; ++plane) {
-        auto flip = [&](uint16_t at, uint8_t mask) {
-            machine_.vram_write(plane, at, machine_.vram_read(plane, at) ^ mask);
-        };
-        flip(offset, left);
-        for (int i = 1; i <= middle; ++i) flip(uint16_t(offset + i), pattern_byte);
-        if (right) flip(uint16_t(offset + 1 + middle), right);
-    }
+    std::array<uint8_t, machine::screen_width / 8> masks;
+    const int columns = span_masks(x_begin, x_end, pattern_byte, masks.data());
+    const auto offset = uint16_t(y * 80 + (x_begin >> 3));
+    for (int plane = 0; plane < 4; ++plane)
+        for (int i = 0; i < columns; ++i) {
+            const auto at = uint16_t(offset + i);
+            machine_.vram_write(plane, at, machine_.vram_read(plane, at) ^ masks[i]);
+        }
 }
 
 void PlaneWriter::xor_column(int x, int y_begin, int y_end, const uint8_t* pattern) {

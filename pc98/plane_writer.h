@@ -31,7 +31,4 @@ class PlaneWriter final : public ScreenWriter {
     machine::Machine& machine_;
 };
 
-// The same pattern byte on every row.
-bool pattern_uniform(const uint8_t* pattern);
-
 }  // namespace pc98
